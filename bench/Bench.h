@@ -1,0 +1,56 @@
+#pragma once
+// skirmora-bench scenarios. Each is a named, fixed, seeded function that prints its figures as
+// JSON lines through Report. Runs with --runs N keep the best (lowest) time figures.
+//
+//     SKIRMORA_BENCH(core_frame) { ... bench::Report r("core_frame"); r.num("frame_ms", ms); }
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Scenario {
+    std::string name;
+    std::function<void()> run;
+};
+std::vector<Scenario>& Scenarios();
+struct Registrar {
+    Registrar(const char* name, std::function<void()> run) { Scenarios().push_back({name, std::move(run)}); }
+};
+
+// How many runs a time figure takes the best of (from --runs).
+int Runs();
+
+// One JSON line: {"bench": name, ...figures}. Printed when it goes out of scope.
+class Report {
+public:
+    explicit Report(std::string name);
+    ~Report();
+    Report& num(const std::string& key, double value);
+    Report& integer(const std::string& key, long long value);
+    Report& boolean(const std::string& key, bool value);
+    Report& text(const std::string& key, const std::string& value);
+
+private:
+    std::string line_;
+};
+
+inline double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Best of Runs() calls of `body`, in milliseconds; `body` returns the figure it measured.
+double BestOf(const std::function<double()>& body);
+
+// Heap allocations counted since the program started (operator new calls).
+long long AllocationCount();
+// Peak resident memory of the process, in MiB.
+double PeakRssMb();
+
+}  // namespace bench
+
+#define SKIRMORA_BENCH(name)                                              \
+    static void bench_##name();                                           \
+    static ::bench::Registrar bench_reg_##name(#name, &bench_##name);    \
+    static void bench_##name()

@@ -1,0 +1,92 @@
+#pragma once
+// Placement of a GameObject: local position, rotation and scale under a parent, with the world
+// values derived on demand. A change marks the subtree stale; reading recomputes from the top.
+#include <string_view>
+#include <vector>
+
+#include "host/math/Math.h"
+
+namespace host {
+
+class GameObject;
+
+class Transform {
+public:
+    GameObject& gameObject() const { return *gameObject_; }
+
+    // World placement.
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    // Local placement.
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    // Turns so that forward points along `dir` (up stays world up).
+    void SetForward(Vector3 dir) { SetRotation(Quaternion::LookRotation(dir)); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
+    Vector3 TransformVector(Vector3 local) const { return rotation() * Vector3::Scale(local, lossyScale()); }
+    void Translate(Vector3 delta, bool worldSpace = false);
+    void Rotate(Vector3 eulers, bool worldSpace = false);
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+    Matrix4x4 localToWorldMatrix() const { return Matrix4x4::TRS(position(), rotation(), lossyScale()); }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // With worldPositionStays the object keeps its world placement; otherwise its local values.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    // A direct child by name, or a path of names "a/b/c" below this one; null when absent.
+    Transform* Find(std::string_view path) const;
+    // Depth-first search of the whole subtree by name (not this one).
+    Transform* FindDeep(std::string_view name) const;
+    Transform& root();
+    bool IsChildOf(const Transform& other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+    const std::vector<Transform*>& children() const { return children_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void MarkDirty();
+    void Refresh() const;
+
+    GameObject* gameObject_ = nullptr;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+    mutable bool dirty_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,154 @@
+#pragma once
+// What the host knows about a component class: its name, how to make one, which lifecycle
+// steps it takes part in, and its named operations (what delayed calls and animation events
+// call by name). Content loading adds the class's fields on top of this.
+//
+// A component class describes itself with a static function:
+//
+//     static void Describe(host::TypeBuilder<PlayerMovement>& t) {
+//         t.op("AnimationEvent_Reset", &PlayerMovement::AnimationEvent_Reset);
+//     }
+//
+// and is made known by name with TypeRegistry::Register<PlayerMovement>("PlayerMovement").
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+namespace host {
+
+class Component;
+
+// The argument an animation event or a message may carry to a named operation.
+struct OpArg {
+    int i = 0;
+    float f = 0.0f;
+    std::string_view s;
+};
+
+enum LifecycleMask : uint8_t {
+    kHasUpdate = 1,
+    kHasFixedUpdate = 2,
+    kHasLateUpdate = 4,
+};
+
+struct FieldInfo;  // filled in by content loading
+
+struct TypeInfo {
+    std::string name;
+    const std::type_info* cpp = nullptr;
+    std::function<std::unique_ptr<Component>()> create;
+    uint8_t lifecycle = 0;
+    const TypeInfo* base = nullptr;  // the described base class, when one is registered
+    struct Op {
+        std::string name;
+        std::function<void(Component&, const OpArg&)> call;
+    };
+    std::vector<Op> ops;
+    std::vector<std::shared_ptr<FieldInfo>> fields;
+
+    // This type's operation or the nearest described base's; null when none has it.
+    const Op* FindOp(std::string_view opName) const;
+};
+
+class TypeRegistry {
+public:
+    // The record of T, built on first use (also for classes never registered by name).
+    template <class T>
+    static TypeInfo& Info();
+    template <class T>
+    static void Register(std::string_view name) {
+        TypeInfo& t = Info<T>();
+        t.name = std::string(name);
+        ByName()[t.name] = &t;
+    }
+    static const TypeInfo* Find(std::string_view name);
+    static std::vector<const TypeInfo*> All();
+
+private:
+    static std::unordered_map<std::string, TypeInfo*>& ByName();
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    TypeInfo& info() { return info_; }
+
+    // Operations of the described base class B are found through this type too.
+    template <class B>
+    TypeBuilder& inherits() {
+        static_assert(std::is_base_of_v<B, T>);
+        info_.base = &TypeRegistry::Info<B>();
+        return *this;
+    }
+
+    TypeBuilder& op(std::string_view name, void (T::*fn)()) {
+        return add(name, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+    }
+    TypeBuilder& op(std::string_view name, void (T::*fn)(int)) {
+        return add(name, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.i); });
+    }
+    TypeBuilder& op(std::string_view name, void (T::*fn)(float)) {
+        return add(name, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.f); });
+    }
+    TypeBuilder& op(std::string_view name, void (T::*fn)(std::string_view)) {
+        return add(name, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.s); });
+    }
+
+private:
+    TypeBuilder& add(std::string_view name, std::function<void(Component&, const OpArg&)> f) {
+        for (auto& o : info_.ops)
+            if (o.name == name) {
+                o.call = std::move(f);
+                return *this;
+            }
+        info_.ops.push_back({std::string(name), std::move(f)});
+        return *this;
+    }
+    TypeInfo& info_;
+};
+
+namespace detail {
+template <class T, class = void>
+struct HasDescribe : std::false_type {};
+template <class T>
+struct HasDescribe<T, std::void_t<decltype(T::Describe(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
+
+// A class takes part in a lifecycle step when it (or a base below Component) overrides it:
+// the member pointer's class is then not Component.
+template <class T>
+constexpr uint8_t LifecycleOf() {
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHasUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHasFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHasLateUpdate;
+    return m;
+}
+}  // namespace detail
+
+template <class T>
+TypeInfo& TypeRegistry::Info() {
+    static TypeInfo* info = [] {
+        auto* t = new TypeInfo();  // lives for the program, like the class itself
+        t->cpp = &typeid(T);
+        t->name = typeid(T).name();
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            t->create = [] { return std::unique_ptr<Component>(new T()); };
+        }
+        t->lifecycle = detail::LifecycleOf<T>();
+        if constexpr (detail::HasDescribe<T>::value) {
+            TypeBuilder<T> b(*t);
+            T::Describe(b);
+        }
+        return t;
+    }();
+    return *info;
+}
+
+}  // namespace host

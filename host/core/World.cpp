@@ -1,0 +1,673 @@
+#include "host/core/World.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/core/Log.h"
+
+namespace host {
+
+World* World::current_ = nullptr;
+
+namespace {
+enum ListId { kUpdate = 0, kFixed = 1, kLate = 2 };
+constexpr uint8_t kListBit[3] = {kHasUpdate, kHasFixedUpdate, kHasLateUpdate};
+
+struct Stopwatch {
+    std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+    double Ms() const {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+}  // namespace
+
+World::World() {
+    previous_ = current_;
+    current_ = this;
+    names_.reserve(64);
+}
+
+World::~World() {
+    tearingDown_ = true;
+    // Two passes, so an OnDestroy may still look at objects that are going too.
+    std::vector<GameObject*> all;
+    for (GameObject* g : objects_)
+        if (g) all.push_back(g);
+    for (GameObject* g : all)
+        for (auto& c : g->components_)
+            if (c->enabledCalled_) DisableComponent(*c);
+    for (GameObject* g : all)
+        for (auto& c : g->components_) {
+            StopRoutines(*c, -1);
+            if (c->awoken_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+        }
+    for (GameObject* g : all) delete g;
+    objects_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+    for (auto& r : routineStore_)
+        if (r->root) r->root.destroy();
+    if (current_ == this) current_ = previous_;
+}
+
+World& World::Current() {
+    if (!current_) {
+        std::fprintf(stderr, "host: no World exists; make one before using objects, time or random numbers\n");
+        std::abort();
+    }
+    return *current_;
+}
+
+bool World::HasCurrent() { return current_ != nullptr; }
+void World::MakeCurrent() { current_ = this; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::CreateObject(std::string_view name, Transform* parent) {
+    auto* g = new GameObject(*this, name);
+    g->index_ = static_cast<int>(objects_.size());
+    g->sceneId_ = activeSceneId_;
+    objects_.push_back(g);
+    if (parent) {
+        g->transform_.parent_ = parent;
+        parent->children_.push_back(&g->transform_);
+        g->sceneId_ = parent->gameObject_->sceneId_;
+        g->activeInHierarchy_ = parent->gameObject_->activeInHierarchy_;
+        g->transform_.MarkDirty();
+    }
+    return *g;
+}
+
+void World::Destroy(GameObject& g, float delay) {
+    if (g.destroyed_) return;
+    if (delay > 0.0f) {
+        timedDestroys_.push_back({&g, time_.time + delay});
+        return;
+    }
+    g.destroyed_ = true;
+    destroyQueue_.push_back(&g);
+}
+
+void World::Destroy(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    componentDestroyQueue_.push_back(&c);
+}
+
+void World::DestroyImmediate(GameObject& g) { TearDown(g, false); }
+
+GameObject* World::Find(std::string_view name) const {
+    size_t slash = name.find('/');
+    std::string_view head = name.substr(0, slash);
+    for (GameObject* g : objects_) {
+        if (!g || g->destroyed_ || !g->activeInHierarchy_ || g->name != head) continue;
+        if (slash == std::string_view::npos) return g;
+        if (g->transform_.parent_) continue;  // a path starts at a root
+        Transform* t = g->transform_.Find(name.substr(slash + 1));
+        if (t && t->gameObject_->activeInHierarchy_) return t->gameObject_;
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    auto it = tagged_.find(std::string(tag));
+    if (it == tagged_.end()) return nullptr;
+    for (GameObject* g : it->second)
+        if (!g->destroyed_ && g->activeInHierarchy_) return g;
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = tagged_.find(std::string(tag));
+    if (it == tagged_.end()) return out;
+    for (GameObject* g : it->second)
+        if (!g->destroyed_ && g->activeInHierarchy_) out.push_back(g);
+    return out;
+}
+
+void World::SetTag(GameObject& g, std::string_view tag) {
+    if (g.tag_ == tag) return;
+    if (g.tag_ != "Untagged") {
+        auto& v = tagged_[g.tag_];
+        v.erase(std::remove(v.begin(), v.end(), &g), v.end());
+    }
+    g.tag_ = std::string(tag);
+    if (g.tag_ != "Untagged") tagged_[g.tag_].push_back(&g);
+}
+
+void World::DestroySceneObjects(int sceneId) {
+    std::vector<GameObject*> roots;
+    for (GameObject* g : objects_)
+        if (g && !g->transform_.parent_ && g->sceneId_ == sceneId) roots.push_back(g);
+    for (GameObject* g : roots) TearDown(*g, false);
+}
+
+void World::CollectSubtree(GameObject& g, std::vector<GameObject*>& out) {
+    out.push_back(&g);
+    for (Transform* c : g.transform_.children_) CollectSubtree(*c->gameObject_, out);
+}
+
+void World::ForgetComponent(Component& c) {
+    if (c.enabledCalled_) DisableComponent(c);
+    StopRoutines(c, -1);
+    if (c.invokeCount_) CancelInvoke(c, -1);
+    if (c.startQueued_) {
+        pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+        c.startQueued_ = false;
+    }
+}
+
+void World::TearDown(GameObject& root, bool fromQueue) {
+    std::vector<GameObject*> nodes;
+    CollectSubtree(root, nodes);
+    for (GameObject* g : nodes) {
+        g->destroyed_ = true;
+        for (auto& c : g->components_) ForgetComponent(*c);
+    }
+    for (GameObject* g : nodes)
+            for (auto& c : g->components_)
+                if (c->awoken_) {
+                    c->awoken_ = false;
+                    c->destroyed_ = true;
+                    c->OnDestroy();
+                }
+    if (Transform* p = root.transform_.parent_) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
+        root.transform_.parent_ = nullptr;
+    }
+    for (GameObject* g : nodes) {
+        if (g->tag_ != "Untagged") {
+            auto& v = tagged_[g->tag_];
+            v.erase(std::remove(v.begin(), v.end(), g), v.end());
+        }
+        if (g->index_ >= 0) {
+            objects_[static_cast<size_t>(g->index_)] = nullptr;
+            ++objectHoles_;
+        }
+        // Requests still queued for this object are void now. The queue's own flush never
+        // needs this: it tears down only the topmost of the objects it holds.
+        if (!fromQueue) {
+            std::replace(destroyQueue_.begin(), destroyQueue_.end(), g, static_cast<GameObject*>(nullptr));
+            for (auto& c : g->components_)
+                std::replace(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), c.get(),
+                             static_cast<Component*>(nullptr));
+        }
+    }
+    if (!timedDestroys_.empty())
+        timedDestroys_.erase(std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
+                                        [&](const TimedDestroy& t) {
+                                            return std::find(nodes.begin(), nodes.end(), t.object) != nodes.end();
+                                        }),
+                         timedDestroys_.end());
+    for (GameObject* g : nodes) {
+        g->transform_.children_.clear();
+        delete g;
+    }
+}
+
+void World::FlushDestroyed() {
+    for (size_t i = 0; i < timedDestroys_.size();) {
+        if (time_.time >= timedDestroys_[i].at) {
+            GameObject* g = timedDestroys_[i].object;
+            timedDestroys_.erase(timedDestroys_.begin() + static_cast<long>(i));
+            Destroy(*g);
+        } else {
+            ++i;
+        }
+    }
+    // Components first: an object's own teardown would take them anyway.
+    for (size_t i = 0; i < componentDestroyQueue_.size(); ++i) {
+        Component* c = componentDestroyQueue_[i];
+        if (!c) continue;
+        GameObject& g = *c->gameObject_;
+        ForgetComponent(*c);
+        if (c->awoken_) {
+            c->awoken_ = false;
+            c->OnDestroy();
+        }
+        auto& v = g.components_;
+        for (size_t k = 0; k < v.size(); ++k)
+            if (v[k].get() == c) {
+                v.erase(v.begin() + static_cast<long>(k));
+                break;
+            }
+    }
+    componentDestroyQueue_.clear();
+    // An object under another queued one goes with that one's subtree.
+    std::vector<GameObject*> roots;
+    for (GameObject* g : destroyQueue_) {
+        if (!g) continue;
+        bool covered = false;
+        for (Transform* p = g->transform_.parent_; p && !covered; p = p->parent_) covered = p->gameObject_->destroyed_;
+        if (!covered) roots.push_back(g);
+    }
+    destroyQueue_.clear();
+    // Mark every doomed object first, so a callback during teardown cannot queue one again.
+    std::vector<GameObject*> doomed;
+    for (GameObject* g : roots) CollectSubtree(*g, doomed);
+    for (GameObject* g : doomed) g->destroyed_ = true;
+    for (GameObject* g : roots) TearDown(*g, true);
+}
+
+// ---------------------------------------------------------------- activation
+
+void World::SetActive(GameObject& g, bool on) {
+    if (g.activeSelf_ == on) return;
+    g.activeSelf_ = on;
+    Transform* p = g.transform_.parent_;
+    bool state = on && (!p || p->gameObject_->activeInHierarchy_);
+    if (state != g.activeInHierarchy_) Propagate(g, state);
+}
+
+void World::OnReparented(GameObject& g) {
+    Transform* p = g.transform_.parent_;
+    if (p) g.sceneId_ = p->gameObject_->sceneId_;
+    bool state = g.activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);
+    if (state != g.activeInHierarchy_) Propagate(g, state);
+}
+
+void World::Propagate(GameObject& g, bool active) {
+    g.activeInHierarchy_ = active;
+    auto& comps = g.components_;
+    if (active) {
+        for (size_t i = 0; i < comps.size() && g.activeInHierarchy_; ++i) {
+            Component& c = *comps[i];
+            if (c.destroyed_) continue;
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                c.Awake();
+            }
+            if (c.enabled_ && !c.enabledCalled_ && g.activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
+        }
+    } else {
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component& c = *comps[i];
+            if (c.enabledCalled_) DisableComponent(c);
+            StopRoutines(c, -1);
+        }
+    }
+    auto& kids = g.transform_.children_;
+    for (size_t i = 0; i < kids.size(); ++i) {
+        GameObject& k = *kids[i]->gameObject_;
+        bool want = active && k.activeSelf_ && g.activeInHierarchy_ == active;
+        if (k.activeInHierarchy_ != want && !k.destroyed_) Propagate(k, want);
+    }
+}
+
+void World::SetEnabled(Component& c, bool on) {
+    if (c.enabled_ == on) return;
+    c.enabled_ = on;
+    if (c.destroyed_ || !c.gameObject_->activeInHierarchy_ || !c.awoken_) return;
+    if (on && !c.enabledCalled_) EnableComponent(c);
+    if (!on && c.enabledCalled_) DisableComponent(c);
+}
+
+void World::Attach(GameObject& g, std::unique_ptr<Component> owned, const TypeInfo& type) {
+    Component& c = *owned;
+    c.gameObject_ = &g;
+    c.type_ = &type;
+    g.components_.push_back(std::move(owned));
+    if (g.activeInHierarchy_ && !g.destroyed_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (c.enabled_ && !c.enabledCalled_ && g.activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
+    }
+}
+
+void World::EnableComponent(Component& c) {
+    c.enabledCalled_ = true;
+    Register(c);
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        pendingStart_.push_back(&c);
+    }
+    c.OnEnable();
+}
+
+void World::DisableComponent(Component& c) {
+    c.enabledCalled_ = false;
+    Unregister(c);
+    c.OnDisable();
+}
+
+void World::Register(Component& c) {
+    for (int k = 0; k < 3; ++k)
+        if ((c.type_->lifecycle & kListBit[k]) && c.listIndex_[k] < 0) {
+            c.listIndex_[k] = static_cast<int>(lists_[k].size());
+            lists_[k].push_back(&c);
+        }
+}
+
+void World::Unregister(Component& c) {
+    for (int k = 0; k < 3; ++k)
+        if (c.listIndex_[k] >= 0) {
+            lists_[k][static_cast<size_t>(c.listIndex_[k])] = nullptr;
+            c.listIndex_[k] = -1;
+            ++listHoles_[k];
+        }
+}
+
+void World::CompactLists() {
+    for (int k = 0; k < 3; ++k) {
+        if (!listHoles_[k]) continue;
+        auto& v = lists_[k];
+        size_t w = 0;
+        for (size_t r = 0; r < v.size(); ++r)
+            if (v[r]) {
+                v[r]->listIndex_[k] = static_cast<int>(w);
+                v[w++] = v[r];
+            }
+        v.resize(w);
+        listHoles_[k] = 0;
+    }
+    if (objectHoles_ > 64 && objectHoles_ * 4 > objects_.size()) {
+        size_t w = 0;
+        for (size_t r = 0; r < objects_.size(); ++r)
+            if (objects_[r]) {
+                objects_[r]->index_ = static_cast<int>(w);
+                objects_[w++] = objects_[r];
+            }
+        objects_.resize(w);
+        objectHoles_ = 0;
+    }
+    if (routineHoles_ > 64 && routineHoles_ * 4 > routinesActive_.size()) {
+        size_t w = 0;
+        for (size_t r = 0; r < routinesActive_.size(); ++r)
+            if (routinesActive_[r]) {
+                routinesActive_[r]->slot = static_cast<int>(w);
+                routinesActive_[w++] = routinesActive_[r];
+            }
+        routinesActive_.resize(w);
+        routineHoles_ = 0;
+    }
+}
+
+void World::RunPendingStarts() {
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        c->startQueued_ = false;
+        if (c->started_ || c->destroyed_ || !c->enabledCalled_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.clear();
+}
+
+void World::RunList(int k) {
+    auto& v = lists_[k];
+    for (size_t i = 0, n = v.size(); i < n; ++i) {
+        Component* c = v[i];
+        if (!c || !c->started_) continue;
+        switch (k) {
+            case kUpdate: c->Update(); break;
+            case kFixed: c->FixedUpdate(); break;
+            default: c->LateUpdate(); break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> s) {
+    WorldSystem* raw = s.get();
+    systems_.emplace(key, std::move(s));
+    systemOrder_.push_back(raw);
+    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                     [](WorldSystem* a, WorldSystem* b) { return a->order() < b->order(); });
+}
+
+void World::Frame(float dt) {
+    MakeCurrent();
+    profile_ = {};
+    TimeState& t = time_;
+    ++t.frameCount;
+    t.unscaledDeltaTime = dt;
+    t.realtime += dt;
+    t.unscaledTime += dt;
+    float clamped = dt < t.maximumDeltaTime ? dt : t.maximumDeltaTime;
+    t.deltaTime = clamped * t.timeScale;
+    t.time += t.deltaTime;
+
+    RunPendingStarts();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Input();
+
+    Stopwatch sw;
+    t.fixedAccumulator += t.deltaTime;
+    while (t.fixedAccumulator + 1e-7 >= t.fixedDeltaTime) {
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        RunPendingStarts();
+        RunList(kFixed);
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(t.fixedDeltaTime);
+        t.inFixedStep = false;
+        ++profile_.fixedSteps;
+    }
+    if (t.fixedAccumulator < 0.0) t.fixedAccumulator = 0.0;
+    profile_.fixedMs = sw.Ms();
+
+    Stopwatch su;
+    RunPendingStarts();
+    RunList(kUpdate);
+    profile_.updateMs = su.Ms();
+
+    Stopwatch sr;
+    ResumeRoutines();
+    RunDelayedCalls();
+    profile_.routinesMs = sr.Ms();
+
+    Stopwatch sa;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Animate(t.deltaTime);
+    profile_.animateMs = sa.Ms();
+
+    Stopwatch sl;
+    RunList(kLate);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->AfterLateUpdate(t.deltaTime, dt);
+    profile_.lateMs = sl.Ms();
+
+    Stopwatch sd;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render();
+    profile_.renderMs = sd.Ms();
+    ResumeEndOfFrame();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndOfFrame();
+
+    Stopwatch sx;
+    FlushDestroyed();
+    CompactLists();
+    profile_.destroyMs = sx.Ms();
+}
+
+void World::ApplicationPause(bool paused) {
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (GameObject* g = objects_[i])
+            for (size_t k = 0; k < g->components_.size(); ++k)
+                if (g->components_[k]->awoken_) g->components_[k]->OnApplicationPause(paused);
+}
+
+void World::ApplicationQuit() {
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (GameObject* g = objects_[i])
+            for (size_t k = 0; k < g->components_.size(); ++k)
+                if (g->components_[k]->awoken_) g->components_[k]->OnApplicationQuit();
+}
+
+// ---------------------------------------------------------------- routines
+
+int World::InternName(std::string_view name) {
+    auto it = nameIds_.find(std::string(name));
+    if (it != nameIds_.end()) return it->second;
+    int id = static_cast<int>(names_.size());
+    names_.emplace_back(name);
+    nameIds_.emplace(names_.back(), id);
+    return id;
+}
+
+void World::StartRoutine(Component& owner, std::string_view name, Routine routine) {
+    if (!routine) return;
+    if (owner.destroyed_ || !owner.gameObject_->activeInHierarchy_) {
+        Log::Line("Routine \"" + std::string(name) + "\" not started: object \"" + owner.gameObject_->name +
+                  "\" is inactive");
+        return;  // `routine` destroys the coroutine unrun
+    }
+    detail::RoutineRecord* r;
+    if (!routineFree_.empty()) {
+        r = routineFree_.back();
+        routineFree_.pop_back();
+        *r = detail::RoutineRecord{};
+    } else {
+        routineStore_.push_back(std::make_unique<detail::RoutineRecord>());
+        r = routineStore_.back().get();
+    }
+    r->owner = &owner;
+    r->nameId = InternName(name);
+    r->root = routine.Release();
+    r->leaf = r->root;
+    r->root.promise().record = r;
+    r->slot = static_cast<int>(routinesActive_.size());
+    routinesActive_.push_back(r);
+    r->nextOfOwner = owner.firstRoutine_;
+    if (owner.firstRoutine_) owner.firstRoutine_->prevOfOwner = r;
+    owner.firstRoutine_ = r;
+    r->frame = time_.frameCount;
+    ResumeRecord(*r);
+}
+
+void World::ResumeRecord(detail::RoutineRecord& r) {
+    r.wait = WaitKind::None;
+    r.running = true;
+    r.leaf.resume();
+    r.running = false;
+    if (r.stopped || r.root.done()) FreeRecord(r);
+}
+
+void World::FreeRecord(detail::RoutineRecord& r) {
+    if (r.running) {  // stopped from inside itself: freed when it next suspends
+        r.stopped = true;
+        return;
+    }
+    Routine::Handle root = r.root;
+    r.root = {};
+    r.leaf = {};
+    if (r.prevOfOwner)
+        r.prevOfOwner->nextOfOwner = r.nextOfOwner;
+    else if (r.owner && r.owner->firstRoutine_ == &r)
+        r.owner->firstRoutine_ = r.nextOfOwner;
+    if (r.nextOfOwner) r.nextOfOwner->prevOfOwner = r.prevOfOwner;
+    r.prevOfOwner = r.nextOfOwner = nullptr;
+    r.owner = nullptr;
+    if (r.slot >= 0) {
+        routinesActive_[static_cast<size_t>(r.slot)] = nullptr;
+        ++routineHoles_;
+        r.slot = -1;
+    }
+    routineFree_.push_back(&r);
+    // Destroying the frame runs the destructors of its locals, which may stop other routines:
+    // this record is already unlinked.
+    if (root) root.destroy();
+}
+
+void World::StopRoutines(Component& owner, int nameId) {
+    detail::RoutineRecord* r = owner.firstRoutine_;
+    while (r) {
+        detail::RoutineRecord* next = r->nextOfOwner;
+        if (nameId < 0 || r->nameId == nameId) {
+            if (r->running)
+                r->stopped = true;
+            else
+                FreeRecord(*r);
+        }
+        r = next;
+    }
+}
+
+bool World::IsRoutineRunning(const Component& owner, int nameId) const {
+    for (detail::RoutineRecord* r = owner.firstRoutine_; r; r = r->nextOfOwner)
+        if (!r->stopped && (nameId < 0 || r->nameId == nameId)) return true;
+    return false;
+}
+
+void World::SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds) {
+    r.wait = kind;
+    r.frame = time_.frameCount;
+    switch (kind) {
+        case WaitKind::GameSeconds: r.until = (time_.inFixedStep ? time_.fixedTime : time_.time) + seconds; break;
+        case WaitKind::RealSeconds: r.until = time_.realtime + seconds; break;
+        case WaitKind::EndOfFrame: r.until = static_cast<double>(time_.frameCount + (inEndOfFrame_ ? 1 : 0)); break;
+        default: r.until = 0.0; break;
+    }
+}
+
+void World::ResumeRoutines() {
+    const uint64_t frame = time_.frameCount;
+    for (size_t i = 0, n = routinesActive_.size(); i < n; ++i) {
+        detail::RoutineRecord* r = routinesActive_[i];
+        if (!r || r->stopped || r->running || r->frame >= frame) continue;
+        bool due = false;
+        switch (r->wait) {
+            case WaitKind::GameSeconds: due = time_.time >= r->until; break;
+            case WaitKind::RealSeconds: due = time_.realtime >= r->until; break;
+            case WaitKind::NextFrame: due = true; break;
+            default: break;
+        }
+        if (due) ResumeRecord(*r);
+    }
+}
+
+void World::ResumeEndOfFrame() {
+    inEndOfFrame_ = true;
+    const double frame = static_cast<double>(time_.frameCount);
+    for (size_t i = 0, n = routinesActive_.size(); i < n; ++i) {
+        detail::RoutineRecord* r = routinesActive_[i];
+        if (r && !r->stopped && !r->running && r->wait == WaitKind::EndOfFrame && r->until <= frame) ResumeRecord(*r);
+    }
+    inEndOfFrame_ = false;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::Invoke(Component& owner, std::string_view op, float seconds) {
+    const TypeInfo::Op* found = owner.type_->FindOp(op);
+    if (!found) {
+        Log::Line("Delayed call \"" + std::string(op) + "\" skipped: " + owner.type_->name + " has no such operation");
+        return;
+    }
+    double now = time_.inFixedStep ? time_.fixedTime : time_.time;
+    delayed_.push_back({&owner, found, InternName(op), now + (seconds > 0.0f ? seconds : 0.0f), time_.frameCount});
+    ++owner.invokeCount_;
+}
+
+void World::CancelInvoke(Component& owner, int nameId) {
+    for (auto& d : delayed_)
+        if (d.owner == &owner && (nameId < 0 || d.nameId == nameId)) {
+            d.owner = nullptr;
+            --owner.invokeCount_;
+        }
+}
+
+bool World::IsInvoking(const Component& owner, int nameId) const {
+    for (const auto& d : delayed_)
+        if (d.owner == &owner && (nameId < 0 || d.nameId == nameId)) return true;
+    return false;
+}
+
+void World::RunDelayedCalls() {
+    const uint64_t frame = time_.frameCount;
+    for (size_t i = 0, n = delayed_.size(); i < n; ++i) {
+        DelayedCall d = delayed_[i];
+        if (!d.owner || d.frame >= frame || time_.time < d.due) continue;
+        delayed_[i].owner = nullptr;
+        --d.owner->invokeCount_;
+        d.op->call(*d.owner, OpArg{});
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return !d.owner; }),
+                   delayed_.end());
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+#include "host/platform/Loop.h"
+
+namespace host {
+
+namespace {
+bool g_headless = true;
+}
+
+long HeadlessLoop::Run(World& world, long frames, float dt, const std::function<bool()>& until) {
+    long n = 0;
+    while (n < frames && !world.quitRequested()) {
+        world.Frame(dt);
+        ++n;
+        if (until && until()) break;
+    }
+    return n;
+}
+
+long HeadlessLoop::RunSeconds(World& world, double seconds, float dt, const std::function<bool()>& until) {
+    double end = world.time().time + seconds;
+    long n = 0;
+    while (world.time().time + 1e-9 < end && !world.quitRequested()) {
+        world.Frame(dt);
+        ++n;
+        if (until && until()) break;
+        if (world.time().timeScale <= 0.0f) break;  // frozen game time never reaches the end
+    }
+    return n;
+}
+
+void Application::Quit() {
+    if (World::HasCurrent()) World::Current().RequestQuit();
+}
+bool Application::isHeadless() { return g_headless; }
+void Application::SetHeadless(bool headless) { g_headless = headless; }
+
+}  // namespace host

@@ -1,0 +1,164 @@
+// Lifecycle order of components: creation, activation, first frame, deactivation, destruction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/Host.h"
+
+using namespace host;
+
+namespace {
+std::vector<std::string> g_log;
+
+struct Recorder : Component {
+    std::string id = "r";
+    void Awake() override { g_log.push_back(id + ".Awake"); }
+    void OnEnable() override { g_log.push_back(id + ".OnEnable"); }
+    void Start() override { g_log.push_back(id + ".Start"); }
+    void FixedUpdate() override { g_log.push_back(id + ".FixedUpdate"); }
+    void Update() override { g_log.push_back(id + ".Update"); }
+    void LateUpdate() override { g_log.push_back(id + ".LateUpdate"); }
+    void OnDisable() override { g_log.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { g_log.push_back(id + ".OnDestroy"); }
+};
+
+struct Silent : Component {
+    void Awake() override { g_log.push_back("silent.Awake"); }
+};
+
+using Log_ = std::vector<std::string>;
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    World world;
+};
+}  // namespace
+
+TEST_F(Lifecycle, ActiveObjectRunsCreationThenStartBeforeFirstFrame) {
+    GameObject& g = world.CreateObject("A");
+    g.AddComponent<Recorder>();
+    EXPECT_EQ(g_log, (Log_{"r.Awake", "r.OnEnable"}));
+    g_log.clear();
+    world.Frame(0.02f);  // exactly one physics step
+    EXPECT_EQ(g_log, (Log_{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    g_log.clear();
+    world.Frame(0.01f);  // not enough time for a step
+    EXPECT_EQ(g_log, (Log_{"r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectDefersCreationUntilActivated) {
+    GameObject& parent = world.CreateObject("P");
+    parent.SetActive(false);
+    GameObject& child = world.CreateObject("C", &parent.transform());
+    child.AddComponent<Recorder>().id = "c";
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    world.Frame(0.02f);
+    EXPECT_TRUE(g_log.empty());
+
+    parent.SetActive(true);
+    EXPECT_EQ(g_log, (Log_{"c.Awake", "c.OnEnable"}));
+    g_log.clear();
+    parent.SetActive(false);
+    parent.SetActive(true);
+    // Creation and Start run once; enabling runs every time.
+    EXPECT_EQ(g_log, (Log_{"c.OnDisable", "c.OnEnable"}));
+    g_log.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(g_log, (Log_{"c.Start", "c.FixedUpdate", "c.Update", "c.LateUpdate"}));
+    g_log.clear();
+    parent.SetActive(false);
+    parent.SetActive(true);
+    world.Frame(0.02f);
+    EXPECT_EQ(g_log, (Log_{"c.OnDisable", "c.OnEnable", "c.FixedUpdate", "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentIsCreatedButNotStartedOrUpdated) {
+    GameObject& g = world.CreateObject("A");
+    g.SetActive(false);
+    Recorder& r = g.AddComponent<Recorder>();
+    r.SetEnabled(false);
+    g.SetActive(true);
+    EXPECT_EQ(g_log, (Log_{"r.Awake"}));
+    world.Frame(0.02f);
+    EXPECT_EQ(g_log, (Log_{"r.Awake"}));
+    r.SetEnabled(true);
+    world.Frame(0.02f);
+    EXPECT_EQ(g_log, (Log_{"r.Awake", "r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
+    GameObject& parent = world.CreateObject("P");
+    parent.AddComponent<Recorder>().id = "p";
+    GameObject& child = world.CreateObject("C", &parent.transform());
+    child.AddComponent<Recorder>().id = "c";
+    world.Frame(0.01f);
+    g_log.clear();
+    world.Destroy(parent);
+    EXPECT_TRUE(parent.destroyed());
+    EXPECT_TRUE(g_log.empty());
+    world.Frame(0.005f);  // too short for a physics step
+    EXPECT_EQ(g_log, (Log_{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable", "c.OnDisable",
+                           "p.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(world.Find("C"), nullptr);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(Lifecycle, NeverActiveObjectIsDestroyedWithoutCallbacks) {
+    GameObject& g = world.CreateObject("A");
+    g.SetActive(false);
+    g.AddComponent<Recorder>();
+    world.Destroy(g);
+    world.Frame(0.016f);
+    EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(Lifecycle, OnlyOverridingClassesAreVisitedAndLookupsWork) {
+    GameObject& g = world.CreateObject("A");
+    g.AddComponent<Silent>();
+    Recorder& r = g.AddComponent<Recorder>();
+    EXPECT_EQ(g.GetComponent<Recorder>(), &r);
+    EXPECT_NE(g.GetComponent<Silent>(), nullptr);
+    GameObject& child = world.CreateObject("Child", &g.transform());
+    Recorder& cr = child.AddComponent<Recorder>();
+    EXPECT_EQ(child.GetComponentInParent<Silent>(), g.GetComponent<Silent>());
+    EXPECT_EQ(g.GetComponentsInChildren<Recorder>().size(), 2u);
+    child.SetActive(false);
+    EXPECT_EQ(g.GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_EQ(g.GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(child.GetComponentInChildren<Recorder>(true), &cr);
+    EXPECT_EQ(TypeRegistry::Info<Silent>().lifecycle, 0);
+    EXPECT_EQ(TypeRegistry::Info<Recorder>().lifecycle, kHasUpdate | kHasFixedUpdate | kHasLateUpdate);
+}
+
+TEST_F(Lifecycle, FindByNameAndTagSeesOnlyActiveObjects) {
+    GameObject& a = world.CreateObject("Ui_Manager");
+    a.SetTag("Ui_Manager");
+    GameObject& b = world.CreateObject("Pool");
+    b.SetTag("Player");
+    GameObject& c = world.CreateObject("Pool2");
+    c.SetTag("Player");
+    world.CreateObject("Inner", &b.transform());
+    EXPECT_EQ(GameObject::FindWithTag("Ui_Manager"), &a);
+    EXPECT_EQ(GameObject::Find("Pool/Inner")->name, "Inner");
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 2u);
+    b.SetActive(false);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
+    EXPECT_EQ(GameObject::Find("Inner"), nullptr);
+    c.SetTag("Untagged");
+    EXPECT_EQ(GameObject::FindWithTag("Player"), nullptr);
+}
+
+TEST_F(Lifecycle, SceneObjectsGoWithTheirSceneButKeptOnesStay) {
+    world.SetActiveSceneId(3);
+    GameObject& kept = world.CreateObject("Kept");
+    kept.DontDestroyOnLoad();
+    GameObject& gone = world.CreateObject("Gone");
+    world.CreateObject("GoneChild", &gone.transform());
+    world.DestroySceneObjects(3);
+    EXPECT_EQ(world.Find("Gone"), nullptr);
+    EXPECT_EQ(world.Find("GoneChild"), nullptr);
+    EXPECT_EQ(world.Find("Kept"), &kept);
+}

@@ -1,0 +1,85 @@
+// The transform hierarchy: world and local placement, re-parenting, children by index and name.
+#include <gtest/gtest.h>
+
+#include "host/core/Host.h"
+
+using namespace host;
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+}  // namespace
+
+TEST(Transform, ChildFollowsParentPlacement) {
+    World w;
+    Transform& p = w.CreateObject("P").transform();
+    Transform& c = w.CreateObject("C", &p).transform();
+    c.SetLocalPosition({0, 0, 2});
+    p.SetPosition({10, 0, 0});
+    p.SetRotation(Quaternion::Euler(0, 90, 0));
+    p.SetLocalScale({2, 2, 2});
+    ExpectNear(c.position(), {14, 0, 0});
+    ExpectNear(c.forward(), {1, 0, 0});
+    ExpectNear(c.lossyScale(), {2, 2, 2});
+    ExpectNear(p.InverseTransformPoint(c.position()), {0, 0, 2});
+    c.SetPosition({10, 0, 0});
+    ExpectNear(c.localPosition(), {0, 0, 0});
+    c.SetRotation(Quaternion::identity());
+    ExpectNear(c.localEulerAngles(), {0, 270, 0}, 1e-3f);
+    ExpectNear(p.right(), {0, 0, -1});
+}
+
+TEST(Transform, ReparentKeepsOrDropsWorldPlacement) {
+    World w;
+    Transform& a = w.CreateObject("A").transform();
+    Transform& b = w.CreateObject("B").transform();
+    Transform& c = w.CreateObject("C").transform();
+    a.SetPosition({5, 0, 0});
+    c.SetPosition({6, 1, 0});
+    c.SetParent(&a, true);
+    ExpectNear(c.position(), {6, 1, 0});
+    ExpectNear(c.localPosition(), {1, 1, 0});
+    c.SetParent(&b, false);
+    ExpectNear(c.localPosition(), {1, 1, 0});
+    ExpectNear(c.position(), {1, 1, 0});
+    c.SetParent(nullptr);
+    EXPECT_EQ(c.parent(), nullptr);
+    EXPECT_EQ(a.childCount(), 0);
+    // A parent cannot go under its own child.
+    c.SetParent(&a);
+    a.SetParent(&c);
+    EXPECT_EQ(a.parent(), nullptr);
+}
+
+TEST(Transform, ChildrenByIndexNameAndSiblingOrder) {
+    World w;
+    Transform& root = w.CreateObject("Root").transform();
+    Transform& x = w.CreateObject("X", &root).transform();
+    Transform& y = w.CreateObject("Y", &root).transform();
+    Transform& z = w.CreateObject("Z", &y).transform();
+    EXPECT_EQ(root.GetChild(0), &x);
+    EXPECT_EQ(root.GetChild(1), &y);
+    EXPECT_EQ(root.GetChild(2), nullptr);
+    EXPECT_EQ(root.Find("Y/Z"), &z);
+    EXPECT_EQ(root.Find("Z"), nullptr);
+    EXPECT_EQ(root.FindDeep("Z"), &z);
+    y.SetAsFirstSibling();
+    EXPECT_EQ(root.GetChild(0), &y);
+    EXPECT_EQ(x.GetSiblingIndex(), 1);
+    EXPECT_EQ(&z.root(), &root);
+    EXPECT_TRUE(z.IsChildOf(root));
+}
+
+TEST(Transform, MovingUnderAnInactiveParentDeactivates) {
+    World w;
+    GameObject& off = w.CreateObject("Off");
+    off.SetActive(false);
+    GameObject& g = w.CreateObject("G");
+    g.transform().SetParent(&off.transform());
+    EXPECT_FALSE(g.activeInHierarchy());
+    g.transform().SetParent(nullptr);
+    EXPECT_TRUE(g.activeInHierarchy());
+}
