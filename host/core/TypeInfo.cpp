@@ -1,11 +1,20 @@
 #include "host/core/TypeInfo.h"
 
+#include "host/core/Fields.h"
+
 namespace host {
 
 const TypeInfo::Op* TypeInfo::FindOp(std::string_view opName) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const Op& o : t->ops)
             if (o.name == opName) return &o;
+    return nullptr;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const auto& f : t->fields)
+            if (f->name == fieldName) return f.get();
     return nullptr;
 }
 

@@ -37,7 +37,7 @@ enum LifecycleMask : uint8_t {
     kHasLateUpdate = 4,
 };
 
-struct FieldInfo;  // filled in by content loading
+struct FieldInfo;  // see Fields.h
 
 struct TypeInfo {
     std::string name;
@@ -50,7 +50,14 @@ struct TypeInfo {
         std::function<void(Component&, const OpArg&)> call;
     };
     std::vector<Op> ops;
+    // Authored fields, in declaration order (see Fields.h). Plain records described the same
+    // way (a pool's settings, a catalogue entry) have a TypeInfo too, without `create`.
     std::vector<std::shared_ptr<FieldInfo>> fields;
+    // The address fields are relative to: the object as its own class (components only).
+    void* (*self)(Component*) = nullptr;
+    bool isComponent = false;
+
+    const FieldInfo* FindField(std::string_view fieldName) const;
 
     // This type's operation or the nearest described base's; null when none has it.
     const Op* FindOp(std::string_view opName) const;
@@ -79,6 +86,12 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
     TypeInfo& info() { return info_; }
+
+    // An authored field: a value, a reference to an object, transform or component of the same
+    // tree, a loaded asset, a described plain record, or a list of any of these. Defined in
+    // Fields.h, which the file holding Describe includes.
+    template <class M>
+    TypeBuilder& field(std::string_view name, M T::*member);
 
     // Operations of the described base class B are found through this type too.
     template <class B>
@@ -134,20 +147,25 @@ constexpr uint8_t LifecycleOf() {
 
 template <class T>
 TypeInfo& TypeRegistry::Info() {
-    static TypeInfo* info = [] {
-        auto* t = new TypeInfo();  // lives for the program, like the class itself
-        t->cpp = &typeid(T);
-        t->name = typeid(T).name();
+    // Set before describing, so a class whose fields refer to itself finds its own record.
+    // (Everything runs on one thread.)
+    static TypeInfo* info = nullptr;
+    if (info) return *info;
+    info = new TypeInfo();  // lives for the program, like the class itself
+    info->cpp = &typeid(T);
+    info->name = typeid(T).name();
+    if constexpr (std::is_base_of_v<Component, T>) {
+        info->lifecycle = detail::LifecycleOf<T>();
+        info->isComponent = true;
+        info->self = [](Component* c) -> void* { return static_cast<T*>(c); };
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-            t->create = [] { return std::unique_ptr<Component>(new T()); };
+            info->create = [] { return std::unique_ptr<Component>(new T()); };
         }
-        t->lifecycle = detail::LifecycleOf<T>();
-        if constexpr (detail::HasDescribe<T>::value) {
-            TypeBuilder<T> b(*t);
-            T::Describe(b);
-        }
-        return t;
-    }();
+    }
+    if constexpr (detail::HasDescribe<T>::value) {
+        TypeBuilder<T> b(*info);
+        T::Describe(b);
+    }
     return *info;
 }
 

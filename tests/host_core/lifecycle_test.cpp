@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/Fields.h"
 #include "host/core/Host.h"
 
 using namespace host;
@@ -161,4 +162,65 @@ TEST_F(Lifecycle, SceneObjectsGoWithTheirSceneButKeptOnesStay) {
     EXPECT_EQ(world.Find("Gone"), nullptr);
     EXPECT_EQ(world.Find("GoneChild"), nullptr);
     EXPECT_EQ(world.Find("Kept"), &kept);
+}
+
+namespace {
+enum class Mood { Calm = 0, Angry = 3 };
+struct Record {
+    int count = 0;
+    std::string label;
+    static void Describe(TypeBuilder<Record>& t) { t.field("count", &Record::count).field("label", &Record::label); }
+};
+struct Described : Component {
+    float speed = 1.0f;
+    Mood mood = Mood::Calm;
+    std::vector<Vector3> points;
+    Transform* anchor = nullptr;
+    Described* buddy = nullptr;
+    std::vector<Record> records;
+    static void Describe(TypeBuilder<Described>& t) {
+        t.field("speed", &Described::speed)
+            .field("mood", &Described::mood)
+            .field("points", &Described::points)
+            .field("anchor", &Described::anchor)
+            .field("buddy", &Described::buddy)
+            .field("records", &Described::records);
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, DescribedFieldsAreReachableByName) {
+    GameObject& g = world.CreateObject("A");
+    Described& d = g.AddComponent<Described>();
+    const TypeInfo& t = d.type();
+    void* base = t.self(&d);
+    const FieldInfo* speed = t.FindField("speed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->kind, FieldKind::Float);
+    *static_cast<float*>(speed->element(speed->address(base), 0)) = 2.5f;
+    EXPECT_FLOAT_EQ(d.speed, 2.5f);
+
+    const FieldInfo* mood = t.FindField("mood");
+    mood->setEnum(mood->address(base), 3);
+    EXPECT_EQ(d.mood, Mood::Angry);
+
+    const FieldInfo* points = t.FindField("points");
+    EXPECT_TRUE(points->list);
+    points->resize(points->address(base), 2);
+    *static_cast<Vector3*>(points->element(points->address(base), 1)) = {1, 2, 3};
+    EXPECT_EQ(d.points[1], Vector3(1, 2, 3));
+
+    const FieldInfo* buddy = t.FindField("buddy");
+    EXPECT_EQ(buddy->refType, &TypeRegistry::Info<Described>());
+    GameObject& other = world.CreateObject("B");
+    EXPECT_FALSE(buddy->setRef(buddy->address(base), &other));  // B has no Described
+    EXPECT_TRUE(buddy->setRef(buddy->address(base), &g));
+    EXPECT_EQ(d.buddy, &d);
+    EXPECT_EQ(buddy->getRef(buddy->address(base)), &g);
+
+    const FieldInfo* records = t.FindField("records");
+    EXPECT_EQ(records->kind, FieldKind::Struct);
+    ASSERT_NE(records->structType, nullptr);
+    EXPECT_NE(records->structType->FindField("label"), nullptr);
+    EXPECT_EQ(t.FindField("nothing"), nullptr);
 }
