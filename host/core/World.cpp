@@ -269,6 +269,42 @@ void World::SetActive(GameObject& g, bool on) {
     if (state != g.activeInHierarchy_) Propagate(g, state);
 }
 
+void World::ActivateTogether(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> woken;
+    for (GameObject* g : roots) {
+        if (g->destroyed_) continue;
+        g->activeSelf_ = true;
+        Transform* p = g->transform_.parent_;
+        if (!g->activeInHierarchy_ && (!p || p->gameObject_->activeInHierarchy_)) MarkActive(*g, woken);
+    }
+    // A creation step may deactivate or destroy objects later in the list: each is checked
+    // again when its turn comes.
+    for (GameObject* g : woken)
+        if (g->activeInHierarchy_ && !g->destroyed_) CreateComponents(*g);
+}
+
+void World::MarkActive(GameObject& g, std::vector<GameObject*>& out) {
+    g.activeInHierarchy_ = true;
+    out.push_back(&g);
+    for (Transform* k : g.transform_.children_) {
+        GameObject& c = *k->gameObject_;
+        if (c.activeSelf_ && !c.activeInHierarchy_ && !c.destroyed_) MarkActive(c, out);
+    }
+}
+
+void World::CreateComponents(GameObject& g) {
+    auto& comps = g.components_;
+    for (size_t i = 0; i < comps.size() && g.activeInHierarchy_; ++i) {
+        Component& c = *comps[i];
+        if (c.destroyed_) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (c.enabled_ && !c.enabledCalled_ && g.activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
+    }
+}
+
 void World::OnReparented(GameObject& g) {
     Transform* p = g.transform_.parent_;
     if (p) g.sceneId_ = p->gameObject_->sceneId_;
@@ -280,15 +316,7 @@ void World::Propagate(GameObject& g, bool active) {
     g.activeInHierarchy_ = active;
     auto& comps = g.components_;
     if (active) {
-        for (size_t i = 0; i < comps.size() && g.activeInHierarchy_; ++i) {
-            Component& c = *comps[i];
-            if (c.destroyed_) continue;
-            if (!c.awoken_) {
-                c.awoken_ = true;
-                c.Awake();
-            }
-            if (c.enabled_ && !c.enabledCalled_ && g.activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
-        }
+        CreateComponents(g);
     } else {
         for (size_t i = 0; i < comps.size(); ++i) {
             Component& c = *comps[i];

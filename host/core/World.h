@@ -144,6 +144,10 @@ public:
 
     // Lifecycle plumbing (used through GameObject and Component).
     void SetActive(GameObject& g, bool on);
+    // Activates these objects (SetActive(true)) so that every object they bring into the
+    // hierarchy counts as active before any of their components is created: loaders use it,
+    // since a component's creation may look up other parts of the same tree or scene.
+    void ActivateTogether(const std::vector<GameObject*>& roots);
     void SetEnabled(Component& c, bool on);
     void Attach(GameObject& g, std::unique_ptr<Component> c, const TypeInfo& type);
     void SetTag(GameObject& g, std::string_view tag);
@@ -153,6 +157,8 @@ public:
 private:
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> s);
     void Propagate(GameObject& g, bool active);
+    void MarkActive(GameObject& g, std::vector<GameObject*>& out);
+    void CreateComponents(GameObject& g);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void RunPendingStarts();
