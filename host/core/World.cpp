@@ -73,6 +73,10 @@ GameObject& World::CreateObject(std::string_view name, Transform* parent) {
     g->index_ = static_cast<int>(objects_.size());
     g->sceneId_ = activeSceneId_;
     objects_.push_back(g);
+    if (deferDepth_ > 0 && !parent) {
+        g->activeInHierarchy_ = false;
+        deferredRoots_.push_back(g);
+    }
     if (parent) {
         g->transform_.parent_ = parent;
         parent->children_.push_back(&g->transform_);
@@ -209,6 +213,9 @@ void World::TearDown(GameObject& root, bool fromQueue) {
                                             return std::find(nodes.begin(), nodes.end(), t.object) != nodes.end();
                                         }),
                          timedDestroys_.end());
+    if (!deferredRoots_.empty())
+        for (GameObject* g : nodes)
+            deferredRoots_.erase(std::remove(deferredRoots_.begin(), deferredRoots_.end(), g), deferredRoots_.end());
     for (GameObject* g : nodes) {
         g->transform_.children_.clear();
         delete g;
@@ -281,6 +288,15 @@ void World::ActivateTogether(const std::vector<GameObject*>& roots) {
     // again when its turn comes.
     for (GameObject* g : woken)
         if (g->activeInHierarchy_ && !g->destroyed_) CreateComponents(*g);
+}
+
+void World::EndDeferCreation() {
+    if (deferDepth_ == 0 || --deferDepth_ > 0) return;
+    std::vector<GameObject*> roots;
+    for (GameObject* g : deferredRoots_)
+        if (!g->destroyed_ && g->activeSelf_ && !g->activeInHierarchy_) roots.push_back(g);
+    deferredRoots_.clear();
+    ActivateTogether(roots);
 }
 
 void World::MarkActive(GameObject& g, std::vector<GameObject*>& out) {

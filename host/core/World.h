@@ -148,6 +148,11 @@ public:
     // hierarchy counts as active before any of their components is created: loaders use it,
     // since a component's creation may look up other parts of the same tree or scene.
     void ActivateTogether(const std::vector<GameObject*>& roots);
+    // Between these, root objects made with CreateObject stay out of the hierarchy (their
+    // components are not created yet); the end activates together those still set active.
+    // What code-built scenes use. Calls nest.
+    void BeginDeferCreation() { ++deferDepth_; }
+    void EndDeferCreation();
     void SetEnabled(Component& c, bool on);
     void Attach(GameObject& g, std::unique_ptr<Component> c, const TypeInfo& type);
     void SetTag(GameObject& g, std::string_view tag);
@@ -219,6 +224,8 @@ private:
     RandomGenerator random_;
     FrameProfile profile_;
     int activeSceneId_ = 0;
+    int deferDepth_ = 0;
+    std::vector<GameObject*> deferredRoots_;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
 };
