@@ -13,6 +13,11 @@
 #include "host/core/Resources.h"
 #include "host/core/Template.h"
 #include "host/core/TextAsset.h"
+#include "host/core/Texture.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 using namespace host;
 
@@ -323,15 +328,25 @@ TEST_F(Templates, LiveCopyPointsInnerReferencesAtTheCopyAndKeepsOuterOnes) {
     EXPECT_EQ(g_awake, (std::vector<std::string>{"Boss:9:Hand:sees"}));
 }
 
-TEST_F(Templates, TextByPathAndMissingPathsLogOneLine) {
+TEST_F(Templates, TextAndPicturesByPathAndMissingPathsLogOneLine) {
     Write("My/lang.txt", "a=1=2\n");
     auto lang = Resources::Load<TextAsset>("My/lang");
     ASSERT_TRUE(lang);
     EXPECT_EQ(lang->text, "a=1=2\n");
+    const unsigned char rgba[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 128};
+    std::filesystem::create_directories(dir / "Sprites");
+    ASSERT_TRUE(stbi_write_png((dir / "Sprites" / "flag.png").string().c_str(), 2, 1, 4, rgba, 8));
+    auto flag = Resources::Load<Texture>("Sprites/flag");
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->width, 2);
+    EXPECT_EQ(flag->height, 1);
+    EXPECT_EQ(flag->pixels, std::vector<uint8_t>(rgba, rgba + 8));
+    Write("Sprites/broken.png", "not a picture");
     LogCapture log;
     EXPECT_FALSE(Resources::Load<TextAsset>("My/none"));
     EXPECT_FALSE(Resources::Load<TextAsset>("../etc/passwd"));
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_FALSE(Resources::Load<Texture>("Sprites/broken"));
+    EXPECT_EQ(log.lines.size(), 3u);
 }
 
 }  // namespace
