@@ -106,6 +106,8 @@ Template::~Template() = default;
 const std::string& Template::path() const { return data_->path; }
 const std::string& Template::rootName() const { return data_->rootName; }
 size_t Template::objectCount() const { return data_->nodes.size(); }
+Vector3 Template::rootPosition() const { return data_->nodes[0].position; }
+Quaternion Template::rootRotation() const { return data_->nodes[0].rotation; }
 
 namespace {
 
