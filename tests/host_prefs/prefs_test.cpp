@@ -87,7 +87,7 @@ TEST_F(PrefsFile, SaveKilledAtAnyMomentKeepsOneWholeSave) {
     std::mt19937 rng(1234);
     std::uniform_int_distribution<int> delayUs(0, 30000);
     int lastGen = 0;
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 100; ++round) {
         Prefs::SetPath(file);  // no open connection is handed to the child
         int pipefd[2];
         ASSERT_EQ(::pipe(pipefd), 0);
