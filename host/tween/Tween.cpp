@@ -12,9 +12,12 @@ namespace host {
 TweenSystem::TweenSystem() { Reserve(256); }
 
 void TweenSystem::Reserve(size_t n) {
-    if (records_.capacity() < n) records_.reserve(n);
     if (active_.capacity() < n) active_.reserve(n);
     if (free_.capacity() < n) free_.reserve(n);
+    while (records_.size() < n) {
+        records_.emplace_back();
+        free_.push_back(static_cast<uint32_t>(records_.size() - 1));
+    }
 }
 
 Tween TweenSystem::Create(Kind kind, const void* target) {
@@ -223,10 +226,7 @@ void TweenSystem::AfterLateUpdate(float dt, float unscaledDt) {
         if (!r->live) continue;
         r->elapsed += r->realTime ? unscaledDt : dt;
         if (r->elapsed < r->delay) continue;
-        if (!r->started) {
-            Start(*r);
-            r = &records_[slot];
-        }
+        if (!r->started) Start(*r);
         float t = r->duration > 0.0f ? (r->elapsed - r->delay) / r->duration : 1.0f;
         if (t >= 1.0f) Finish(slot, true);
         else Apply(*r, EaseValue(r->ease, t));
