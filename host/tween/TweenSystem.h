@@ -11,7 +11,7 @@ namespace host {
 
 class TweenSystem : public WorldSystem {
 public:
-    enum class Kind : uint8_t { Move, LocalMove, Scale, Float, Color, Value, Path };
+    enum class Kind : uint8_t { Move, LocalMove, Scale, ScaleZ, Float, Color, Value, Path };
 
     struct Record {
         uint32_t gen = 1;

@@ -20,8 +20,13 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(n ? n : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -122,6 +127,11 @@ TEST_F(TweenTest, DelayedTweenStartsFromTheValueAtTheEndOfItsDelay) {
     Run(0.6f, 0.1f);
     EXPECT_EQ(t.localScale(), Vector3(1, 1, 1));
     EXPECT_FALSE(tw.IsActive());
+
+    t.SetLocalScale({2, 3, 0});  // a flame growing to its length
+    Tweens::ScaleZ(t, 10.0f, 0.5f).SetEase(Ease::Linear);
+    Run(0.25f, 0.05f);
+    EXPECT_EQ(t.localScale(), Vector3(2, 3, 5));
 }
 
 TEST_F(TweenTest, KillWithoutCompletingSkipsTheCallbackAndKillWithCompletingRunsIt) {
