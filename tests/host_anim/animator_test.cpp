@@ -389,7 +389,6 @@ TEST(AnimatorController, MalformedControllersAreRefusedWithAReason) {
          "does not fit"},
         {R"({ "states": [ { "name": "A" } ], "transitions": [ { "from": "A", "to": "A", "conditions": [ { "param": "Q", "mode": "if" } ] } ] })",
          "no parameter"},
-        {R"({ "states": [ { "name": "A", "behaviours": [ { "type": "NoSuchBehaviour" } ] } ] })", "NoSuchBehaviour"},
         {R"({ "states": [ { "name": "A", "clip": { "tracks": [ { "property": "colour", "keys": [ { "t": 0, "v": [0, 0, 0] } ] } ] } } ] })",
          "unknown property"},
         {R"({ "states": [ { "name": "A", "clip": { "length": 0.5, "events": [ { "time": 1, "function": "F" } ] } } ] })",
@@ -400,6 +399,18 @@ TEST(AnimatorController, MalformedControllersAreRefusedWithAReason) {
         EXPECT_FALSE(AnimatorController::FromJson(c.json, "T", &error)) << c.json;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+TEST(AnimatorController, UnregisteredBehaviourIsLeftOutWithALogLine) {
+    std::vector<std::string> lines;
+    int sub = Log::Subscribe([&](std::string_view l) { lines.emplace_back(l); });
+    auto c = AnimatorController::FromJson(R"({ "states": [ { "name": "A", "behaviours": [ { "type": "NoSuchBehaviour" } ] } ] })",
+                                          "T", nullptr);
+    Log::Unsubscribe(sub);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->states[0].behaviours.empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("NoSuchBehaviour"), std::string::npos);
 }
 
 TEST(AnimatorController, ContentPathsStayInsideTheContentFolder) {
