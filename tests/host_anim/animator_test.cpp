@@ -332,6 +332,18 @@ TEST_F(AnimatorTest, RebindRestoresAuthoredPoseDefaultsAndDefaultState) {
     EXPECT_TRUE(a.isInitialized());
 }
 
+TEST_F(AnimatorTest, DestroyedPartIsLetGoOf) {
+    Animator& a = MakeUnit(kWalk);
+    a.SetBool("Move", true);
+    Run(0.3f, 0.1f);
+    world.Destroy(arm->gameObject());
+    Run(0.3f, 0.1f);  // posing and Rebind no longer touch it (the sanitizer build would see it)
+    a.Rebind();
+    a.SetBool("Move", true);
+    Run(0.3f, 0.1f);
+    EXPECT_TRUE(a.IsInState("Walk"));
+}
+
 TEST_F(AnimatorTest, DisabledAnimatorHoldsItsPoseAndRaisesNothing) {
     Animator& a = MakeUnit(kWalk);
     a.SetBool("Move", true);
