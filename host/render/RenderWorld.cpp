@@ -237,6 +237,8 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         }
     }
 
+    PrepareParticles(camera, out);
+
     // Solid batches first, then blended ones; within each, in slot order (stable frame to frame).
     uint32_t offset = 0;
     for (int pass = 0; pass < 2; ++pass)

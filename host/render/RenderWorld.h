@@ -8,6 +8,8 @@
 // texture offset and placement ride on each instance, so the number of batches follows the
 // number of distinct shapes in view, never the number of units.
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +104,7 @@ private:
         InstanceData data;
     };
     uint32_t BatchFor(const Mesh* mesh, int lod, const Texture* tex, uint8_t flags, DrawList& out);
+    void PrepareParticles(const Camera& camera, DrawList& out);
 
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
@@ -112,6 +115,8 @@ private:
     std::vector<uint32_t> slotFirst_;
     std::unordered_map<uint64_t, uint32_t> batchIndex_;
     std::vector<Camera*> cameraScratch_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> particleTextures_;
+    std::unordered_map<std::string, std::shared_ptr<Mesh>> particleMeshes_;
     DrawList scratch_;
 };
 

@@ -11,6 +11,10 @@
 #include "host/render/RenderSettings.h"
 #include "host/render/RenderWorld.h"
 #include "host/render/Renderer.h"
+#if __has_include("host/render/ParticleSystem.h")
+#include "host/render/ParticleSystem.h"
+#define HAS_PARTICLES 1
+#endif
 
 
 using namespace host;
@@ -242,6 +246,39 @@ TEST(Prepare, SpritesAreBlendedAfterSolids) {
     for (size_t i = 0; i + 1 < d.batches.size(); ++i) EXPECT_FALSE(d.batches[i].flags & kBatchTransparent);
     EXPECT_NEAR(sr.bounds().extents.z, 0.5f, 1e-4f);  // lying flat: its height became depth
 }
+
+#ifdef HAS_PARTICLES
+TEST(Prepare, ParticlesAreCameraFacingBlendedQuads) {
+    Scene s(0, false);
+    GameObject& fx = s.world.CreateObject("Blast");
+    fx.transform().SetPosition({0, 2, 0});
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.burstCount = 12;
+    ps.startSpeed = 1;
+    ps.startLifetime = 2;
+    ps.startColor = Color(1, 0.8f, 0.1f, 1);
+    ps.Play();
+    s.world.Frame(1.0f / 60.0f);
+    ASSERT_EQ(ps.particleCount(), 12);
+    DrawList d;
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    ASSERT_FALSE(d.batches.empty());
+    const DrawBatch& b = d.batches.back();
+    EXPECT_EQ(b.count, 12u);
+    EXPECT_TRUE(b.flags & kBatchTransparent);
+    Vector3 fwd = s.camera->transform().forward();
+    const InstanceData& first = d.instances[b.first];
+    // The quad's normal axis is the view direction: it faces the camera.
+    EXPECT_NEAR(first.model[8], fwd.x, 1e-4f);
+    EXPECT_NEAR(first.model[9], fwd.y, 1e-4f);
+    EXPECT_NEAR(first.model[10], fwd.z, 1e-4f);
+    EXPECT_NEAR(first.color[1], 0.8f, 1e-4f);
+
+    fx.SetActive(false);  // an inactive effect draws nothing
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    EXPECT_TRUE(d.batches.empty());
+}
+#endif
 
 // --- pictures ---
 
