@@ -210,7 +210,7 @@ public:
 // Drag to orbit, wheel to zoom, around the battlefield's centre.
 class OrbitCamera : public Component {
 public:
-    float yaw = 0, pitch = 28, distance = 48;
+    float yaw = 0, pitch = 26, distance = 36;
     Vector3 pivot = Vector3(0, 1, 0);
 
     void LateUpdate() override {
@@ -239,13 +239,40 @@ public:
     }
 };
 
+// Sandy ground with paler and darker patches, tiled: distance and motion read better on it.
+std::shared_ptr<Texture> GroundTexture() {
+    auto t = std::make_shared<Texture>();
+    t->name = "Sand";
+    t->width = t->height = 64;
+    t->pixels.resize(64 * 64 * 4);
+    RandomGenerator rng(99);
+    float cell[8][8];
+    for (auto& row : cell)
+        for (float& v : row) v = rng.Range(0.93f, 1.04f);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            // Smoothly blended cells (wrapping, so tiles meet without seams) plus fine grain.
+            float fx = x / 8.0f, fy = y / 8.0f;
+            int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+            float tx = fx - x0, ty = fy - y0;
+            auto c = [&](int i, int j) { return cell[j & 7][i & 7]; };
+            float v = (c(x0, y0) * (1 - tx) + c(x0 + 1, y0) * tx) * (1 - ty) + (c(x0, y0 + 1) * (1 - tx) + c(x0 + 1, y0 + 1) * tx) * ty;
+            v *= rng.Range(0.975f, 1.01f);
+            uint8_t b = static_cast<uint8_t>(std::min(255.0f, v * 235.0f));
+            size_t i = static_cast<size_t>((y * 64 + x) * 4);
+            t->pixels[i] = t->pixels[i + 1] = t->pixels[i + 2] = b;
+            t->pixels[i + 3] = 255;
+        }
+    return t;
+}
+
 void BuildRuins(World& w) {
     RenderSettings::Reset();
     auto sky = std::make_shared<Material>(Color(0.36f, 0.55f, 0.86f, 1));
     sky->horizonColor = Color(0.86f, 0.84f, 0.78f, 1);
     sky->groundColor = Color(0.6f, 0.56f, 0.48f, 1);
     RenderSettings::skybox = sky;
-    RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.54f, 1);
+    RenderSettings::ambientLight = Color(0.42f, 0.42f, 0.47f, 1);
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::ExponentialSquared;
     RenderSettings::fogColor = Color(0.82f, 0.8f, 0.74f, 1);
@@ -254,13 +281,15 @@ void BuildRuins(World& w) {
     GameObject& sun = w.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
     auto& light = sun.AddComponent<Light>();
-    light.intensity = 0.85f;
+    light.intensity = 0.72f;
 
     GameObject& ground = w.CreateObject("Ground");
-    ground.transform().SetLocalScale({30, 1, 30});
+    ground.transform().SetLocalScale({60, 1, 60});
     auto& gr = ground.AddComponent<MeshRenderer>();
     gr.mesh = Mesh::Primitive(PrimitiveType::Plane);
     gr.material = Mat(0.62f, 0.57f, 0.45f);
+    gr.material->texture = GroundTexture();
+    gr.material->textureScale = Vector2(45, 45);
     gr.castShadows = false;
 
     auto stone = Mat(0.7f, 0.68f, 0.62f);

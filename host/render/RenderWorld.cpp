@@ -178,7 +178,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         const Texture* tex = mat.texture.get();
         uint8_t flags = 0;
         if (mat.unlit) flags |= kBatchUnlit;
-        auto* sr = dynamic_cast<SpriteRenderer*>(r);
+        auto* sr = r->isSprite_ ? static_cast<SpriteRenderer*>(r) : nullptr;
         if (sr) {
             static const std::shared_ptr<Mesh> quad = Mesh::Primitive(PrimitiveType::Quad);
             mesh = quad.get();

@@ -39,6 +39,9 @@ public:
     // or the file cannot be written.
     static bool Capture(int width, int height, const std::string& path, bool keepAlpha = false);
 
+protected:
+    bool isSprite_ = false;  // tells the two kinds apart on the hot path without a cast
+
 private:
     friend class RenderWorld;
     int listIndex_ = -1;
@@ -56,6 +59,7 @@ public:
     std::shared_ptr<Texture> sprite;  // null: a ring
     Color color = Color::white();
     Vector2 size = Vector2(1, 1);     // world units, on the object's x-y plane
+    SpriteRenderer() { isSprite_ = true; }
     Bounds bounds() const override;
     static void Describe(TypeBuilder<SpriteRenderer>& t);
 };
