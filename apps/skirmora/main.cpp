@@ -4,6 +4,7 @@
 //   skirmora                                   the window
 //   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
 //            [--size 1280x720] [--seed N] [--units N]
+//   (exit code 77: no graphics context could be made, so no picture)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "host/platform/Input.h"
 #include "host/platform/Loop.h"
 #include "host/platform/Window.h"
+#include "host/render/GraphicsBackend.h"
 #include "host/render/Renderer.h"
 
 namespace {
@@ -62,6 +64,12 @@ int main(int argc, char** argv) {
         host::Screen::SetSize(width, height);
         host::HeadlessLoop::Run(world, 1, 1.0f / 60.0f);
         if (at > 0) host::HeadlessLoop::RunSeconds(world, at, 1.0f / 60.0f);
+        std::string why;
+        if (!host::gfx::EnsureContext(why)) {
+            // A distinct code, so test runners can report "skipped" rather than "failed".
+            std::fprintf(stderr, "skirmora: no graphics context (%s), no screenshot\n", why.c_str());
+            return 77;
+        }
         if (!host::Renderer::Capture(width, height, shot)) {
             std::fprintf(stderr, "skirmora: no screenshot written\n");
             return 1;

@@ -351,6 +351,41 @@ TEST(Capture, ArmiesSkyAndGround) {
     EXPECT_GT(ground.r, ground.b);  // the brown ground, lit
 }
 
+TEST(Camera, ScreenPointsAndRaysAgree) {
+    Scene s(0, false);
+    const Camera& c = *s.camera;
+    Vector3 ahead = s.camera->transform().position() + s.camera->transform().forward() * 10;
+    Vector3 sp = c.WorldToScreenPoint(ahead, 640, 360);
+    EXPECT_NEAR(sp.x, 320, 1e-2f);
+    EXPECT_NEAR(sp.y, 180, 1e-2f);
+    EXPECT_NEAR(sp.z, 10, 1e-3f);
+    // A point up and to the right shows up and to the right, and the ray through its pixel
+    // passes through it.
+    Vector3 p(3, 2.5f, 1);
+    Vector3 q = c.WorldToScreenPoint(p, 640, 360);
+    EXPECT_GT(q.x, 320);
+    EXPECT_GT(q.y, 180);
+    Ray r = c.ScreenPointToRay(Vector2(q.x, q.y), 640, 360);
+    Vector3 toP = p - r.origin;
+    EXPECT_NEAR(Vector3::Angle(r.direction, toP), 0.0f, 0.05f);
+}
+
+TEST(Capture, CameraDrawsIntoItsRenderTexture) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(1);
+    GameObject& eye = s.world.CreateObject("Eye");
+    eye.transform().SetPosition(s.figures[1]->transform().position() + Vector3(0, 0.8f, -1.6f));
+    auto& cam = eye.AddComponent<Camera>();
+    cam.depth = -1;
+    cam.targetTexture = std::make_shared<RenderTexture>(32, 32);
+    gfx::BindOffscreen(64, 64);
+    s.rw().DrawAll(64, 64, true);
+    const auto& px = cam.targetTexture->pixels;
+    ASSERT_EQ(px.size(), 32u * 32 * 4);
+    const uint8_t* mid = &px[(16 * 32 + 16) * 4];
+    EXPECT_GT(mid[0], mid[2] + 80);  // the red figure fills the middle of its view
+}
+
 TEST(Capture, FogTurnsFarGroundToFogColour) {
     if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
     Scene s(0);
