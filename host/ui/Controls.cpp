@@ -29,6 +29,10 @@ void PersistentCall::Invoke(const OpArg& arg) const {
 
 bool Selectable::IsInteractable() const { return interactable && GroupStateOf(gameObject()).interactable; }
 
+void Selectable::Awake() {
+    if (!targetGraphic) targetGraphic = gameObject().GetComponent<Graphic>();
+}
+
 void Selectable::OnPointerDown(PointerEventData&) {
     if (IsInteractable()) ++pressCount_;
 }

@@ -43,6 +43,8 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void OnDisable() override { pressCount_ = 0; }
+    // Without an authored target graphic, the graphic on the control's own object is tinted.
+    void Awake() override;
     // Brings the tint (and a control's other visuals) up to date; the draw pass calls it.
     virtual void UpdateVisuals();
 
