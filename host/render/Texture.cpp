@@ -7,11 +7,6 @@
 
 #include "host/core/Log.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
@@ -19,8 +14,6 @@
 namespace host {
 
 namespace {
-uint32_t g_nextTextureId = 1;
-
 std::shared_ptr<Texture> Radial(const char* name, int size, float (*alphaAt)(float r)) {
     auto t = std::make_shared<Texture>();
     t->name = name;
@@ -38,8 +31,6 @@ std::shared_ptr<Texture> Radial(const char* name, int size, float (*alphaAt)(flo
     return t;
 }
 }  // namespace
-
-Texture::Texture() : id_(g_nextTextureId++) {}
 
 std::shared_ptr<Texture> Texture::Solid(Color c) {
     auto t = std::make_shared<Texture>();
@@ -61,52 +52,6 @@ std::shared_ptr<Texture> Texture::Ring() {
         return (0.16f - d) * 12.0f;
     });
     return t;
-}
-
-std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string_view name) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-    if (!px) {
-        Log::Line("Texture: cannot read picture " + std::string(name));
-        return nullptr;
-    }
-    auto t = std::make_shared<Texture>();
-    t->name = std::string(name);
-    t->width = w;
-    t->height = h;
-    t->pixels.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(px);
-    return t;
-}
-
-std::shared_ptr<Texture> Texture::LoadAsset(std::string_view path) {
-    std::string rel(path);
-    if (rel.find("..") != std::string::npos) {  // content paths stay inside the content folder
-        Log::Line("Texture: refusing path " + rel);
-        return nullptr;
-    }
-    if (rel.find('.') == std::string::npos) rel += ".png";
-    return LoadFile(ContentRoot() + "/" + rel);
-}
-
-std::shared_ptr<Texture> Texture::LoadFile(const std::string& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
-        Log::Line("Texture: no picture " + filePath);
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Decode(bytes.data(), bytes.size(), filePath);
-}
-
-std::string ContentRoot() {
-    if (const char* env = std::getenv("SKIRMORA_CONTENT"))
-        if (*env) return env;
-#ifdef SKIRMORA_CONTENT_DIR
-    return SKIRMORA_CONTENT_DIR;
-#else
-    return "content";
-#endif
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, bool keepAlpha) {
