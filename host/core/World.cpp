@@ -155,6 +155,7 @@ void World::CollectSubtree(GameObject& g, std::vector<GameObject*>& out) {
 
 void World::ForgetComponent(Component& c) {
     if (c.enabledCalled_) DisableComponent(c);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->ComponentDestroyed(c);
     StopRoutines(c, -1);
     if (c.invokeCount_) CancelInvoke(c, -1);
     if (c.startQueued_) {
@@ -177,6 +178,8 @@ void World::TearDown(GameObject& root, bool fromQueue) {
                     c->destroyed_ = true;
                     c->OnDestroy();
                 }
+    for (GameObject* g : nodes)
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->ObjectDestroyed(*g);
     if (Transform* p = root.transform_.parent_) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());

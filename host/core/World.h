@@ -37,6 +37,10 @@ public:
     virtual void AfterLateUpdate(float /*dt*/, float /*unscaledDt*/) {}
     virtual void Render() {}
     virtual void EndOfFrame() {}
+    // An object (with its subtree, one call each) or a single component is going away for
+    // good: a system holding plain pointers to it (a tween's target) lets go here.
+    virtual void ObjectDestroyed(GameObject& /*g*/) {}
+    virtual void ComponentDestroyed(Component& /*c*/) {}
 };
 
 struct FrameProfile {
