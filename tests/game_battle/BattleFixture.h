@@ -40,6 +40,7 @@ protected:
         float health = 100.0f;
         bool canBlock = false;
         bool stay = false;  // the unit makes no decisions of its own
+        float runSpeed = 0.12f, walkSpeed = 0.03f;  // per physics step: 6 and 1.5 units a second
     };
 
     // A unit in the roster, set up for its side, facing the other side.
@@ -60,6 +61,8 @@ protected:
         pm.health = s.health;
         pm.canBlock = s.canBlock;
         pm.stay = s.stay;
+        pm.runSpeed = s.runSpeed;
+        pm.walkSpeed = s.walkSpeed;
         g.SetActive(true);
         records.push_back(std::make_unique<game::BotInfo>(g));
         records.back()->Setup(s.isPlayer);
