@@ -45,11 +45,7 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
         .op("Clear", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Clear));
 }
 
-namespace {
-struct Registrar {
-    Registrar() { TypeRegistry::Register<ParticleSystem>("ParticleSystem"); }
-} g_registrar;
-}  // namespace
+void RegisterParticleTypes() { TypeRegistry::Register<ParticleSystem>("ParticleSystem"); }
 
 void ParticleSystem::EnsureStorage() {
     if (maxParticles < 0) {

@@ -162,4 +162,7 @@ private:
     uint32_t seeds_ = 0;
 };
 
+// Makes ParticleSystem known to content by name.
+void RegisterParticleTypes();
+
 }  // namespace host
