@@ -140,6 +140,20 @@ protected:
         return weapon;
     }
 
+    // A shield bearer, its shield (named like the bearer, tagged "Shield") held 1.2 in front,
+    // with room for `maxArrows`.
+    PlayerMovement& ShieldBearer(const std::string& name, Vector3 pos, float yaw, int maxArrows) {
+        PlayerMovement& pm = Unit(name, false, pos, yaw);
+        pm.specialBotType = SpecialBotType::SHIELD;
+        pm.specialBot_Shield.maxArrows = maxArrows;
+        GameObject& shield = world.CreateObject(name, &pm.transform());
+        shield.SetTag("Shield");
+        shield.transform().SetLocalPosition(Vector3(0, 1.2f, 1.2f));
+        shield.AddComponent<BoxCollider>().size = Vector3(1.2f, 1.6f, 0.2f);
+        pm.specialBot_Shield.shield = &shield;
+        return pm;
+    }
+
     void Run(float seconds) {
         int frames = static_cast<int>(seconds / kDt + 0.5f);
         for (int i = 0; i < frames; ++i) world.Frame(kDt);
