@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace game {
+
 void ArmyInspector::InitValues() {
     priceLabel_ = std::to_string(price);
     counterLabel_ = "0";
@@ -31,3 +33,5 @@ void ArmyInspector::Describe(host::TypeBuilder<ArmyInspector>& t) {
         .field("counterPlayer", &ArmyInspector::counterPlayer)
         .field("army_Toggle", &ArmyInspector::army_Toggle);
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@ namespace host {
 class Template;
 }
 
+namespace game {
+
 struct ArmyInspector {
     std::shared_ptr<host::Template> GO;  // the kind's unit template
     std::string SP;                      // the grid picture (a resource path)
@@ -43,3 +45,5 @@ private:
     std::string counterLabel_ = "0";
     float fillAmount_ = 0.0f;
 };
+
+}  // namespace game

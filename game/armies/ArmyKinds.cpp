@@ -1,5 +1,6 @@
 #include "game/armies/ArmyKinds.h"
 
+namespace game {
 namespace {
 constexpr ArmyKind kKinds[kArmyKindCount] = {
     {Army::Sword2H, "Sword2H", 0},
@@ -60,26 +61,28 @@ const ArmyKind* FindArmyKindByName(std::string_view name) {
     return nullptr;
 }
 
-std::string_view ArmyName(Army army) {
+const char* ArmyName(Army army) {
     const ArmyKind* k = FindArmyKind(army);
-    return k ? k->name : std::string_view("None");
+    return k ? k->name.data() : "None";
 }
 
-const std::vector<std::pair<std::string, int>>* host::EnumNames<Army>::get() {
-    static const auto names = NamesOf(kKinds, kArmyKindCount, true);
+}  // namespace game
+
+const std::vector<std::pair<std::string, int>>* host::EnumNames<game::Army>::get() {
+    static const auto names = game::NamesOf(game::kKinds, game::kArmyKindCount, true);
     return &names;
 }
-const std::vector<std::pair<std::string, int>>* host::EnumNames<QuadID>::get() {
+const std::vector<std::pair<std::string, int>>* host::EnumNames<game::QuadID>::get() {
     static const std::vector<std::pair<std::string, int>> names = {
         {"BackTop", 0}, {"BackBottom", 1}, {"FrontTop", 2}, {"FrontBottom", 3}};
     return &names;
 }
-const std::vector<std::pair<std::string, int>>* host::EnumNames<LevelDesign>::get() {
+const std::vector<std::pair<std::string, int>>* host::EnumNames<game::LevelDesign>::get() {
     static const std::vector<std::pair<std::string, int>> names = {
         {"None", 0}, {"Ruins", 1}, {"Icy", 2}, {"Lava", 3}, {"Settings", 4}};
     return &names;
 }
-const std::vector<std::pair<std::string, int>>* host::EnumNames<GameMode>::get() {
+const std::vector<std::pair<std::string, int>>* host::EnumNames<game::GameMode>::get() {
     static const std::vector<std::pair<std::string, int>> names = {{"Levels", 0}, {"Custom", 1}, {"Multiplayer", 2}};
     return &names;
 }

@@ -14,6 +14,8 @@
     X(Viking) X(BallistaMan) X(RangedHorseMan) X(Ninja) X(Bomber) X(Commando) X(M16) X(AxeThrower)    \
     X(DualAxes) X(GiantClub) X(GrenadeThrower) X(FireDragon) X(Guard) X(Mage) X(Rider) X(IceDragon)
 
+namespace game {
+
 struct ArmyKind {
     Army army;
     std::string_view name;  // the kind's name, as content and parents spell it
@@ -31,4 +33,6 @@ const ArmyKind* FindArmyKind(Army army);
 // By name ("Knight"); null when no kind has that name.
 const ArmyKind* FindArmyKindByName(std::string_view name);
 // "Knight" for Knight, "None" for anything outside the table.
-std::string_view ArmyName(Army army);
+const char* ArmyName(Army army);
+
+}  // namespace game

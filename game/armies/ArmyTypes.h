@@ -8,6 +8,8 @@
 
 #include "host/core/Fields.h"
 
+namespace game {
+
 // Troop kind. Values below 1000 are ordinary troops, 1000 and above the bosses.
 enum class Army : int32_t {
     None = 0,
@@ -57,19 +59,21 @@ enum class GameMode : int32_t { Levels = 0, Custom = 1, Multiplayer = 2 };
 // The boss limit's test: a kind is a boss exactly when its value is 1000 or more.
 inline bool IsBoss(Army a) { return static_cast<int32_t>(a) >= 1000; }
 
+}  // namespace game
+
 template <>
-struct host::EnumNames<Army> {
+struct host::EnumNames<game::Army> {
     static const std::vector<std::pair<std::string, int>>* get();
 };
 template <>
-struct host::EnumNames<QuadID> {
+struct host::EnumNames<game::QuadID> {
     static const std::vector<std::pair<std::string, int>>* get();
 };
 template <>
-struct host::EnumNames<LevelDesign> {
+struct host::EnumNames<game::LevelDesign> {
     static const std::vector<std::pair<std::string, int>>* get();
 };
 template <>
-struct host::EnumNames<GameMode> {
+struct host::EnumNames<game::GameMode> {
     static const std::vector<std::pair<std::string, int>>* get();
 };

@@ -2,6 +2,8 @@
 
 #include "host/core/GameObject.h"
 
+namespace game {
+
 bool ButtonArmyValues::IsOccupied() const {
     // The image's own flag: the grid's panels may be hidden while the army is read.
     if (armyImage) return armyImage->activeSelf();
@@ -31,3 +33,5 @@ void FillGridCells(std::vector<ButtonArmyValues>& cells, int sides) {
                 cells.push_back(cell);
             }
 }
+
+}  // namespace game

@@ -16,6 +16,8 @@ namespace host {
 class GameObject;
 }
 
+namespace game {
+
 struct ButtonArmyValues {
     host::GameObject* button = nullptr;      // the cell's button object
     host::GameObject* armyImage = nullptr;   // the button's child 0, shown while occupied
@@ -43,3 +45,5 @@ inline int CellIndex(QuadID quad, int column, int row, int sides) {
 
 // Appends one side's 4 x sides x sides empty cells in the cell order (no screen parts).
 void FillGridCells(std::vector<ButtonArmyValues>& cells, int sides);
+
+}  // namespace game

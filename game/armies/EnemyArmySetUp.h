@@ -4,6 +4,8 @@
 #include "game/armies/ArmyTypes.h"
 #include "host/core/Fields.h"
 
+namespace game {
+
 struct EnemyArmySetUp {
     Army armyValue = Army::None;
     QuadID quadID = QuadID::BackTop;
@@ -20,3 +22,5 @@ struct EnemyArmySetUp {
         return armyValue == o.armyValue && quadID == o.quadID && column == o.column && row == o.row;
     }
 };
+
+}  // namespace game

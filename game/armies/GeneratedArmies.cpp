@@ -2,6 +2,8 @@
 
 #include "host/core/Random.h"
 
+namespace game {
+
 int ProfileArmySize(int sides, float percent) {
     int cellsPerSide = 4 * sides * sides;
     int n = static_cast<int>(percent * static_cast<float>(cellsPerSide));
@@ -30,3 +32,5 @@ host::Vector3 BalanceLinePosition(bool isPlayer, float xBalance, host::RandomGen
     float z = random.Range(-20.0f, 20.0f);
     return {x, 0.0f, z};
 }
+
+}  // namespace game

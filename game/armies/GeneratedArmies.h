@@ -12,6 +12,8 @@ namespace host {
 class RandomGenerator;
 }
 
+namespace game {
+
 // Units per side that a profiling army of `percent` of a side's 4 x sides x sides cells holds:
 // the share converted by dropping the fraction, then only whole groups of four.
 int ProfileArmySize(int sides, float percent);
@@ -26,3 +28,5 @@ std::vector<EnemyArmySetUp> DealOutProfileArmy(std::vector<ButtonArmyValues>& ce
 // Where one balance unit stands: x = -xBalance for the player, +xBalance for the enemy, and a z
 // drawn uniformly from -20 to 20, ends included.
 host::Vector3 BalanceLinePosition(bool isPlayer, float xBalance, host::RandomGenerator& random);
+
+}  // namespace game

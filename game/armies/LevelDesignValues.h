@@ -7,6 +7,8 @@
 #include "host/core/Fields.h"
 #include "host/math/Math.h"
 
+namespace game {
+
 struct LevelDesignValues {
     LevelDesign design = LevelDesign::None;
     host::GameObject* levelDesignGO = nullptr;
@@ -36,3 +38,5 @@ inline LevelDesign NextLevelDesign(LevelDesign d) {
         default: return d;
     }
 }
+
+}  // namespace game

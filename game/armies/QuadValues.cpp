@@ -6,6 +6,8 @@
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 
+namespace game {
+
 void QuadValues::SetQuadValues(int sides, float offsetQuad) {
     host::Bounds box;
     if (!Quad || !GroundBounds(*Quad, box)) {
@@ -45,3 +47,5 @@ bool GroundBounds(const host::GameObject& ground, host::Bounds& out) {
     out = host::Bounds(t.position(), {std::fabs(s.x), 0.0f, std::fabs(s.z)});
     return true;
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "host/core/Fields.h"
 #include "host/math/Bounds.h"
 
+namespace game {
+
 struct QuadValues {
     host::GameObject* Quad = nullptr;  // ground object; its renderer's world box is the area
     QuadID quadID = QuadID::BackTop;
@@ -28,3 +30,5 @@ struct QuadValues {
 
 // The world box of a ground object: what its renderer draws. False when it has nothing to draw.
 bool GroundBounds(const host::GameObject& ground, host::Bounds& out);
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "game/armies/LevelDesignValues.h"
 #include "host/core/Random.h"
 
+using namespace game;
+
 TEST(ProfileArmy, DealsWholeGroupsOfFourOverTheQuadsInTurn) {
     std::vector<ButtonArmyValues> cells;
     FillGridCells(cells, 5);

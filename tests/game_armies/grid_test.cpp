@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/armies/ArmyKinds.h"
+
+using namespace game;
 #include "game/armies/ButtonArmyValues.h"
 #include "game/armies/QuadValues.h"
 #include "host/core/Host.h"
