@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/core/Template.h"
+
 namespace game {
 
 void ArmyInspector::InitValues() {
@@ -26,7 +28,8 @@ void ArmyInspector::ResetCounterValues() {
 }
 
 void ArmyInspector::Describe(host::TypeBuilder<ArmyInspector>& t) {
-    t.field("SP", &ArmyInspector::SP)
+    t.field("GO", &ArmyInspector::GO)
+        .field("SP", &ArmyInspector::SP)
         .field("army", &ArmyInspector::army)
         .field("price", &ArmyInspector::price)
         .field("counterMax", &ArmyInspector::counterMax)

@@ -38,12 +38,6 @@ constexpr ArmyKind kKinds[kArmyKindCount] = {
     {Army::IceDragon, "IceDragon", 32},
 };
 
-std::vector<std::pair<std::string, int>> NamesOf(const ArmyKind* kinds, int n, bool withNone) {
-    std::vector<std::pair<std::string, int>> v;
-    if (withNone) v.emplace_back("None", 0);
-    for (int i = 0; i < n; ++i) v.emplace_back(std::string(kinds[i].name), static_cast<int>(kinds[i].army));
-    return v;
-}
 }  // namespace
 
 const ArmyKind* AllArmyKinds() { return kKinds; }
@@ -61,28 +55,14 @@ const ArmyKind* FindArmyKindByName(std::string_view name) {
     return nullptr;
 }
 
-const char* ArmyName(Army army) {
-    const ArmyKind* k = FindArmyKind(army);
-    return k ? k->name.data() : "None";
+const EnumNameTable& LevelDesignNames() {
+    static const EnumNameTable t = {{"None", 0}, {"Ruins", 1}, {"Icy", 2}, {"Lava", 3}, {"Settings", 4}};
+    return t;
+}
+
+const EnumNameTable& GameModeNames() {
+    static const EnumNameTable t = {{"Levels", 0}, {"Custom", 1}, {"Multiplayer", 2}};
+    return t;
 }
 
 }  // namespace game
-
-const std::vector<std::pair<std::string, int>>* host::EnumNames<game::Army>::get() {
-    static const auto names = game::NamesOf(game::kKinds, game::kArmyKindCount, true);
-    return &names;
-}
-const std::vector<std::pair<std::string, int>>* host::EnumNames<game::QuadID>::get() {
-    static const std::vector<std::pair<std::string, int>> names = {
-        {"BackTop", 0}, {"BackBottom", 1}, {"FrontTop", 2}, {"FrontBottom", 3}};
-    return &names;
-}
-const std::vector<std::pair<std::string, int>>* host::EnumNames<game::LevelDesign>::get() {
-    static const std::vector<std::pair<std::string, int>> names = {
-        {"None", 0}, {"Ruins", 1}, {"Icy", 2}, {"Lava", 3}, {"Settings", 4}};
-    return &names;
-}
-const std::vector<std::pair<std::string, int>>* host::EnumNames<game::GameMode>::get() {
-    static const std::vector<std::pair<std::string, int>> names = {{"Levels", 0}, {"Custom", 1}, {"Multiplayer", 2}};
-    return &names;
-}

@@ -32,7 +32,5 @@ const ArmyKind* AllArmyKinds();
 const ArmyKind* FindArmyKind(Army army);
 // By name ("Knight"); null when no kind has that name.
 const ArmyKind* FindArmyKindByName(std::string_view name);
-// "Knight" for Knight, "None" for anything outside the table.
-const char* ArmyName(Army army);
 
 }  // namespace game
