@@ -34,7 +34,8 @@ void ArmyInspector::Describe(host::TypeBuilder<ArmyInspector>& t) {
         .field("price", &ArmyInspector::price)
         .field("counterMax", &ArmyInspector::counterMax)
         .field("counterPlayer", &ArmyInspector::counterPlayer)
-        .field("army_Toggle", &ArmyInspector::army_Toggle);
+        .field("army_Toggle", &ArmyInspector::army_Toggle)
+        .field("legendary", &ArmyInspector::legendary);
 }
 
 }  // namespace game

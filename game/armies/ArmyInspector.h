@@ -25,6 +25,8 @@ struct ArmyInspector {
     int counterMax = 0;
     int counterPlayer = 0;
     host::GameObject* army_Toggle = nullptr;
+    // The set-up palette page the kind's toggle sits on: false the classic page, true the legendary.
+    bool legendary = false;
 
     // Writes the price, the counter "0" and an empty fill bar.
     void InitValues();
