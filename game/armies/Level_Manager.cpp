@@ -7,6 +7,7 @@
 #include "host/core/Log.h"
 #include "host/core/Template.h"
 #include "host/core/World.h"
+#include "host/prefs/Prefs.h"
 
 namespace game {
 
@@ -263,14 +264,17 @@ void Level_Manager::SetValuesArmyInspector(const ArmyInspector& tempInspector) {
     priceValue = tempInspector.price;
 }
 
-bool Level_Manager::GameIsCompleted() const { return levelsCompleted == static_cast<int>(LevelsValues.size()); }
+int Level_Manager::CountCompletedLevels() const { return host::Prefs::GetInt("LevelsCompleted"); }
+
+bool Level_Manager::GameIsCompleted() const { return CountCompletedLevels() == static_cast<int>(LevelsValues.size()); }
 
 void Level_Manager::SetTargetLevel() {
     int count = static_cast<int>(LevelsValues.size());
-    if (GameIsCompleted())
+    int completed = CountCompletedLevels();
+    if (completed == count)
         levelIndex = lastPlayedLevelIndex;
     else
-        levelIndex = levelsCompleted >= 0 && levelsCompleted <= count - 1 ? levelsCompleted : 0;
+        levelIndex = completed >= 0 && completed <= count - 1 ? completed : 0;
 }
 
 void Level_Manager::GetAvailableValues() {

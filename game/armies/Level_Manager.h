@@ -80,8 +80,6 @@ public:
     int levelIndex = 0;
     int lastPlayedLevelIndex = 0;
     bool CreateLevels = false;
-    // The saved number of completed levels; the saved-progress store writes it when it loads.
-    int levelsCompleted = 0;
 
     // --- generated armies ---
     bool IsProfile = false;
@@ -142,7 +140,8 @@ public:
     void SetTargetLevel();
     void GetAvailableValues();
     bool GameIsCompleted() const;
-    int CountCompletedLevels() const { return levelsCompleted; }
+    // The saved number of completed levels ("LevelsCompleted").
+    int CountCompletedLevels() const;
 
     // --- generated armies ---
     void ProfileArmy();
