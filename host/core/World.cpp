@@ -270,6 +270,7 @@ void World::SetActive(GameObject& g, bool on) {
 }
 
 void World::OnReparented(GameObject& g) {
+    ++hierarchyVersion_;
     Transform* p = g.transform_.parent_;
     if (p) g.sceneId_ = p->gameObject_->sceneId_;
     bool state = g.activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);

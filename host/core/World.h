@@ -148,6 +148,8 @@ public:
     void Attach(GameObject& g, std::unique_ptr<Component> c, const TypeInfo& type);
     void SetTag(GameObject& g, std::string_view tag);
     void OnReparented(GameObject& g);
+    // Goes up by one whenever any object changes parent (for systems caching ancestry).
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds);
 
 private:
@@ -215,6 +217,7 @@ private:
     int activeSceneId_ = 0;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
+    uint64_t hierarchyVersion_ = 0;
 };
 
 // Static shorthands as game code uses them.
