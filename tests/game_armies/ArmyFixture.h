@@ -36,6 +36,7 @@ protected:
         game::battle::RegisterTypes();
         game::armies::RegisterTypes();
         host::GameObject& gcGO = world.CreateObject("GameController");
+        gcGO.SetTag("GameController");
         gc = &gcGO.AddComponent<GameController>();
         managerGO = &world.CreateObject("Level_Manager");
         managerGO->SetActive(false);
@@ -47,7 +48,12 @@ protected:
         lm->offsetQuad = 1.0f;
         const ArmyKind* kinds = AllArmyKinds();
         for (int k = 0; k < kArmyKindCount; ++k) {
-            auto t = host::Template::FromJson("{\"name\": \"" + std::string(kinds[k].name) + "\"}", kinds[k].name);
+            // A unit that stays put: the battle counts it, but it neither moves nor fights.
+            auto t = host::Template::FromJson("{\"name\": \"" + std::string(kinds[k].name) +
+                                                  "\", \"components\": [{\"type\": \"PlayerMovement\", "
+                                                  "\"fields\": {\"stay\": true}}]}",
+                                              kinds[k].name);
+            ASSERT_NE(t, nullptr);
             templates.push_back(t);
             ArmyInspector* inspector = lm->ReturnArmyInspector(kinds[k].army);
             inspector->GO = t;
