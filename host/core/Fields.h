@@ -8,7 +8,7 @@
 //          .field("parts", &PlayerMovement::parts);             // std::vector<Transform*>
 //     }
 //
-// Kinds: bool, int, float, std::string, Vector2, Vector3, Quaternion, Color, LayerMask, enums (as int or
+// Kinds: bool, int, float, std::string, Vector2, Vector3, Quaternion, Color, enums (as int or
 // by name when EnumNames<E> is specialised), GameObject*, Transform*, pointers to components,
 // std::shared_ptr<A> of an asset class with `static std::shared_ptr<A> LoadAsset(std::string_view
 // path)`, described plain records (a class with its own Describe), and std::vector of any of them.
@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "host/core/GameObject.h"
-#include "host/core/LayerMask.h"
 #include "host/core/TypeInfo.h"
 #include "host/math/Math.h"
 
@@ -31,7 +30,7 @@ namespace host {
 
 enum class FieldKind : uint8_t {
     Bool, Int, Float, String, Vector2, Vector3, Quaternion, Color, Enum,
-    Object, Transform, Component, Asset, Struct, LayerMask,
+    Object, Transform, Component, Asset, Struct,
 };
 
 // Names of an enum's values, for content that spells them out. Specialise with
@@ -113,8 +112,7 @@ void DescribeElement(FieldInfo& f) {
         f.kind = FieldKind::Quaternion;
     } else if constexpr (std::is_same_v<E, Color>) {
         f.kind = FieldKind::Color;
-    } else if constexpr (std::is_same_v<E, LayerMask>) {
-        f.kind = FieldKind::LayerMask;
+
     } else if constexpr (std::is_enum_v<E>) {
         f.kind = FieldKind::Enum;
         f.enumNames = EnumNames<E>::get();

@@ -1,46 +1,51 @@
 #include "host/core/LayerMask.h"
 
-#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/core/Log.h"
 
 namespace host {
+
 namespace {
-std::array<std::string, LayerMask::kLayerCount>& Names() {
-    static std::array<std::string, LayerMask::kLayerCount>* n = [] {
-        auto* a = new std::array<std::string, LayerMask::kLayerCount>();
-        (*a)[0] = "Default";
-        (*a)[2] = "Ignore Raycast";
-        (*a)[5] = "UI";
-        return a;
-    }();
-    return *n;
+std::string* Names() {
+    static std::string names[LayerMask::kLayerCount] = {"Default"};
+    return names;
 }
 }  // namespace
 
 int LayerMask::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
-    auto& n = Names();
+    std::string* names = Names();
     for (int i = 0; i < kLayerCount; ++i)
-        if (n[static_cast<size_t>(i)] == name) return i;
+        if (names[i] == name) return i;
     return -1;
 }
 
 std::string LayerMask::LayerToName(int layer) {
-    if (layer < 0 || layer >= kLayerCount) return "";
-    return Names()[static_cast<size_t>(layer)];
+    if (layer < 0 || layer >= kLayerCount) return {};
+    return Names()[layer];
 }
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     unsigned mask = 0;
-    for (std::string_view name : names) {
-        int l = NameToLayer(name);
-        if (l >= 0) mask |= 1u << l;
+    for (std::string_view n : names) {
+        int layer = NameToLayer(n);
+        if (layer < 0) {
+            Log::Line("LayerMask: no layer is named \"" + std::string(n) + "\"");
+            continue;
+        }
+        mask |= 1u << static_cast<unsigned>(layer);
     }
     return static_cast<int>(mask);
 }
 
 void LayerMask::SetLayerName(int layer, std::string_view name) {
-    if (layer < 0 || layer >= kLayerCount) return;
-    Names()[static_cast<size_t>(layer)] = std::string(name);
+    if (layer < 0 || layer >= kLayerCount) {
+        std::fprintf(stderr, "LayerMask::SetLayerName: layer %d is outside 0..31\n", layer);
+        std::abort();
+    }
+    Names()[layer] = std::string(name);
 }
 
 }  // namespace host

@@ -1,12 +1,7 @@
 #pragma once
-// Layers: 32 numbered groups of objects (GameObject::layer), with names from one table, and
-// masks of them (bit n = layer n) for queries that look at some layers only.
-//
-//     int units = host::LayerMask::GetMask({"Bot"});
-//
-// Layer 0 is "Default", 2 "Ignore Raycast", 5 "UI"; the rest are unnamed until the game names
-// them with SetLayerName. Content writes a layer as its number or name, a mask as a number or
-// a list of names.
+// Layers: every GameObject sits on one of 32 layers (`GameObject::layer`, 0..31). A layer mask
+// is an int with bit n set for layer n; queries and the physics world's interaction table take
+// masks. Layer names are a program-wide table that content and start-up code fill in.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,20 +11,17 @@ namespace host {
 struct LayerMask {
     static constexpr int kLayerCount = 32;
 
-    int value = 0;
-
-    constexpr LayerMask() = default;
-    constexpr LayerMask(int v) : value(v) {}  // a mask is used where its bits are
-    constexpr operator int() const { return value; }
-    constexpr bool Contains(int layer) const { return layer >= 0 && layer < kLayerCount && (value >> layer & 1); }
-
-    // -1 for a name no layer has.
+    // The layer with this name, or -1 when no layer has it.
     static int NameToLayer(std::string_view name);
-    // "" for an unnamed layer or one out of range.
+    // The layer's name; empty for an unnamed or out-of-range layer.
     static std::string LayerToName(int layer);
-    // The mask of the named layers; names no layer has are left out.
+    // The mask of the named layers. An unknown name adds nothing and logs one line.
     static int GetMask(std::initializer_list<std::string_view> names);
+    // Names a layer (layer 0 is "Default" until renamed). Layers outside 0..31 are a
+    // programmer's mistake.
     static void SetLayerName(int layer, std::string_view name);
+    // The bit of one layer.
+    static constexpr int Bit(int layer) { return static_cast<int>(1u << static_cast<unsigned>(layer)); }
 };
 
 }  // namespace host

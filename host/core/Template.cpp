@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/Fields.h"
+#include "host/core/LayerMask.h"
 #include "host/core/Log.h"
 #include "host/core/Resources.h"
 #include "host/core/World.h"
@@ -142,7 +143,6 @@ const char* KindText(FieldKind k) {
         case FieldKind::Component: return "a path to an object of this template, or null";
         case FieldKind::Asset: return "a resource path, or null";
         case FieldKind::Struct: return "an object of field values";
-        case FieldKind::LayerMask: return "a mask number or a list of layer names";
     }
     return "a value";
 }
@@ -489,18 +489,6 @@ private:
             case FieldKind::Struct:
                 if (!j.is_object() || !f.structType) return expected();
                 return Record(*f.structType, j, ptr, out.record);
-            case FieldKind::LayerMask: {
-                if (IntValue(j, out.i)) return true;
-                if (!j.is_array()) return expected();
-                unsigned mask = 0;
-                for (size_t k = 0; k < j.size(); ++k) {
-                    int layer = j[k].is_string() ? LayerMask::NameToLayer(j[k].get<std::string>()) : -1;
-                    if (layer < 0) return Fail(At(ptr, k), "expected the name of a layer");
-                    mask |= 1u << layer;
-                }
-                out.i = static_cast<int>(mask);
-                return true;
-            }
         }
         return expected();
     }
@@ -597,7 +585,6 @@ void ApplyElement(const FieldInfo& f, void* e, const TValue& v, const std::vecto
         case FieldKind::Vector3: *static_cast<Vector3*>(e) = Vector3(v.f[0], v.f[1], v.f[2]); break;
         case FieldKind::Quaternion: *static_cast<Quaternion*>(e) = Quaternion(v.f[0], v.f[1], v.f[2], v.f[3]); break;
         case FieldKind::Color: *static_cast<Color*>(e) = Color(v.f[0], v.f[1], v.f[2], v.f[3]); break;
-        case FieldKind::LayerMask: *static_cast<LayerMask*>(e) = LayerMask(v.i); break;
         case FieldKind::Enum: f.setEnum(e, v.i); break;
         case FieldKind::Object:
         case FieldKind::Transform:

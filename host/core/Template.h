@@ -23,8 +23,7 @@
 // the value the class gives it.
 //
 // Field values: true/false, integers, numbers, strings, [x, y(, z)] vectors, colours as
-// [r, g, b(, a)] or "#RRGGBB(AA)", layer masks as a number or a list of layer names, enums as
-// an integer or a registered name, assets as a
+// [r, g, b(, a)] or "#RRGGBB(AA)", enums as an integer or a registered name, assets as a
 // resource path, records as objects, lists as arrays. References to objects, transforms or
 // components of the same tree are paths of names from the file's root: "." is the root,
 // "Model/RightHand" a grandchild; a component reference takes the first component of the

@@ -329,6 +329,7 @@ void World::CreateComponents(GameObject& g) {
 }
 
 void World::OnReparented(GameObject& g) {
+    ++hierarchyVersion_;
     Transform* p = g.transform_.parent_;
     if (p) g.sceneId_ = p->gameObject_->sceneId_;
     bool state = g.activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);

@@ -157,6 +157,8 @@ public:
     void Attach(GameObject& g, std::unique_ptr<Component> c, const TypeInfo& type);
     void SetTag(GameObject& g, std::string_view tag);
     void OnReparented(GameObject& g);
+    // Goes up by one whenever any object changes parent (for systems caching ancestry).
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds);
 
 private:
@@ -229,6 +231,7 @@ private:
     std::vector<GameObject*> deferredRoots_;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
+    uint64_t hierarchyVersion_ = 0;
 };
 
 // Static shorthands as game code uses them.

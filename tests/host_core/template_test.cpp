@@ -48,7 +48,6 @@ struct Unit : Component {
     Quaternion turn = Quaternion::identity();
     Color tint;
     Mood mood = Mood::Calm;
-    LayerMask mask;
     GameObject* target = nullptr;
     Transform* hand = nullptr;
     Weapon* weapon = nullptr;
@@ -74,7 +73,6 @@ struct Unit : Component {
             .field("turn", &Unit::turn)
             .field("tint", &Unit::tint)
             .field("mood", &Unit::mood)
-            .field("mask", &Unit::mask)
             .field("target", &Unit::target)
             .field("hand", &Unit::hand)
             .field("weapon", &Unit::weapon)
@@ -138,7 +136,7 @@ const char* kKnight = R"({
   "name": "Knight", "tag": "Player", "layer": 8, "position": [1, 2, 3], "rotation": [0, 90, 0],
   "components": [ { "type": "Unit", "fields": {
       "flag": true, "count": 5, "speed": 2.5, "label": "blue", "offset": [1, 0, -1],
-      "turn": [0, 0, 0, 1], "tint": "#FF000080", "mood": "Angry", "mask": ["Default", "Bot"],
+      "turn": [0, 0, 0, 1], "tint": "#FF000080", "mood": "Angry",
       "target": "Body/Head", "hand": "Body/Hand", "weapon": "Body/Hand", "parts": [".", "Body", null],
       "steps": [3, 1, 2], "stats": { "hp": 40, "hand": "Body/Hand" },
       "more": [ { "speed": 1.5 }, { "hp": 9, "hand": "Body" } ] } } ],
@@ -174,8 +172,6 @@ TEST_F(Templates, CopyBuildsTheTreeWithFieldsAndReferencesIntoItsOwnParts) {
         EXPECT_NEAR(u->tint.a, 128.0f / 255.0f, 1e-6f);
         EXPECT_FLOAT_EQ(u->tint.r, 1.0f);
         EXPECT_EQ(u->mood, Mood::Angry);
-        EXPECT_EQ(u->mask, LayerMask::GetMask({"Default", "Bot"}));
-        EXPECT_EQ(u->mask.value, 1 | 1 << 9);
         EXPECT_EQ(g->transform().Find("Body/Head")->gameObject().layer, 9);
         EXPECT_EQ(u->target, &g->transform().Find("Body/Head")->gameObject());
         EXPECT_FALSE(u->target->activeSelf());
@@ -241,8 +237,6 @@ TEST_F(Templates, BadDataIsRefusedWithFilePathAndWhatWasExpected) {
          "Bad: /components/0/fields/notes: expected a resource path that loads"},
         {R"({"children": [{"layer": 40}]})", "Bad: /children/0/layer: expected a layer number from 0 to 31"},
         {R"({"layer": "NoSuchLayer"})", "Bad: /layer: expected a layer number from 0 to 31 or a layer's name"},
-        {R"({"components": [{"type": "Unit", "fields": {"mask": ["UI", "Nope"]}}]})",
-         "Bad: /components/0/fields/mask/1: expected the name of a layer"},
         {R"({"template": "Nowhere"})", "Bad: /template: expected a template that loads"},
         {R"({"children": [)", "Bad: not JSON"},
     };
