@@ -19,15 +19,17 @@ namespace {
 // Hears the clips' events.
 struct Receiver : Component {
     std::vector<int> hits;  // the events' int arguments, in delivery order
+    std::vector<std::string> said;
     int completed = 0;
     bool disableOnComplete = false;
     void Hit(int id) { hits.push_back(id); }
+    void Say(std::string_view s) { said.emplace_back(s); }
     void AnimationsCompleted() {
         ++completed;
         if (disableOnComplete) GetComponent<Animator>()->SetEnabled(false);
     }
     static void Describe(TypeBuilder<Receiver>& t) {
-        t.op("Hit", &Receiver::Hit).op("AnimationsCompleted", &Receiver::AnimationsCompleted);
+        t.op("Hit", &Receiver::Hit).op("Say", &Receiver::Say).op("AnimationsCompleted", &Receiver::AnimationsCompleted);
     }
 };
 
@@ -94,11 +96,13 @@ TEST_F(AnimatorTest, ClipEndEventFiresOnceAndItsReceiverCanStopTheAnimator) {
       "states": [ { "name": "Die", "clip": { "length": 0.5,
           "tracks": [ { "path": "Body/ArmR", "property": "localPosition",
                         "keys": [ { "t": 0, "v": [0, 1, 0] }, { "t": 0.5, "v": [0, 0, 0] } ] } ],
-          "events": [ { "time": 0, "function": "Hit", "int": 7 }, { "time": 0.5, "function": "AnimationsCompleted" } ] } } ]
+          "events": [ { "time": 0, "function": "Hit", "int": 7 }, { "time": 0.5, "function": "AnimationsCompleted" },
+                      { "time": 0.2, "function": "Say", "string": "charge" } ] } } ]
     })");
     receiver->disableOnComplete = true;
     Run(0.4f, 0.1f);
     EXPECT_EQ(receiver->hits, std::vector<int>{7});  // the event at the very start fired once
+    EXPECT_EQ(receiver->said, std::vector<std::string>{"charge"});
     EXPECT_EQ(receiver->completed, 0);
     Run(2.0f, 0.1f);
     EXPECT_EQ(receiver->completed, 1);
