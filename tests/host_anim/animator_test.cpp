@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "host/anim/Animator.h"
 #include "host/core/Host.h"
 #include "host/core/Log.h"
+#include "host/core/Resources.h"
 
 using namespace host;
 
@@ -433,4 +435,17 @@ TEST(AnimatorController, ContentPathsStayInsideTheContentFolder) {
     EXPECT_FALSE(AnimatorController::LoadAsset("../CMakeLists.txt"));
     EXPECT_FALSE(AnimatorController::LoadAsset("/etc/hostname"));
     EXPECT_FALSE(AnimationClip::LoadAsset("Anim/NoSuchClip"));
+}
+
+TEST(AnimatorController, EveryAuthoredControllerLoads) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(Resources::ContentRoot()) / "Anim";
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no authored controllers";
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string path = "Anim/" + entry.path().stem().string();
+        auto c = AnimatorController::LoadAsset(path);
+        ASSERT_TRUE(c) << path;
+        EXPECT_EQ(AnimatorController::LoadAsset(path), c);  // one shared copy
+    }
 }
