@@ -135,6 +135,7 @@ bool WindowLoop::Run(World& world, const WindowSettings& s, const std::function<
         g_focusChanged = true;
     });
 
+    world.System<RenderWorld>();  // drawn every frame, even before anything is visible
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool paused = false;
