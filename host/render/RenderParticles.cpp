@@ -50,9 +50,9 @@ void RenderWorld::PrepareParticles(const Camera& camera, DrawList& out) {
         } else if (!ps->texture.empty()) {
             auto& cached = particleTextures_[ps->texture];
             if (!cached) cached = Texture::LoadAsset(ps->texture);
-            tex = cached ? cached.get() : Texture::Disc().get();
+            tex = cached ? cached.get() : DiscTexture().get();
         } else {
-            tex = Texture::Disc().get();
+            tex = DiscTexture().get();
         }
         int lod = asMesh ? static_cast<int>(mesh->lods.size()) - 1 : 0;  // particles are small
         uint32_t slot = BatchFor(mesh, lod, tex, flags, out);

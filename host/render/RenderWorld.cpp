@@ -96,8 +96,7 @@ int DrawList::drawCalls() const {
 }
 
 uint32_t RenderWorld::BatchFor(const Mesh* mesh, int lod, const Texture* tex, uint8_t flags, DrawList&) {
-    uint64_t key = (static_cast<uint64_t>(mesh->id()) << 36) ^ (static_cast<uint64_t>(tex ? tex->id() : 0) << 8) ^
-                   (static_cast<uint64_t>(lod) << 4) ^ flags;
+    BatchKey key{mesh->id(), static_cast<uint8_t>(lod), flags, tex};
     auto it = batchIndex_.find(key);
     if (it != batchIndex_.end()) return it->second;
     // Slots live as long as the world: a shape seen once keeps its slot, so steady frames
@@ -184,7 +183,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
             mesh = quad.get();
             m = m * Matrix4x4::Scale(Vector3(sr->size.x, sr->size.y, 1));
             color = r->material ? color * sr->color : sr->color;
-            tex = sr->sprite ? sr->sprite.get() : Texture::Ring().get();
+            tex = sr->sprite ? sr->sprite.get() : RingTexture().get();
             flags |= kBatchUnlit | kBatchTransparent | kBatchDoubleSided;
         } else {
             auto* mr = static_cast<MeshRenderer*>(r);

@@ -286,7 +286,7 @@ struct Picture {
     int w = 0, h = 0;
     std::vector<uint8_t> px;
     bool Load(const std::string& path) {
-        auto t = Texture::LoadFile(path);
+        auto t = LoadPictureFile(path);
         if (!t) return false;
         w = t->width;
         h = t->height;

@@ -1,31 +1,31 @@
-#include "host/render/Texture.h"
+#include "host/render/Pictures.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "host/core/Log.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
 #include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace host {
 
 namespace {
-uint32_t g_nextTextureId = 1;
-
 std::shared_ptr<Texture> Radial(const char* name, int size, float (*alphaAt)(float r)) {
     auto t = std::make_shared<Texture>();
-    t->name = name;
+    t->path = name;
     t->width = t->height = size;
-    t->repeat = false;
     t->pixels.assign(static_cast<size_t>(size * size * 4), 255);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -39,23 +39,21 @@ std::shared_ptr<Texture> Radial(const char* name, int size, float (*alphaAt)(flo
 }
 }  // namespace
 
-Texture::Texture() : id_(g_nextTextureId++) {}
-
-std::shared_ptr<Texture> Texture::Solid(Color c) {
+std::shared_ptr<Texture> SolidTexture(Color c) {
     auto t = std::make_shared<Texture>();
-    t->name = "Solid";
+    t->path = "Solid";
     t->width = t->height = 1;
     auto b = [](float v) { return static_cast<uint8_t>((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255.0f + 0.5f); };
     t->pixels = {b(c.r), b(c.g), b(c.b), b(c.a)};
     return t;
 }
 
-std::shared_ptr<Texture> Texture::Disc() {
+std::shared_ptr<Texture> DiscTexture() {
     static std::shared_ptr<Texture> t = Radial("Disc", 64, [](float r) { return (1.0f - r) * 2.0f; });
     return t;
 }
 
-std::shared_ptr<Texture> Texture::Ring() {
+std::shared_ptr<Texture> RingTexture() {
     static std::shared_ptr<Texture> t = Radial("Ring", 64, [](float r) {
         float d = std::fabs(r - 0.8f);
         return (0.16f - d) * 12.0f;
@@ -63,50 +61,17 @@ std::shared_ptr<Texture> Texture::Ring() {
     return t;
 }
 
-std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string_view name) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-    if (!px) {
-        Log::Line("Texture: cannot read picture " + std::string(name));
-        return nullptr;
-    }
-    auto t = std::make_shared<Texture>();
-    t->name = std::string(name);
-    t->width = w;
-    t->height = h;
-    t->pixels.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(px);
-    return t;
-}
-
-std::shared_ptr<Texture> Texture::LoadAsset(std::string_view path) {
-    std::string rel(path);
-    if (rel.find("..") != std::string::npos) {  // content paths stay inside the content folder
-        Log::Line("Texture: refusing path " + rel);
-        return nullptr;
-    }
-    if (rel.find('.') == std::string::npos) rel += ".png";
-    return LoadFile(ContentRoot() + "/" + rel);
-}
-
-std::shared_ptr<Texture> Texture::LoadFile(const std::string& filePath) {
+std::shared_ptr<Texture> LoadPictureFile(const std::string& filePath) {
     std::ifstream in(filePath, std::ios::binary);
     if (!in) {
-        Log::Line("Texture: no picture " + filePath);
+        Log::Line("Pictures: no file " + filePath);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Decode(bytes.data(), bytes.size(), filePath);
-}
-
-std::string ContentRoot() {
-    if (const char* env = std::getenv("SKIRMORA_CONTENT"))
-        if (*env) return env;
-#ifdef SKIRMORA_CONTENT_DIR
-    return SKIRMORA_CONTENT_DIR;
-#else
-    return "content";
-#endif
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    auto t = Texture::Decode(bytes.str(), filePath);
+    if (!t) Log::Line("Pictures: cannot read " + filePath);
+    return t;
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, bool keepAlpha) {
