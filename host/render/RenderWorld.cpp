@@ -7,6 +7,7 @@
 #include "host/core/GameObject.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderSettings.h"
+#include "host/ui/UiSystem.h"
 
 namespace host {
 
@@ -257,6 +258,18 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
 }
 
 void RenderWorld::DrawAll(int width, int height, bool toScreen) {
+    DrawCameras(width, height, toScreen);
+    // The interface goes over every camera's picture, laid out for this target's size.
+    if (UiSystem* ui = World::Current().FindSystem<UiSystem>()) {
+        Vector2 keep = UiSystem::ScreenSize();
+        UiSystem::SetScreenSize(Vector2(static_cast<float>(width), static_cast<float>(height)));
+        ui->BuildDrawList(uiList_);
+        gfx::DrawUi(uiList_, width, height);
+        UiSystem::SetScreenSize(keep);
+    }
+}
+
+void RenderWorld::DrawCameras(int width, int height, bool toScreen) {
     std::vector<Camera*>& cams = cameraScratch_;
     Cameras(cams);
     if (cams.empty()) {

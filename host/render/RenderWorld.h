@@ -16,6 +16,7 @@
 #include "host/core/World.h"
 #include "host/render/Camera.h"
 #include "host/render/Renderer.h"
+#include "host/ui/DrawList.h"
 
 namespace host {
 
@@ -105,6 +106,7 @@ private:
     };
     uint32_t BatchFor(const Mesh* mesh, int lod, const Texture* tex, uint8_t flags, DrawList& out);
     void PrepareParticles(const Camera& camera, DrawList& out);
+    void DrawCameras(int width, int height, bool toScreen);
 
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
@@ -134,6 +136,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> particleTextures_;
     std::unordered_map<std::string, std::shared_ptr<Mesh>> particleMeshes_;
     DrawList scratch_;
+    UiDrawList uiList_;
 };
 
 }  // namespace host
