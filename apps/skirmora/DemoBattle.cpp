@@ -242,7 +242,7 @@ public:
 // Sandy ground with paler and darker patches, tiled: distance and motion read better on it.
 std::shared_ptr<Texture> GroundTexture() {
     auto t = std::make_shared<Texture>();
-    t->path = "Sand";
+    t->name = "Sand";
     t->width = t->height = 64;
     t->pixels.resize(64 * 64 * 4);
     RandomGenerator rng(99);

@@ -5,7 +5,7 @@
 
 #include "host/core/Component.h"
 #include "host/math/Math.h"
-#include "host/render/Pictures.h"
+#include "host/render/Texture.h"
 
 namespace host {
 

@@ -241,11 +241,9 @@ struct GpuMesh {
     std::vector<Level> levels;
 };
 
-// Kept on the Texture itself (its backendData), so it goes when the picture goes.
 struct GpuTexture {
     GLuint id = 0;
-    void* owner = nullptr;
-    ~GpuTexture();
+    uint32_t version = ~0u;
 };
 
 struct State {
@@ -267,6 +265,7 @@ struct State {
     size_t blobCapacity = 0;
     GLuint white = 0;
     std::unordered_map<uint32_t, GpuMesh> meshes;
+    std::unordered_map<uint32_t, GpuTexture> textures;  // by picture id (ids are never reused)
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
     int drawCalls = 0;
@@ -368,14 +367,10 @@ GLuint TextureFor(const Texture* t) {
     if (!t || t->width <= 0 || t->height <= 0 ||
         t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
         return g.white;
-    auto* gt = static_cast<GpuTexture*>(t->backendData.get());
-    if (gt && gt->owner == g.owner && gt->id) return gt->id;
-    auto made = std::make_shared<GpuTexture>();
-    made->owner = g.owner;
-    glGenTextures(1, &made->id);
-    GLuint id = made->id;
-    t->backendData = made;
-    glBindTexture(GL_TEXTURE_2D, id);
+    GpuTexture& gt = g.textures[t->id()];
+    if (gt.id && gt.version == t->version()) return gt.id;
+    if (!gt.id) glGenTextures(1, &gt.id);
+    glBindTexture(GL_TEXTURE_2D, gt.id);
     // Rows are stored top first; texture coordinate v = 0 is the bottom of the picture.
     std::vector<uint8_t> flipped(t->pixels.size());
     size_t row = static_cast<size_t>(t->width) * 4;
@@ -383,16 +378,13 @@ GLuint TextureFor(const Texture* t) {
         std::memcpy(&flipped[static_cast<size_t>(y) * row], &t->pixels[static_cast<size_t>(t->height - 1 - y) * row], row);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    return id;
-}
-
-GpuTexture::~GpuTexture() {
-    // Only while its own context is current; otherwise the context took it with it.
-    if (id && HasContext() && owner == CurrentContextKey()) glDeleteTextures(1, &id);
+    GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);
+    gt.version = t->version();
+    return gt.id;
 }
 
 void SetFog(Program& p, const DrawList& d) {

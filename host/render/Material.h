@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/math/Math.h"
-#include "host/render/Pictures.h"
+#include "host/render/Texture.h"
 
 namespace host {
 

@@ -6,14 +6,10 @@
 
 #include "host/render/RenderWorld.h"
 
-#if __has_include("host/render/ParticleSystem.h")
 #include "host/render/ParticleSystem.h"
-#define SKIRMORA_HAS_PARTICLES 1
-#endif
 
 namespace host {
 
-#ifdef SKIRMORA_HAS_PARTICLES
 namespace {
 void Put(InstanceData& d, Vector3 ax, Vector3 ay, Vector3 az, Vector3 pos, Color c) {
     const float m[16] = {ax.x, ax.y, ax.z, 0, ay.x, ay.y, ay.z, 0, az.x, az.y, az.z, 0, pos.x, pos.y, pos.z, 1};
@@ -50,9 +46,9 @@ void RenderWorld::PrepareParticles(const Camera& camera, DrawList& out) {
         } else if (!ps->texture.empty()) {
             auto& cached = particleTextures_[ps->texture];
             if (!cached) cached = Texture::LoadAsset(ps->texture);
-            tex = cached ? cached.get() : DiscTexture().get();
+            tex = cached ? cached.get() : Texture::Disc().get();
         } else {
-            tex = DiscTexture().get();
+            tex = Texture::Disc().get();
         }
         int lod = asMesh ? static_cast<int>(mesh->lods.size()) - 1 : 0;  // particles are small
         uint32_t slot = BatchFor(mesh, lod, tex, flags, out);
@@ -79,8 +75,5 @@ void RenderWorld::PrepareParticles(const Camera& camera, DrawList& out) {
         }
     }
 }
-#else
-void RenderWorld::PrepareParticles(const Camera&, DrawList&) {}
-#endif
 
 }  // namespace host

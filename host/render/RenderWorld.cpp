@@ -184,7 +184,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
             mesh = quad.get();
             m = m * Matrix4x4::Scale(Vector3(sr->size.x, sr->size.y, 1));
             color = r->material ? color * sr->color : sr->color;
-            tex = sr->sprite ? sr->sprite.get() : RingTexture().get();
+            tex = sr->sprite ? sr->sprite.get() : Texture::Ring().get();
             flags |= kBatchUnlit | kBatchTransparent | kBatchDoubleSided;
         } else {
             auto* mr = static_cast<MeshRenderer*>(r);

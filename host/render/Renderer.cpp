@@ -8,7 +8,7 @@
 #include "host/render/Camera.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderWorld.h"
-#include "host/render/Pictures.h"
+#include "host/render/Texture.h"
 
 namespace host {
 

@@ -12,10 +12,7 @@
 #include "host/render/RenderWorld.h"
 #include "host/render/Renderer.h"
 #include "host/ui/Ui.h"
-#if __has_include("host/render/ParticleSystem.h")
 #include "host/render/ParticleSystem.h"
-#define HAS_PARTICLES 1
-#endif
 
 
 using namespace host;
@@ -248,7 +245,6 @@ TEST(Prepare, SpritesAreBlendedAfterSolids) {
     EXPECT_NEAR(sr.bounds().extents.z, 0.5f, 1e-4f);  // lying flat: its height became depth
 }
 
-#ifdef HAS_PARTICLES
 TEST(Prepare, ParticlesAreCameraFacingBlendedQuads) {
     Scene s(0, false);
     GameObject& fx = s.world.CreateObject("Blast");
@@ -279,7 +275,6 @@ TEST(Prepare, ParticlesAreCameraFacingBlendedQuads) {
     s.rw().Prepare(*s.camera, 640, 360, d);
     EXPECT_TRUE(d.batches.empty());
 }
-#endif
 
 // --- pictures ---
 
@@ -287,7 +282,7 @@ struct Picture {
     int w = 0, h = 0;
     std::vector<uint8_t> px;
     bool Load(const std::string& path) {
-        auto t = LoadPictureFile(path);
+        auto t = Texture::LoadFile(path);
         if (!t) return false;
         w = t->width;
         h = t->height;

@@ -1,31 +1,24 @@
-#include "host/render/Pictures.h"
+#include "host/render/Texture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "host/core/Log.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
 #include <stb/stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace host {
 
 namespace {
 std::shared_ptr<Texture> Radial(const char* name, int size, float (*alphaAt)(float r)) {
     auto t = std::make_shared<Texture>();
-    t->path = name;
+    t->name = name;
     t->width = t->height = size;
+    t->repeat = false;
     t->pixels.assign(static_cast<size_t>(size * size * 4), 255);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -39,38 +32,25 @@ std::shared_ptr<Texture> Radial(const char* name, int size, float (*alphaAt)(flo
 }
 }  // namespace
 
-std::shared_ptr<Texture> SolidTexture(Color c) {
+std::shared_ptr<Texture> Texture::Solid(Color c) {
     auto t = std::make_shared<Texture>();
-    t->path = "Solid";
+    t->name = "Solid";
     t->width = t->height = 1;
     auto b = [](float v) { return static_cast<uint8_t>((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255.0f + 0.5f); };
     t->pixels = {b(c.r), b(c.g), b(c.b), b(c.a)};
     return t;
 }
 
-std::shared_ptr<Texture> DiscTexture() {
+std::shared_ptr<Texture> Texture::Disc() {
     static std::shared_ptr<Texture> t = Radial("Disc", 64, [](float r) { return (1.0f - r) * 2.0f; });
     return t;
 }
 
-std::shared_ptr<Texture> RingTexture() {
+std::shared_ptr<Texture> Texture::Ring() {
     static std::shared_ptr<Texture> t = Radial("Ring", 64, [](float r) {
         float d = std::fabs(r - 0.8f);
         return (0.16f - d) * 12.0f;
     });
-    return t;
-}
-
-std::shared_ptr<Texture> LoadPictureFile(const std::string& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
-        Log::Line("Pictures: no file " + filePath);
-        return nullptr;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    auto t = Texture::Decode(bytes.str(), filePath);
-    if (!t) Log::Line("Pictures: cannot read " + filePath);
     return t;
 }
 
