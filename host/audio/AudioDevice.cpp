@@ -75,6 +75,10 @@ AudioBackend& AudioDevice::backend() {
         if ((!drivers || !*drivers) && !detail::SoundOutputLikely()) setenv("ALSOFT_DRIVERS", "null", 0);
         std::string error;
         s.backend = detail::OpenOpenAL(false, 0, error);
+        // Close the device before the process ends (clips released later find no output).
+        static bool registered = false;
+        if (!registered) std::atexit([] { AudioDevice::Shutdown(); });
+        registered = true;
         if (!s.backend) {
             Log::Line("Audio: no output (" + error + "), playing silently");
             s.backend = detail::MakeNullBackend();
@@ -94,6 +98,9 @@ void AudioDevice::UseLoopback(int frequency) {
     s.loopback = static_cast<bool>(s.backend);
     s.frequency = frequency;
     s.owed = 0;
+    static bool registered = false;
+    if (!registered) std::atexit([] { AudioDevice::Shutdown(); });
+    registered = true;
     s.captured.clear();
     if (!s.backend) {
         Log::Line("Audio: loopback device unavailable (" + error + ")");

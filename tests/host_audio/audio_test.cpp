@@ -171,3 +171,16 @@ TEST_F(Audio, ManySourcesMixTogether) {
     EXPECT_GT(one, 0.005f);
     EXPECT_NEAR(all / one, 64.0f, 3.0f) << "the same clip started together adds up";
 }
+
+TEST(AudioClips, TheGameSoundsLoadFromContent) {
+    for (const char* name : {"MenuClick", "AddTroop", "RemoveTroop", "FailAddTroop", "PlayerBuy", "PlayerCancel", "PlayerSelect",
+                             "Upgrade", "Consumable", "Lose", "FireArrow", "FirePistol", "FireMusket", "FireCannon",
+                             "FireCatapult", "FireBallista", "FireMage", "FireM16", "Battle", "GiantHit", "MageHit",
+                             "BomberHit", "DragonFire", "BackGroundMusic"}) {
+        auto clip = AudioClip::LoadAsset(std::string("Sounds/") + name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_EQ(clip->frequency(), 22050);
+        EXPECT_GT(clip->length(), 0.05f) << name;
+    }
+    EXPECT_GE(AudioClip::LoadAsset("Sounds/BackGroundMusic")->length(), 8.0f);
+}
