@@ -36,6 +36,8 @@ public:
     const TypeInfo& type() const { return *type_; }
 
     bool enabled() const { return enabled_; }
+    // Destroyed, or waiting for the end of the frame to be.
+    bool destroyed() const { return destroyed_; }
     void SetEnabled(bool on);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;

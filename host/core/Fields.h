@@ -65,6 +65,15 @@ struct FieldInfo {
     bool (*setRef)(void* elem, GameObject* target) = nullptr;
     GameObject* (*getRef)(const void* elem) = nullptr;
     bool (*loadAsset)(void* elem, std::string_view path) = nullptr;
+    // Assets in two steps, for loaders that check everything before they build: fetch by path
+    // (nullptr when it cannot be loaded), then store a fetched asset into an element.
+    std::shared_ptr<void> (*fetchAsset)(std::string_view path) = nullptr;
+    void (*setAsset)(void* elem, const std::shared_ptr<void>& asset) = nullptr;
+    // Component references: whether `c` is of the referenced class (or derives from it), and
+    // the element as a plain component (set only with a component that `accepts`).
+    bool (*accepts)(const Component& c) = nullptr;
+    Component* (*getComponent)(const void* elem) = nullptr;
+    void (*setComponent)(void* elem, Component* c) = nullptr;
 };
 
 namespace detail {
@@ -138,6 +147,9 @@ void DescribeElement(FieldInfo& f) {
             C* c = *static_cast<C* const*>(e);
             return c ? &c->gameObject() : static_cast<GameObject*>(nullptr);
         };
+        f.accepts = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+        f.getComponent = [](const void* e) -> Component* { return *static_cast<C* const*>(e); };
+        f.setComponent = [](void* e, Component* c) { *static_cast<C**>(e) = dynamic_cast<C*>(c); };
     } else if constexpr (IsShared<E>::value) {
         using A = typename IsShared<E>::element;
         static_assert(HasLoadAsset<A>::value, "an asset field's class needs static LoadAsset(std::string_view)");
@@ -146,6 +158,10 @@ void DescribeElement(FieldInfo& f) {
             auto a = A::LoadAsset(path);
             *static_cast<std::shared_ptr<A>*>(e) = a;
             return static_cast<bool>(a);
+        };
+        f.fetchAsset = [](std::string_view path) -> std::shared_ptr<void> { return A::LoadAsset(path); };
+        f.setAsset = [](void* e, const std::shared_ptr<void>& a) {
+            *static_cast<std::shared_ptr<A>*>(e) = std::static_pointer_cast<A>(a);
         };
     } else if constexpr (std::is_class_v<E> && HasDescribe<E>::value) {
         f.kind = FieldKind::Struct;

@@ -1,0 +1,91 @@
+#pragma once
+// A whole battle run headless: an army file read and checked up front, both armies spawned from
+// their templates through BotInfo.Setup, Begin, then frames until the battle controller's first
+// game over (or a time limit). What the headless runner and the determinism tests use.
+//
+// Army file: {"player": [unit, ...], "enemy": [unit, ...]}, each unit an object with "kind" (an
+// Army name such as "Knight") and world "x" and "z", or "quad" (a QuadID name), "column" and
+// "row" when a grid placement is given to the runner.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/battle/GameTypes.h"
+#include "host/math/Math.h"
+
+namespace host {
+class World;
+}
+
+namespace game {
+
+class GameController;
+class BotInfo;
+
+struct ArmyFileUnit {
+    Army kind = Army::None;
+    bool onGrid = false;
+    float x = 0.0f, z = 0.0f;
+    QuadID quad = QuadID::BackTop;
+    int column = 0, row = 0;
+};
+
+struct ArmyFile {
+    std::vector<ArmyFileUnit> player, enemy;
+    // Parses and checks the text; on failure `error` names the problem (one line).
+    static bool Parse(std::string_view text, ArmyFile& out, std::string& error);
+};
+
+struct BattleRunOptions {
+    uint64_t seed = 1;
+    double maxSeconds = 300.0;
+    float dt = 1.0f / 60.0f;
+    std::string tracePath;  // per-second state as JSON lines, when set
+    // Places a grid unit in the world; false when it cannot (the run is then refused).
+    std::function<bool(const ArmyFileUnit&, bool isPlayer, host::Vector3& position)> placeOnGrid;
+};
+
+struct BattleRunResult {
+    bool gameOver = false;
+    BattleResult result = BattleResult::Draw;
+    double gameOverAt = 0.0;  // seconds from Begin to the first GameOver call
+    int playerAlive = 0, enemyAlive = 0, playerDeaths = 0, enemyDeaths = 0;
+    long frames = 0;
+    double simSeconds = 0.0;
+    double wallMs = 0.0;
+
+    // The runner's one output line; the same battle gives the same line except "wall_ms".
+    std::string ToJsonLine() const;
+};
+
+class BattleRunner {
+public:
+    BattleRunner();
+    ~BattleRunner();
+
+    // Builds the battle scene and both armies. False (with `error`) when a unit kind has no
+    // template or a grid unit cannot be placed; nothing has run then.
+    bool Setup(const ArmyFile& army, const BattleRunOptions& options, std::string& error);
+    // Begin, then frames until the first game over or the time limit.
+    BattleRunResult Run();
+
+    host::World& world() { return *world_; }
+    GameController& controller() { return *controller_; }
+
+private:
+    void Trace(std::FILE* f) const;
+
+    std::unique_ptr<host::World> world_;
+    GameController* controller_ = nullptr;
+    std::vector<std::unique_ptr<BotInfo>> records_;
+    BattleRunOptions options_;
+};
+
+// The template path of a troop kind's unit ("Units/Knight").
+std::string UnitTemplatePath(Army kind);
+
+}  // namespace game

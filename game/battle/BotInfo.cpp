@@ -1,0 +1,40 @@
+#include "game/battle/BotInfo.h"
+
+#include "game/battle/PlayerMovement.h"
+#include "host/core/GameObject.h"
+#include "host/core/Random.h"
+
+namespace game {
+
+BotInfo::BotInfo(host::GameObject& g)
+    : gameObject(&g), transform(&g.transform()), playerMovement(g.GetComponent<PlayerMovement>()) {}
+
+void BotInfo::Setup(bool isPlayer_) {
+    isPlayer = isPlayer_;
+    if (playerMovement) playerMovement->SetIsPlayer(isPlayer);
+    float yaw = (isPlayer ? 90.0f : 270.0f) + host::Random::Range(-20.0f, 20.0f);
+    if (transform) transform->SetRotation(host::Quaternion::Euler(0.0f, yaw, 0.0f));
+    if (playerMovement) playerMovement->playerBotInfo = this;
+}
+
+void BotRoster::Add(std::string_view name, BotInfo* info) {
+    auto it = index_.find(std::string(name));
+    if (it != index_.end()) {
+        entries_[it->second].second = info;
+        return;
+    }
+    index_.emplace(std::string(name), entries_.size());
+    entries_.emplace_back(std::string(name), info);
+}
+
+BotInfo* BotRoster::Find(std::string_view name) const {
+    auto it = index_.find(std::string(name));
+    return it == index_.end() ? nullptr : entries_[it->second].second;
+}
+
+void BotRoster::Clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+}  // namespace game

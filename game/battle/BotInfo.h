@@ -1,0 +1,61 @@
+#pragma once
+// The roster record of one battle unit, and the roster itself.
+//
+// Records are owned by whoever made the unit (the army manager keeps them in its per-kind lists,
+// a boss summon keeps its own); the roster, the unit itself and every unit aiming at it hold
+// plain pointers. A record lives as long as its unit object; nothing frees records in play.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace host {
+class GameObject;
+class Transform;
+}  // namespace host
+
+namespace game {
+
+class PlayerMovement;
+
+class BotInfo {
+public:
+    host::GameObject* gameObject = nullptr;  // its name is the unit's key in the roster
+    host::Transform* transform = nullptr;    // distances to the unit are measured from here
+    PlayerMovement* playerMovement = nullptr;
+    bool isPlayer = false;  // true: the player's blue army
+
+    BotInfo() = default;
+    // Takes the object, its transform and its unit component.
+    explicit BotInfo(host::GameObject& gameObject);
+
+    // Gives the unit its side, faces it into the battle (yaw 90° for the player, 270° for the
+    // enemy, plus up to 20° either way at random) and makes this the unit's own record.
+    void Setup(bool isPlayer);
+};
+
+// The battle roster: unit name -> record, visited in the order the records were added (target
+// choice breaks ties by that order). Adding a name again replaces its record in place.
+class BotRoster {
+public:
+    using Entry = std::pair<std::string, BotInfo*>;
+
+    void Add(std::string_view name, BotInfo* info);
+    BotInfo* Find(std::string_view name) const;
+    bool Contains(std::string_view name) const { return index_.count(std::string(name)) != 0; }
+    void Clear();
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, size_t> index_;
+};
+
+}  // namespace game

@@ -1,0 +1,246 @@
+#include "game/battle/GameController.h"
+
+#include <limits>
+
+#include "game/armies/Level_Manager.h"
+#include "game/battle/BasicPoolManager.h"
+#include "game/battle/PlayerMovement.h"
+#include "game/cameras/Camera_Head.h"
+#include "game/screens/Ui_Manager.h"
+#include "game/services/Constant.h"
+#include "game/sound/AudioBattleManager.h"
+#include "host/core/Fields.h"
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/core/Time.h"
+
+namespace game {
+
+void GameController::Describe(host::TypeBuilder<GameController>& t) {
+    t.field("ui_Manager", &GameController::ui_Manager)
+        .field("level_Manager", &GameController::level_Manager)
+        .field("poolManager_ArrowBow", &GameController::poolManager_ArrowBow)
+        .field("poolManager_ArrowCrossbow", &GameController::poolManager_ArrowCrossbow)
+        .field("maxBounds", &GameController::maxBounds)
+        .field("minBounds", &GameController::minBounds)
+        .field("RewardPanle", &GameController::RewardPanle);
+}
+
+void GameController::Awake() {
+    if (host::GameObject* g = host::GameObject::FindWithTag("AudioBattleManager"))
+        audioBattleManager = g->GetComponent<AudioBattleManager>();
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    if (canPlay && paused && ui_Manager && ui_Manager->whichGuiIsOpen != WhichGuiIsOpen::Pause_Gui)
+        ui_Manager->Pause();
+}
+
+void GameController::Begin() {
+    if (poolManager_ArrowBow) poolManager_ArrowBow->ResetEverything();
+    if (poolManager_ArrowCrossbow) poolManager_ArrowCrossbow->ResetEverything();
+    for (const auto& e : bots) {
+        BotInfo* b = e.second;
+        if (!b || !b->playerMovement) continue;
+        b->playerMovement->Begin();
+        if (b->isPlayer)
+            ++allPlayerBots;
+        else
+            ++allEnemyBots;
+    }
+    canPlay = true;
+    beginTime = host::Time::time();
+    if (allPlayerBots != 0 && allEnemyBots != 0) return;
+    BattleResult r = BattleResult::Draw;
+    if (allPlayerBots != 0)
+        r = BattleResult::Win;
+    else if (allEnemyBots != 0)
+        r = BattleResult::Defeat;
+    StartRoutine("AutoGameOver", AutoGameOver(r));
+}
+
+host::Routine GameController::AutoGameOver(BattleResult result) {
+    co_await host::WaitForSeconds(2.0);
+    GameOver(result);
+}
+
+void GameController::BotDied(bool isPlayer) {
+    if (isPlayer)
+        ++playerBotsDied;
+    else
+        ++enemyBotsDied;
+    if (enemyBotsDied == allEnemyBots || playerBotsDied == allPlayerBots) {
+        StopRoutine("DelayGameOver");
+        StartRoutine("DelayGameOver", DelayGameOver());
+    }
+}
+
+host::Routine GameController::DelayGameOver() {
+    co_await host::WaitForSeconds(2.0);
+    if (enemyBotsDied == allEnemyBots)
+        GameOver(playerBotsDied != allPlayerBots ? BattleResult::Win : BattleResult::Draw);
+    else if (playerBotsDied == allPlayerBots)
+        GameOver(BattleResult::Defeat);
+}
+
+void GameController::GameOver(BattleResult tempResult) {
+    if (gameOverCalls++ == 0) {
+        firstGameOverResult = tempResult;
+        firstGameOverTime = host::Time::time();
+    }
+    if (audioBattleManager) audioBattleManager->StopAudio_Battle();
+    if ((level_Manager && (level_Manager->IsProfile || level_Manager->IsBalance)) || !canPlay) return;
+    canPlay = false;
+    int levelIndex = level_Manager ? level_Manager->levelIndex : 0;
+    if (ui_Manager) {
+        ui_Manager->GameOverBegin();
+        ui_Manager->SaveGameOver(tempResult);
+        ui_Manager->SetGameOver(tempResult);
+        ui_Manager->SetConsumablesReward(tempResult);
+        ui_Manager->SetConsumablesTexts();
+        if (tempResult == BattleResult::Win) ui_Manager->OpenRatePopUp(levelIndex);
+    }
+    ShopReward();
+}
+
+void GameController::Win() { GameOver(BattleResult::Win); }
+void GameController::Lose() { GameOver(BattleResult::Defeat); }
+
+void GameController::ShopReward() {
+    if (Constant::instance) Constant::instance->changeState(3);
+    if (RewardPanle) RewardPanle->SetActive(true);
+}
+
+void GameController::Reset() {
+    canPlay = false;
+    StopRoutine("AutoGameOver");
+    hasFlyingTroop_Player = hasFlyingTroop_Enemy = false;
+    playerBotsDied = enemyBotsDied = allPlayerBots = allEnemyBots = 0;
+    for (const auto& e : bots) {
+        BotInfo* b = e.second;
+        if (!b || !b->gameObject || !b->playerMovement) {
+            host::Log::Line("botInfo.gameObjec初始化失败");
+            continue;
+        }
+        host::Transform* parent = b->gameObject->transform().parent();
+        if (parent && parent->gameObject().name == "BossObj") continue;
+        b->playerMovement->ResetEverything();
+        b->gameObject->SetActive(false);
+    }
+}
+
+void GameController::SetupLevel(const BotRoster& newBots) { bots = newBots; }
+
+void GameController::DisableBots() {
+    for (const auto& e : bots)
+        if (e.second && e.second->gameObject) e.second->gameObject->SetActive(false);
+}
+
+namespace {
+// A roster record that can be targeted by `localPm` at all: present, alive, not itself, other side.
+const PlayerMovement* Targetable(const BotInfo* b, const PlayerMovement* localPm) {
+    if (!b || !b->playerMovement || !b->transform) return nullptr;
+    const PlayerMovement* pm = b->playerMovement;
+    if (pm->isDead || pm == localPm) return nullptr;
+    if (localPm && pm->isPlayer == localPm->isPlayer) return nullptr;
+    return pm;
+}
+}  // namespace
+
+BotInfo* GameController::GetNearestTarget(host::Vector3 pos, const PlayerMovement* localPm) const {
+    float best = std::numeric_limits<float>::infinity();
+    BotInfo* ground = nullptr;
+    BotInfo* flyer = nullptr;
+    for (const auto& e : bots) {
+        const PlayerMovement* pm = Targetable(e.second, localPm);
+        if (!pm) continue;
+        float d = host::Vector3::Distance(pos, e.second->transform->position());
+        if (!(d < best)) continue;
+        if (pm->currentMovementState == MovementState::START_FLYING) {
+            flyer = e.second;
+        } else {
+            ground = e.second;
+            best = d;
+        }
+    }
+    return ground ? ground : flyer;
+}
+
+BotInfo* GameController::GetNearestTarget_2(host::Vector3 pos, const PlayerMovement* localPm,
+                                            float distLimit) const {
+    float nearest = std::numeric_limits<float>::infinity();
+    float largest = -1.0f;
+    BotInfo* nearChoice = nullptr;
+    BotInfo* farChoice = nullptr;
+    for (const auto& e : bots) {
+        const PlayerMovement* pm = Targetable(e.second, localPm);
+        if (!pm || pm->currentMovementState == MovementState::START_FLYING) continue;
+        float d = host::Vector3::Distance(pos, e.second->transform->position());
+        if (d > distLimit && d < nearest) {
+            nearChoice = e.second;
+            nearest = d;
+        } else if (d > largest) {
+            farChoice = e.second;
+            largest = d;
+        }
+    }
+    return nearChoice ? nearChoice : farChoice;
+}
+
+int GameController::GetRemainingBots(bool isPlayer) const {
+    return isPlayer ? allPlayerBots - playerBotsDied : allEnemyBots - enemyBotsDied;
+}
+
+bool GameController::HasFlyingTroop(bool isPlayer) const {
+    return isPlayer ? hasFlyingTroop_Player : hasFlyingTroop_Enemy;
+}
+
+void GameController::SetFlying(bool isFlying, bool isPlayer) {
+    (isPlayer ? hasFlyingTroop_Player : hasFlyingTroop_Enemy) = isFlying;
+}
+
+float GameController::GetPercentEnemiesKilled() const {
+    int enemies = 0;
+    for (const auto& e : bots)
+        if (e.second && !e.second->isPlayer) ++enemies;
+    return enemies == 0 ? 0.0f : static_cast<float>(enemyBotsDied) / static_cast<float>(enemies);
+}
+
+FlyPath GameController::GetFlyPath(bool isPlayer) const {
+    int total = 0, left = 0, right = 0;
+    for (const auto& e : bots) {
+        const BotInfo* b = e.second;
+        if (!b || !b->playerMovement || !b->transform) continue;
+        const PlayerMovement* pm = b->playerMovement;
+        if (pm->isPlayer == isPlayer || pm->isDead || pm->currentMovementState == MovementState::START_FLYING)
+            continue;
+        ++total;
+        if (b->transform->position().x > 0.0f)
+            ++right;
+        else
+            ++left;
+    }
+    if (total == 0) return FlyPath::LEFT;
+    float t = static_cast<float>(total);
+    return static_cast<float>(right) / t > static_cast<float>(left) / t ? FlyPath::RIGHT : FlyPath::LEFT;
+}
+
+void GameController::PutCameraOnBot(std::string_view botName) {
+    BotInfo* b = bots.Find(botName);
+    if (!b || !b->playerMovement) return;
+    PlayerMovement* pm = b->playerMovement;
+    if (pm->isDead || !pm->headCamera) return;
+    if (ui_Manager) {
+        if (ui_Manager->game_Gui.cameraHead) ui_Manager->game_Gui.cameraHead->Init(pm->headCamera);
+        ui_Manager->ChangeCamera(Custom_CameraType::Head);
+    }
+    RemoveHeadCameraFromBot();
+    pm->hasCameraOnHead = true;
+    lastBotCameraOnHead = pm;
+}
+
+void GameController::RemoveHeadCameraFromBot() {
+    if (lastBotCameraOnHead) lastBotCameraOnHead->hasCameraOnHead = false;
+}
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#pragma once
+// The battle controller of the main scene: owns the roster, starts every unit when a battle
+// begins, answers the units' target queries, counts deaths per side and, two seconds after a
+// side has emptied, hands the result to the screen manager. Units find it by the scene tag
+// "GameController".
+#include <string>
+#include <string_view>
+
+#include "game/battle/BotInfo.h"
+#include "game/battle/GameTypes.h"
+#include "host/core/Component.h"
+#include "host/math/Math.h"
+
+namespace host {
+class GameObject;
+}
+
+namespace game {
+
+class Ui_Manager;
+class Level_Manager;
+class BasicPoolManager;
+class AudioBattleManager;
+class PlayerMovement;
+
+class GameController : public host::Component {
+public:
+    // Authored.
+    Ui_Manager* ui_Manager = nullptr;
+    Level_Manager* level_Manager = nullptr;
+    BasicPoolManager* poolManager_ArrowBow = nullptr;
+    BasicPoolManager* poolManager_ArrowCrossbow = nullptr;
+
+    BotRoster bots;  // replaced by the army manager when it spawns the armies
+
+    // Authored battlefield rectangle: x bounds world x, y bounds world z.
+    host::Vector2 maxBounds{60.0f, 40.0f};
+    host::Vector2 minBounds{-60.0f, -40.0f};
+
+    bool canPlay = false;  // a battle runs; units think and move only then
+    bool hasFlyingTroop_Player = false;
+    bool hasFlyingTroop_Enemy = false;
+    int allPlayerBots = 0;
+    int allEnemyBots = 0;
+    int playerBotsDied = 0;
+    int enemyBotsDied = 0;
+    AudioBattleManager* audioBattleManager = nullptr;  // found by the tag "AudioBattleManager"
+    PlayerMovement* lastBotCameraOnHead = nullptr;
+    host::GameObject* RewardPanle = nullptr;  // authored; the post-battle bonus panel
+
+    // What the headless runner and the tests read: the first GameOver call of this controller
+    // (its argument and game time), whether or not a screen followed.
+    int gameOverCalls = 0;
+    BattleResult firstGameOverResult = BattleResult::Draw;
+    float firstGameOverTime = -1.0f;
+    float beginTime = -1.0f;  // game time of the last Begin
+
+    static void Describe(host::TypeBuilder<GameController>& t);
+
+    void Awake() override;
+    void OnApplicationPause(bool paused) override;
+
+    void Begin();
+    void Reset();
+    void SetupLevel(const BotRoster& newBots);
+    void DisableBots();
+    BotInfo* GetNearestTarget(host::Vector3 pos, const PlayerMovement* localPm) const;
+    BotInfo* GetNearestTarget_2(host::Vector3 pos, const PlayerMovement* localPm, float distLimit) const;
+    void BotDied(bool isPlayer);
+    void GameOver(BattleResult tempResult);
+    void Win();
+    void Lose();
+    void ShopReward();
+    int GetRemainingBots(bool isPlayer) const;
+    bool HasFlyingTroop(bool isPlayer) const;
+    void SetFlying(bool isFlying, bool isPlayer);
+    // enemyBotsDied over the enemy records of the roster, 0..1 (0 when there are none).
+    float GetPercentEnemiesKilled() const;
+    FlyPath GetFlyPath(bool isPlayer) const;
+    void PutCameraOnBot(std::string_view botName);
+    void RemoveHeadCameraFromBot();
+
+    // The routines "AutoGameOver" and "DelayGameOver".
+    host::Routine AutoGameOver(BattleResult result);
+    host::Routine DelayGameOver();
+};
+
+}  // namespace game

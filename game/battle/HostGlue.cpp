@@ -1,0 +1,145 @@
+#include "game/battle/HostGlue.h"
+
+#include "host/anim/Animator.h"
+#include "host/core/GameObject.h"
+#include "host/core/Transform.h"
+#include "host/physics/Collider.h"
+#include "host/physics/Rigidbody.h"
+#include "host/tween/Tween.h"
+
+// Sprites, particles and sounds come from host folders that may not be part of every build
+// (a server-only build has no drawing or sound): without them these calls do nothing.
+#if __has_include("host/render/SpriteRenderer.h")
+#include "host/render/SpriteRenderer.h"
+#define SKIRMORA_HAS_SPRITES 1
+#endif
+#if __has_include("host/render/ParticleSystem.h")
+#include "host/render/ParticleSystem.h"
+#define SKIRMORA_HAS_PARTICLES 1
+#endif
+#if __has_include("host/audio/AudioSource.h")
+#include "host/audio/AudioSource.h"
+#define SKIRMORA_HAS_AUDIO 1
+#endif
+
+namespace game::glue {
+
+void SetBodyPosition(host::Rigidbody* rb, host::Vector3 p) {
+    if (rb) rb->SetPosition(p);
+}
+void SetBodyRotation(host::Rigidbody* rb, host::Quaternion q) {
+    if (rb) rb->SetRotation(q);
+}
+host::Vector3 BodyPosition(host::Rigidbody* rb) { return rb ? rb->position() : host::Vector3(); }
+host::Quaternion BodyRotation(host::Rigidbody* rb) { return rb ? rb->rotation() : host::Quaternion::identity(); }
+void MoveBody(host::Rigidbody* rb, host::Vector3 p) {
+    if (rb) rb->MovePosition(p);
+}
+void TurnBody(host::Rigidbody* rb, host::Quaternion q) {
+    if (rb) rb->MoveRotation(q);
+}
+void SetKinematic(host::Rigidbody* rb, bool on) {
+    if (rb) rb->isKinematic = on;
+}
+
+void SetColliderEnabled(host::Collider* c, bool on) {
+    if (c) c->SetEnabled(on);
+}
+bool ColliderBounds(host::Collider* c, host::Vector3& center, host::Vector3& extents) {
+    if (!c) return false;
+    host::Bounds b = c->bounds();
+    center = b.center;
+    extents = b.extents;
+    return true;
+}
+
+void SetAnimateAlways(host::Animator* a, bool always) {
+    if (a)
+        a->cullingMode = always ? host::AnimatorCullingMode::AlwaysAnimate : host::AnimatorCullingMode::CullUpdateTransforms;
+}
+void SetAnimatorEnabled(host::Animator* a, bool on) {
+    if (a) a->SetEnabled(on);
+}
+void RebindAnimator(host::Animator* a) {
+    if (a) a->Rebind();
+}
+bool AnimatorInitialized(host::Animator* a) { return a && a->isInitialized(); }
+void SetBool(host::Animator* a, int hash, bool v) {
+    if (a && a->isInitialized()) a->SetBool(hash, v);
+}
+void SetInteger(host::Animator* a, int hash, int v) {
+    if (a && a->isInitialized()) a->SetInteger(hash, v);
+}
+void SetTrigger(host::Animator* a, int hash) {
+    if (a && a->isInitialized()) a->SetTrigger(hash);
+}
+void ResetTrigger(host::Animator* a, int hash) {
+    if (a && a->isInitialized()) a->ResetTrigger(hash);
+}
+
+host::SpriteRenderer* FindSprite(host::GameObject& g) {
+#ifdef SKIRMORA_HAS_SPRITES
+    return g.GetComponent<host::SpriteRenderer>();
+#else
+    (void)g;
+    return nullptr;
+#endif
+}
+void SetSpriteColor(host::SpriteRenderer* s, host::Color c) {
+#ifdef SKIRMORA_HAS_SPRITES
+    if (s) s->color = c;
+#else
+    (void)s, (void)c;
+#endif
+}
+void SetSpriteEnabled(host::SpriteRenderer* s, bool on) {
+#ifdef SKIRMORA_HAS_SPRITES
+    if (s) s->SetEnabled(on);
+#else
+    (void)s, (void)on;
+#endif
+}
+
+void PlayParticle(host::ParticleSystem* p) {
+#ifdef SKIRMORA_HAS_PARTICLES
+    if (p) p->Play();
+#else
+    (void)p;
+#endif
+}
+void StopParticle(host::ParticleSystem* p) {
+#ifdef SKIRMORA_HAS_PARTICLES
+    if (p) p->Stop();
+#else
+    (void)p;
+#endif
+}
+
+void PlayAudio(host::AudioSource* a) {
+#ifdef SKIRMORA_HAS_AUDIO
+    if (a) a->Play();
+#else
+    (void)a;
+#endif
+}
+void StopAudio(host::AudioSource* a) {
+#ifdef SKIRMORA_HAS_AUDIO
+    if (a) a->Stop();
+#else
+    (void)a;
+#endif
+}
+
+void TweenScaleZ(host::Transform* t, float to, float seconds) {
+    if (!t) return;
+    host::Tweens::Kill(t);
+    host::Tweens::Float([t] { return t->localScale().z; },
+                        [t](float z) {
+                            host::Vector3 s = t->localScale();
+                            s.z = z;
+                            t->SetLocalScale(s);
+                        },
+                        to, seconds, t);
+}
+
+}  // namespace game::glue

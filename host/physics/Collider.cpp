@@ -1,0 +1,89 @@
+#include "host/physics/Collider.h"
+
+#include "host/core/Fields.h"
+#include "host/core/GameObject.h"
+#include "host/core/World.h"
+#include "host/physics/PhysicsWorld.h"
+#include "host/physics/Shapes.h"
+
+namespace host {
+
+using physics::Shape;
+
+namespace {
+Vector3 Abs(Vector3 v) { return {Mathf::Abs(v.x), Mathf::Abs(v.y), Mathf::Abs(v.z)}; }
+}  // namespace
+
+Bounds Collider::bounds() const {
+    Vector3 lo, hi;
+    WorldShape().Aabb(lo, hi);
+    Bounds b;
+    b.SetMinMax(lo, hi);
+    return b;
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+
+Vector3 Collider::ClosestPoint(Vector3 p) const {
+    Shape s = WorldShape();
+    physics::Separation d = physics::Distance(s, Shape::Sphere(p, 0.0f));
+    if (d.distance <= 0.0f) return p;
+    return p - d.normal * d.distance;
+}
+
+void Collider::OnEnable() { gameObject().world().System<PhysicsWorld>().AddCollider(*this); }
+
+void Collider::OnDisable() {
+    if (auto* pw = gameObject().world().FindSystem<PhysicsWorld>()) pw->RemoveCollider(*this);
+}
+
+void Collider::Describe(TypeBuilder<Collider>& t) {
+    t.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+}
+
+Shape CapsuleCollider::WorldShape() const {
+    const Transform& tr = transform();
+    Vector3 s = Abs(tr.lossyScale());
+    int dir = direction < 0 || direction > 2 ? 1 : direction;
+    float along = s[dir];
+    float across = Mathf::Max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
+    float r = Mathf::Abs(radius) * across;
+    float half = Mathf::Max(0.0f, Mathf::Abs(height) * along * 0.5f - r);
+    Vector3 axis;
+    axis[dir] = 1.0f;
+    Vector3 c = tr.TransformPoint(center);
+    Vector3 a = tr.rotation() * axis * half;
+    return Shape::Capsule(c - a, c + a, r);
+}
+
+Shape BoxCollider::WorldShape() const {
+    const Transform& tr = transform();
+    Vector3 half = Vector3::Scale(Abs(size), Abs(tr.lossyScale())) * 0.5f;
+    return Shape::Box(tr.TransformPoint(center), tr.rotation(), half);
+}
+
+Shape SphereCollider::WorldShape() const {
+    const Transform& tr = transform();
+    Vector3 s = Abs(tr.lossyScale());
+    float k = Mathf::Max(s.x, Mathf::Max(s.y, s.z));
+    return Shape::Sphere(tr.TransformPoint(center), Mathf::Abs(radius) * k);
+}
+
+void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
+    t.inherits<Collider>();
+    t.field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
+}
+
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
+    t.inherits<Collider>();
+    t.field("size", &BoxCollider::size);
+}
+
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
+    t.inherits<Collider>();
+    t.field("radius", &SphereCollider::radius);
+}
+
+}  // namespace host

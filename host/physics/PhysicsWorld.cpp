@@ -1,0 +1,553 @@
+#include "host/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/GameObject.h"
+
+namespace host {
+
+namespace {
+using physics::Separation;
+using physics::Shape;
+
+// Solid pairs closer than this are handed to the solver, so neighbours pushed into each other
+// within one step are separated too.
+constexpr float kSolveMargin = 0.05f;
+// A proxy whose bounds cover more cells than this is tested against everything instead.
+constexpr int kMaxCells = 16;
+constexpr float kMaxCellCoord = 1e8f;
+
+inline uint64_t PairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+inline size_t HashCell(int cx, int cz) {
+    uint32_t h = static_cast<uint32_t>(cx) * 0x9E3779B1u ^ static_cast<uint32_t>(cz) * 0x85EBCA77u;
+    return static_cast<size_t>(h ^ (h >> 15));
+}
+inline size_t HashKey(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    return static_cast<size_t>(k);
+}
+inline int CellOf(float v, float inv) {
+    float c = std::floor(v * inv);
+    c = c < -kMaxCellCoord ? -kMaxCellCoord : (c > kMaxCellCoord ? kMaxCellCoord : c);
+    return static_cast<int>(c);
+}
+inline bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Overlaps(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
+    return alo.x <= bhi.x && ahi.x >= blo.x && alo.z <= bhi.z && ahi.z >= blo.z && alo.y <= bhi.y && ahi.y >= blo.y;
+}
+size_t Pow2AtLeast(size_t n) {
+    size_t p = 64;
+    while (p < n) p <<= 1;
+    return p;
+}
+}  // namespace
+
+// --- pair set ---
+
+void PhysicsWorld::PairSet::Reset(size_t expected) {
+    size_t want = Pow2AtLeast(expected * 2 + 1);
+    if (keys.size() < want) {
+        keys.assign(want, 0);
+        stamps.assign(want, 0);
+        stamp = 1;
+        mask = want - 1;
+        return;
+    }
+    mask = keys.size() - 1;
+    if (++stamp == 0) {
+        std::fill(stamps.begin(), stamps.end(), 0u);
+        stamp = 1;
+    }
+}
+
+void PhysicsWorld::PairSet::Insert(uint64_t key) {
+    for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
+        if (stamps[i] != stamp) {
+            stamps[i] = stamp;
+            keys[i] = key;
+            return;
+        }
+        if (keys[i] == key) return;
+    }
+}
+
+bool PhysicsWorld::PairSet::Contains(uint64_t key) const {
+    if (keys.empty()) return false;
+    for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
+        if (stamps[i] != stamp) return false;
+        if (keys[i] == key) return true;
+    }
+}
+
+// --- registration ---
+
+PhysicsWorld::PhysicsWorld() {
+    for (uint32_t& m : layerMatrix_) m = 0xFFFFFFFFu;
+    prev_.Reset(0);
+    cur_.Reset(0);
+}
+
+Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
+    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent())
+        for (auto& comp : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.proxy_ >= 0) return;
+    world_ = &c.gameObject().world();
+    c.proxy_ = static_cast<int>(proxies_.size());
+    proxies_.emplace_back();
+    Proxy& p = proxies_.back();
+    p.col = &c;
+    p.rb = FindBody(c);
+    p.id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;
+    p.body = p.rb ? p.rb->slot_ : -1;
+    UpdateShape(p);
+    p.hasPrev = false;  // not swept from wherever it was enabled
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (c.proxy_ < 0) return;
+    Proxy& p = proxies_[static_cast<size_t>(c.proxy_)];
+    p.col = nullptr;
+    p.rb = nullptr;
+    c.proxy_ = -1;
+    ++deadProxies_;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+    if (b.slot_ >= 0) return;
+    b.slot_ = static_cast<int>(bodies_.size());
+    bodies_.push_back({&b, Vector3(), 0.0f});
+    bodiesChanged_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+    if (b.slot_ < 0) return;
+    bodies_[static_cast<size_t>(b.slot_)].rb = nullptr;
+    b.slot_ = -1;
+    ++deadBodies_;
+    bodiesChanged_ = true;
+}
+
+void PhysicsWorld::ComponentDestroyed(Component& c) {
+    if (auto* col = dynamic_cast<Collider*>(&c)) {
+        RemoveCollider(*col);
+    } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
+        RemoveBody(*rb);
+        for (Proxy& p : proxies_)
+            if (p.rb == rb) p.rb = nullptr;
+        bodiesChanged_ = true;
+    }
+}
+
+uint32_t PhysicsWorld::IdOf(const Collider& c) const {
+    return c.proxy_ >= 0 ? proxies_[static_cast<size_t>(c.proxy_)].id : 0;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (ignore) {
+        layerMatrix_[a] &= ~(1u << b);
+        layerMatrix_[b] &= ~(1u << a);
+    } else {
+        layerMatrix_[a] |= 1u << b;
+        layerMatrix_[b] |= 1u << a;
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layerMatrix_[a] & (1u << b)) == 0;
+}
+
+// --- the step ---
+
+void PhysicsWorld::Compact() {
+    if (deadProxies_) {
+        size_t w = 0;
+        for (size_t r = 0; r < proxies_.size(); ++r) {
+            if (!proxies_[r].col) continue;
+            if (w != r) proxies_[w] = proxies_[r];
+            proxies_[w].col->proxy_ = static_cast<int>(w);
+            ++w;
+        }
+        proxies_.resize(w);
+        deadProxies_ = 0;
+    }
+    if (deadBodies_) {
+        size_t w = 0;
+        for (size_t r = 0; r < bodies_.size(); ++r) {
+            if (!bodies_[r].rb) continue;
+            if (w != r) bodies_[w] = bodies_[r];
+            bodies_[w].rb->slot_ = static_cast<int>(w);
+            ++w;
+        }
+        bodies_.resize(w);
+        deadBodies_ = 0;
+    }
+}
+
+void PhysicsWorld::ResolveBodies() {
+    uint64_t v = world_ ? world_->hierarchyVersion() : 0;
+    if (!bodiesChanged_ && v == hierarchyVersion_) return;
+    bodiesChanged_ = false;
+    hierarchyVersion_ = v;
+    for (Proxy& p : proxies_) p.rb = FindBody(*p.col);
+}
+
+void PhysicsWorld::UpdateShape(Proxy& p) {
+    const Collider& c = *p.col;
+    p.shape = c.WorldShape();
+    p.layer = c.gameObject().layer & 31;
+    p.layerBit = 1u << p.layer;
+    p.trigger = c.isTrigger;
+    p.innerRadius = p.shape.InnerRadius();
+    p.shape.Aabb(p.lo, p.hi);
+    p.swept = false;
+    if (p.trigger && p.hasPrev) {
+        Vector3 d = p.shape.Center() - p.prevCenter;
+        float r = p.innerRadius;
+        if (d.sqrMagnitude() > 0.25f * r * r + 1e-12f) {
+            p.swept = true;
+            Vector3 e(r, r, r);
+            p.lo = Vector3::Min(p.lo, p.prevCenter - e);
+            p.hi = Vector3::Max(p.hi, p.prevCenter + e);
+        }
+    }
+    Vector3 m(kSolveMargin, kSolveMargin, kSolveMargin);
+    p.lo -= m;
+    p.hi += m;
+    p.skip = !Finite(p.lo) || !Finite(p.hi);
+}
+
+void PhysicsWorld::BuildGrid() {
+    // Cell size follows the typical collider, so a crowd of any scale keeps a few per cell.
+    double sum = 0.0;
+    size_t n = 0;
+    for (const Proxy& p : proxies_) {
+        if (p.skip) continue;
+        sum += Mathf::Max(p.hi.x - p.lo.x, p.hi.z - p.lo.z);
+        ++n;
+    }
+    cell_ = n ? Mathf::Clamp(static_cast<float>(sum / static_cast<double>(n)) * 1.5f, 0.25f, 1000.0f) : 2.0f;
+    inv_ = 1.0f / cell_;
+
+    entries_.clear();
+    bigs_.clear();
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        Proxy& p = proxies_[i];
+        p.big = false;
+        if (p.skip) continue;
+        int x0 = CellOf(p.lo.x, inv_), x1 = CellOf(p.hi.x, inv_);
+        int z0 = CellOf(p.lo.z, inv_), z1 = CellOf(p.hi.z, inv_);
+        p.cx0 = x0;
+        p.cz0 = z0;
+        if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells) {
+            p.big = true;
+            bigs_.push_back(static_cast<int>(i));
+            continue;
+        }
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, static_cast<int>(i)});
+    }
+    size_t buckets = Pow2AtLeast(entries_.size() * 2);
+    bucketMask_ = buckets - 1;
+    bucketStart_.assign(buckets + 1, 0u);
+    for (const Entry& e : entries_) ++bucketStart_[(HashCell(e.cx, e.cz) & bucketMask_) + 1];
+    for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+    sorted_.resize(entries_.size());
+    for (const Entry& e : entries_) sorted_[cursor_[HashCell(e.cx, e.cz) & bucketMask_]++] = e;
+    gridProxies_ = proxies_.size();
+    if (visit_.size() < proxies_.size()) visit_.resize(proxies_.size() + proxies_.size() / 2 + 16, 0u);
+    settleSlack_ = 0.0f;
+}
+
+void PhysicsWorld::FindPairs() {
+    pushes_.clear();
+    curPairs_.clear();
+    events_.clear();
+    size_t buckets = bucketMask_ + 1;
+    for (size_t b = 0; b < buckets; ++b) {
+        uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
+        for (uint32_t i = s; i + 1 < e; ++i) {
+            const Entry& A = sorted_[i];
+            const Proxy& pa = proxies_[static_cast<size_t>(A.proxy)];
+            for (uint32_t j = i + 1; j < e; ++j) {
+                const Entry& B = sorted_[j];
+                if (A.cx != B.cx || A.cz != B.cz) continue;
+                const Proxy& pb = proxies_[static_cast<size_t>(B.proxy)];
+                // A pair sharing several cells is taken only in the first cell of their overlap.
+                if (A.cx != std::max(pa.cx0, pb.cx0) || A.cz != std::max(pa.cz0, pb.cz0)) continue;
+                TestPair(A.proxy, B.proxy);
+            }
+        }
+    }
+    for (int k : bigs_)
+        for (size_t j = 0; j < proxies_.size(); ++j) {
+            const Proxy& q = proxies_[j];
+            if (q.skip || static_cast<int>(j) == k || (q.big && static_cast<int>(j) < k)) continue;
+            TestPair(k, static_cast<int>(j));
+        }
+}
+
+void PhysicsWorld::TestPair(int i, int j) {
+    const Proxy& pa = proxies_[static_cast<size_t>(i)];
+    const Proxy& pb = proxies_[static_cast<size_t>(j)];
+    if (pa.body == pb.body) return;  // one body, or both static
+    if (!(layerMatrix_[pa.layer] & pb.layerBit)) return;
+    if (!Overlaps(pa.lo, pa.hi, pb.lo, pb.hi)) return;
+    Separation s = physics::Distance(pa.shape, pb.shape);
+    PairKind kind;
+    if (pa.trigger || pb.trigger) {
+        float d = s.distance;
+        if (d > 0.0f && (pa.swept || pb.swept)) {
+            Shape sa = pa.swept ? Shape::Capsule(pa.prevCenter, pa.shape.Center(), pa.innerRadius) : pa.shape;
+            Shape sb = pb.swept ? Shape::Capsule(pb.prevCenter, pb.shape.Center(), pb.innerRadius) : pb.shape;
+            if (pa.swept) d = Mathf::Min(d, physics::Distance(sa, pb.shape).distance);
+            if (pb.swept) d = Mathf::Min(d, physics::Distance(pa.shape, sb).distance);
+            if (pa.swept && pb.swept) d = Mathf::Min(d, physics::Distance(sa, sb).distance);
+        }
+        if (d > 0.0f) return;
+        kind = PairKind::Trigger;
+    } else {
+        if (s.distance >= kSolveMargin) return;
+        float ia = pa.body >= 0 ? bodies_[static_cast<size_t>(pa.body)].invMass : 0.0f;
+        float ib = pb.body >= 0 ? bodies_[static_cast<size_t>(pb.body)].invMass : 0.0f;
+        if (ia + ib > 0.0f) pushes_.push_back({i, j, pa.body, pb.body, ia / (ia + ib), ib / (ia + ib)});
+        if (s.distance >= contactOffset) return;
+        kind = PairKind::Contact;
+    }
+    PairEvent e = pa.id < pb.id ? PairEvent{pa.id, pb.id, pa.col, pb.col, kind} : PairEvent{pb.id, pa.id, pb.col, pa.col, kind};
+    curPairs_.push_back(e);
+    if (!prev_.Contains(PairKey(pa.id, pb.id))) events_.push_back(e);
+}
+
+void PhysicsWorld::Solve() {
+    for (int it = 0; it < solverIterations; ++it) {
+        float worst = 0.0f;
+        for (const Push& q : pushes_) {
+            const Proxy& pa = proxies_[static_cast<size_t>(q.a)];
+            const Proxy& pb = proxies_[static_cast<size_t>(q.b)];
+            Vector3 da = q.ba >= 0 ? bodies_[static_cast<size_t>(q.ba)].delta : Vector3();
+            Vector3 db = q.bb >= 0 ? bodies_[static_cast<size_t>(q.bb)].delta : Vector3();
+            Shape sb = pb.shape;
+            sb.Translate(db - da);
+            Separation s = physics::Distance(pa.shape, sb);
+            if (s.distance >= 0.0f) continue;
+            float depth = -s.distance;
+            worst = Mathf::Max(worst, depth);
+            if (q.ba >= 0) bodies_[static_cast<size_t>(q.ba)].delta -= s.normal * (depth * q.wa);
+            if (q.bb >= 0) bodies_[static_cast<size_t>(q.bb)].delta += s.normal * (depth * q.wb);
+        }
+        if (worst < 1e-5f) break;
+    }
+}
+
+void PhysicsWorld::Detect() {
+    ResolveBodies();
+    for (Proxy& p : proxies_) {
+        p.body = p.rb ? p.rb->slot_ : -1;
+        UpdateShape(p);
+    }
+    BuildGrid();
+    FindPairs();
+}
+
+void PhysicsWorld::TouchingNow(std::vector<PairEvent>& out) {
+    Compact();
+    for (Body& b : bodies_) b.invMass = b.rb->isKinematic ? 0.0f : 1.0f / Mathf::Max(b.rb->mass, 1e-6f);
+    Detect();
+    pushes_.clear();
+    out = curPairs_;
+}
+
+void PhysicsWorld::PhysicsStep(float /*dt*/) {
+    Compact();
+    for (Body& b : bodies_) {
+        Rigidbody& rb = *b.rb;
+        if (rb.hasMovePosition_) rb.transform().SetPosition(rb.movePosition_);
+        if (rb.hasMoveRotation_) rb.transform().SetRotation(rb.moveRotation_);
+        rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+        b.delta = Vector3();
+        b.invMass = rb.isKinematic ? 0.0f : 1.0f / Mathf::Max(rb.mass, 1e-6f);
+    }
+    Detect();
+    Solve();
+
+    float slack = 0.0f;
+    for (Body& b : bodies_) {
+        if (b.delta.sqrMagnitude() == 0.0f) continue;
+        b.rb->transform().SetPosition(b.rb->transform().position() + b.delta);
+        slack = Mathf::Max(slack, Mathf::Max(Mathf::Abs(b.delta.x), Mathf::Max(Mathf::Abs(b.delta.y), Mathf::Abs(b.delta.z))));
+    }
+    for (Proxy& p : proxies_) {
+        if (p.body >= 0) {
+            Vector3 d = bodies_[static_cast<size_t>(p.body)].delta;
+            if (d.sqrMagnitude() != 0.0f) {
+                p.shape.Translate(d);
+                p.lo += d;
+                p.hi += d;
+            }
+        }
+        p.prevCenter = p.shape.Center();
+        p.hasPrev = true;
+    }
+    settleSlack_ = slack;
+
+    cur_.Reset(curPairs_.size());
+    for (const PairEvent& e : curPairs_) cur_.Insert(PairKey(e.idA, e.idB));
+    std::swap(prev_, cur_);
+    Deliver();
+}
+
+bool PhysicsWorld::Live(const PairEvent& e) const {
+    auto live = [&](const Collider* c, uint32_t id) {
+        return c->proxy_ >= 0 && proxies_[static_cast<size_t>(c->proxy_)].id == id;
+    };
+    return live(e.a, e.idA) && live(e.b, e.idB);
+}
+
+void PhysicsWorld::Deliver() {
+    if (events_.empty()) return;
+    std::sort(events_.begin(), events_.end(), [](const PairEvent& x, const PairEvent& y) {
+        return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB;
+    });
+    auto send = [&](const PairEvent& e, Collider* to, Collider* other) {
+        GameObject& g = to->gameObject();
+        for (size_t k = 0; k < g.components().size(); ++k) {
+            if (!Live(e)) return;
+            Component* c = g.components()[k].get();
+            if (!c->isActiveAndEnabled()) continue;
+            if (e.kind == PairKind::Trigger)
+                c->OnTriggerEnter(*other);
+            else
+                c->OnCollisionEnter(other->gameObject());
+        }
+    };
+    for (size_t i = 0; i < events_.size(); ++i) {
+        PairEvent e = events_[i];
+        send(e, e.a, e.b);
+        send(e, e.b, e.a);
+    }
+}
+
+// --- queries ---
+
+template <class F>
+void PhysicsWorld::ForEachCandidate(Vector3 lo, Vector3 hi, F&& f) {
+    Vector3 m(settleSlack_, settleSlack_, settleSlack_);
+    lo -= m;
+    hi += m;
+    bool brute = gridProxies_ == 0 || !Finite(lo) || !Finite(hi);
+    int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+    if (!brute) {
+        x0 = CellOf(lo.x, inv_);
+        x1 = CellOf(hi.x, inv_);
+        z0 = CellOf(lo.z, inv_);
+        z1 = CellOf(hi.z, inv_);
+        brute = static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > 256;
+    }
+    if (brute) {
+        for (size_t i = 0; i < proxies_.size(); ++i)
+            if (proxies_[i].col) f(static_cast<int>(i));
+        return;
+    }
+    if (++visitStamp_ == 0) {
+        std::fill(visit_.begin(), visit_.end(), 0u);
+        visitStamp_ = 1;
+    }
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            size_t b = HashCell(x, z) & bucketMask_;
+            for (uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
+                const Entry& e = sorted_[k];
+                if (e.cx != x || e.cz != z) continue;
+                if (visit_[static_cast<size_t>(e.proxy)] == visitStamp_) continue;
+                visit_[static_cast<size_t>(e.proxy)] = visitStamp_;
+                if (proxies_[static_cast<size_t>(e.proxy)].col) f(e.proxy);
+            }
+        }
+    for (int k : bigs_)
+        if (proxies_[static_cast<size_t>(k)].col) f(k);
+    for (size_t i = gridProxies_; i < proxies_.size(); ++i)
+        if (proxies_[i].col) f(static_cast<int>(i));
+}
+
+int PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers,
+                                std::vector<Collider*>& out) {
+    out.clear();
+    scratch_.clear();
+    if (!(radius >= 0.0f) || !Finite(center)) return 0;
+    Shape q = Shape::Sphere(center, radius);
+    Vector3 e(radius, radius, radius);
+    Vector3 lo = center - e, hi = center + e;
+    uint32_t mask = static_cast<uint32_t>(layerMask);
+    ForEachCandidate(lo, hi, [&](int i) {
+        const Proxy& p = proxies_[static_cast<size_t>(i)];
+        if (!(mask & p.layerBit) || (p.trigger && !hitTriggers) || p.skip) return;
+        if (!Overlaps(lo, hi, p.lo, p.hi)) return;
+        if (physics::Distance(q, p.shape).distance <= 0.0f) scratch_.push_back(i);
+    });
+    std::sort(scratch_.begin(), scratch_.end(), [&](int a, int b) {
+        return proxies_[static_cast<size_t>(a)].id < proxies_[static_cast<size_t>(b)].id;
+    });
+    for (int i : scratch_) out.push_back(proxies_[static_cast<size_t>(i)].col);
+    return static_cast<int>(out.size());
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool hitTriggers,
+                           RaycastHit& hit) {
+    float len = direction.magnitude();
+    if (len < 1e-12f || !Finite(origin) || !(maxDistance >= 0.0f)) return false;
+    Vector3 d = direction / len;
+    float best = maxDistance;
+    int bestIdx = -1;
+    Vector3 bestNormal;
+    uint32_t mask = static_cast<uint32_t>(layerMask);
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        const Proxy& p = proxies_[i];
+        if (!p.col || p.skip || !(mask & p.layerBit) || (p.trigger && !hitTriggers)) continue;
+        // Slab test against the bounds first.
+        float t0 = 0.0f, t1 = best;
+        bool miss = false;
+        for (int k = 0; k < 3 && !miss; ++k) {
+            if (Mathf::Abs(d[k]) < 1e-12f) {
+                if (origin[k] < p.lo[k] || origin[k] > p.hi[k]) miss = true;
+                continue;
+            }
+            float a = (p.lo[k] - origin[k]) / d[k], b = (p.hi[k] - origin[k]) / d[k];
+            if (a > b) std::swap(a, b);
+            t0 = Mathf::Max(t0, a);
+            t1 = Mathf::Min(t1, b);
+            if (t0 > t1) miss = true;
+        }
+        if (miss) continue;
+        float t;
+        Vector3 n;
+        if (!physics::RayShape(origin, d, best, p.shape, t, n)) continue;
+        if (t < best || (t == best && bestIdx >= 0 && p.id < proxies_[static_cast<size_t>(bestIdx)].id) ||
+            bestIdx < 0) {
+            best = t;
+            bestIdx = static_cast<int>(i);
+            bestNormal = n;
+        }
+    }
+    if (bestIdx < 0) return false;
+    hit.collider = proxies_[static_cast<size_t>(bestIdx)].col;
+    hit.distance = best;
+    hit.point = origin + d * best;
+    hit.normal = bestNormal;
+    return true;
+}
+
+}  // namespace host

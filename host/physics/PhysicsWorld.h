@@ -1,0 +1,162 @@
+#pragma once
+// The physics world of one World: every enabled body and collider, stepped once per physics
+// step. A step
+//   1. carries out the bodies' pending moves,
+//   2. takes every collider's shape from its transform (a trigger that moved far since the
+//      last step is swept along its path, so a fast projectile cannot skip a unit),
+//   3. finds the touching pairs over a uniform grid on the ground plane,
+//   4. pushes overlapping solid colliders of different bodies apart, weighted by mass,
+//   5. reports the pairs that started touching this step, ordered by the colliders' ids.
+// Everything lives in flat arrays that are reused from step to step.
+#include <cstdint>
+#include <vector>
+
+#include "host/core/World.h"
+#include "host/physics/Collider.h"
+#include "host/physics/Physics.h"
+#include "host/physics/Rigidbody.h"
+#include "host/physics/Shapes.h"
+
+namespace host {
+
+class PhysicsWorld : public WorldSystem {
+public:
+    // Solid colliders closer than this count as touching (so resting contact does not flicker).
+    float contactOffset = 0.01f;
+    // Passes over the touching pairs per step when pushing bodies apart.
+    int solverIterations = 6;
+
+    enum class PairKind : uint8_t { Trigger, Contact };
+    struct PairEvent {
+        uint32_t idA, idB;  // idA < idB
+        Collider* a;
+        Collider* b;
+        PairKind kind;
+    };
+
+    int order() const override { return -100; }
+    void PhysicsStep(float dt) override;
+    void ComponentDestroyed(Component& c) override;
+
+    // Registration (colliders and bodies do this themselves when enabled and disabled).
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+
+    // The id of an enabled collider (fresh on every enabling), 0 when not enabled.
+    uint32_t IdOf(const Collider& c) const;
+
+    // Queries (see Physics.h).
+    int OverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers, std::vector<Collider*>& out);
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool hitTriggers,
+                 RaycastHit& hit);
+
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+
+    // What the last step reported, in delivery order.
+    const std::vector<PairEvent>& lastEvents() const { return events_; }
+    // Pairs touching at the last step (triggers overlapping and solids within contactOffset).
+    const std::vector<PairEvent>& touchingPairs() const { return curPairs_; }
+    // For tools: finds the pairs touching where everything stands now, without moving anything
+    // or reporting. Replaces lastEvents() and touchingPairs(); the next step is unaffected.
+    void TouchingNow(std::vector<PairEvent>& out);
+    size_t colliderCount() const { return proxies_.size() - deadProxies_; }
+
+    std::vector<Collider*> queryScratch;  // reused by the non-allocating queries
+
+private:
+    struct Proxy {
+        Collider* col = nullptr;  // null once removed (until compaction)
+        Rigidbody* rb = nullptr;  // the body it belongs to
+        uint32_t id = 0;
+        int body = -1;        // slot of its body this step, -1 when static
+        uint32_t layerBit = 1;
+        int layer = 0;
+        bool trigger = false;
+        bool swept = false;
+        bool hasPrev = false;
+        bool big = false;
+        bool skip = false;    // not a finite shape: left out of this step
+        int cx0 = 0, cz0 = 0;  // first grid cell of its bounds
+        physics::Shape shape;
+        Vector3 lo, hi;  // bounds this step (with margin)
+        Vector3 prevCenter;
+        float innerRadius = 0.0f;
+    };
+    struct Body {
+        Rigidbody* rb = nullptr;
+        Vector3 delta;
+        float invMass = 0.0f;
+    };
+    struct Entry {
+        int cx, cz, proxy;
+    };
+    struct Push {
+        int a, b;          // proxies
+        int ba, bb;        // bodies (-1 static)
+        float wa, wb;      // share of the correction each side takes
+    };
+    // Open-addressed set of pair keys, cleared by bumping a stamp.
+    struct PairSet {
+        std::vector<uint64_t> keys;
+        std::vector<uint32_t> stamps;
+        uint32_t stamp = 1;
+        size_t mask = 0;
+        void Reset(size_t expected);
+        void Insert(uint64_t key);
+        bool Contains(uint64_t key) const;
+    };
+
+    void Compact();
+    void ResolveBodies();
+    Rigidbody* FindBody(const Collider& c) const;
+    void UpdateShape(Proxy& p);
+    void BuildGrid();
+    void Detect();
+    void FindPairs();
+    void TestPair(int i, int j);
+    void Solve();
+    void Deliver();
+    bool Live(const PairEvent& e) const;
+    template <class F>
+    void ForEachCandidate(Vector3 lo, Vector3 hi, F&& f);
+
+    World* world_ = nullptr;
+    std::vector<Proxy> proxies_;
+    size_t deadProxies_ = 0;
+    size_t gridProxies_ = 0;  // proxies_[0, gridProxies_) are in the grid
+    std::vector<Body> bodies_;
+    size_t deadBodies_ = 0;
+    bool bodiesChanged_ = true;
+    uint64_t hierarchyVersion_ = ~0ull;
+    uint32_t nextId_ = 1;
+
+    // Grid over x and z.
+    float cell_ = 2.0f;
+    float inv_ = 0.5f;
+    std::vector<Entry> entries_;
+    std::vector<Entry> sorted_;
+    std::vector<uint32_t> bucketStart_;
+    std::vector<uint32_t> cursor_;
+    size_t bucketMask_ = 0;
+    std::vector<int> bigs_;
+    std::vector<uint32_t> visit_;  // per proxy, for queries that walk several cells
+    uint32_t visitStamp_ = 0;
+    float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
+
+    std::vector<Push> pushes_;
+    std::vector<PairEvent> curPairs_;
+    PairSet prev_, cur_;
+    std::vector<PairEvent> events_;
+    std::vector<int> scratch_;
+
+    uint32_t layerMatrix_[32];
+    bool layerMatrixInit_ = false;
+
+public:
+    PhysicsWorld();
+};
+
+}  // namespace host

@@ -1,0 +1,341 @@
+#include "host/physics/Shapes.h"
+
+#include <cmath>
+
+namespace host::physics {
+
+namespace {
+constexpr float kEps = 1e-9f;
+
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+Vector3 Fallback(Vector3 from, Vector3 to) {
+    Vector3 d = to - from;
+    d.y = 0.0f;
+    float m = d.magnitude();
+    return m > 1e-6f ? d / m : Vector3::right();
+}
+
+Separation SegmentSegment(const Shape& a, const Shape& b) {
+    Separation out;
+    if (a.vertical && b.vertical) {
+        float alo = Mathf::Min(a.p0.y, a.p1.y), ahi = Mathf::Max(a.p0.y, a.p1.y);
+        float blo = Mathf::Min(b.p0.y, b.p1.y), bhi = Mathf::Max(b.p0.y, b.p1.y);
+        if (alo <= bhi && blo <= ahi) {
+            float dx = b.p0.x - a.p0.x, dz = b.p0.z - a.p0.z;
+            float len = std::sqrt(dx * dx + dz * dz);
+            out.distance = len - a.radius - b.radius;
+            out.normal = len > 1e-6f ? Vector3(dx / len, 0.0f, dz / len) : Vector3::right();
+            return out;
+        }
+    }
+    float s, t;
+    Vector3 c1, c2;
+    ClosestSegmentSegment(a.p0, a.p1, b.p0, b.p1, s, t, c1, c2);
+    Vector3 d = c2 - c1;
+    float len = d.magnitude();
+    out.distance = len - a.radius - b.radius;
+    out.normal = len > 1e-6f ? d / len : Fallback(a.Center(), b.Center());
+    return out;
+}
+
+Vector3 ToLocal(const Shape& box, Vector3 p) {
+    Vector3 d = p - box.center;
+    return {Vector3::Dot(d, box.axis[0]), Vector3::Dot(d, box.axis[1]), Vector3::Dot(d, box.axis[2])};
+}
+
+Vector3 ClosestOnBox(const Shape& box, Vector3 p) {
+    Vector3 l = ToLocal(box, p);
+    Vector3 q = box.center;
+    for (int i = 0; i < 3; ++i) q += box.axis[i] * Mathf::Clamp(l[i], -box.half[i], box.half[i]);
+    return q;
+}
+
+// Segment with radius `seg` against `box`; the normal points from the box to the segment.
+Separation SegmentBox(const Shape& box, const Shape& seg) {
+    Separation out;
+    Vector3 la = ToLocal(box, seg.p0), lb = ToLocal(box, seg.p1);
+    float t0 = 0.0f, t1 = 1.0f;
+    bool inside = true;
+    for (int i = 0; i < 3 && inside; ++i) {
+        float d = lb[i] - la[i];
+        if (Mathf::Abs(d) < kEps) {
+            if (Mathf::Abs(la[i]) > box.half[i]) inside = false;
+            continue;
+        }
+        float e = (-box.half[i] - la[i]) / d, x = (box.half[i] - la[i]) / d;
+        if (e > x) std::swap(e, x);
+        t0 = Mathf::Max(t0, e);
+        t1 = Mathf::Min(t1, x);
+        if (t0 > t1) inside = false;
+    }
+    if (inside) {
+        // The segment passes through the box: push out through the face nearest its middle part.
+        float tm = (t0 + t1) * 0.5f;
+        Vector3 pm = la + (lb - la) * tm;
+        int k = 0;
+        float best = box.half[0] - Mathf::Abs(pm[0]);
+        for (int i = 1; i < 3; ++i) {
+            float v = box.half[i] - Mathf::Abs(pm[i]);
+            if (v < best) {
+                best = v;
+                k = i;
+            }
+        }
+        out.distance = -(best + seg.radius);
+        out.normal = pm[k] < 0.0f ? -box.axis[k] : box.axis[k];
+        return out;
+    }
+    // Apart: the nearest points are at an end of the segment or on an edge of the box.
+    Vector3 bestSeg = seg.p0, bestBox = ClosestOnBox(box, seg.p0);
+    float bestSq = (bestSeg - bestBox).sqrMagnitude();
+    {
+        Vector3 q = ClosestOnBox(box, seg.p1);
+        float sq = (seg.p1 - q).sqrMagnitude();
+        if (sq < bestSq) {
+            bestSq = sq;
+            bestSeg = seg.p1;
+            bestBox = q;
+        }
+    }
+    if ((seg.p1 - seg.p0).sqrMagnitude() > kEps) {
+        for (int i = 0; i < 3; ++i) {
+            int j = (i + 1) % 3, k = (i + 2) % 3;
+            Vector3 along = box.axis[i] * box.half[i];
+            for (int sj = -1; sj <= 1; sj += 2)
+                for (int sk = -1; sk <= 1; sk += 2) {
+                    Vector3 mid = box.center + box.axis[j] * (box.half[j] * static_cast<float>(sj)) +
+                                  box.axis[k] * (box.half[k] * static_cast<float>(sk));
+                    float s, t;
+                    Vector3 c1, c2;
+                    ClosestSegmentSegment(seg.p0, seg.p1, mid - along, mid + along, s, t, c1, c2);
+                    float sq = (c1 - c2).sqrMagnitude();
+                    if (sq < bestSq) {
+                        bestSq = sq;
+                        bestSeg = c1;
+                        bestBox = c2;
+                    }
+                }
+        }
+    }
+    float len = std::sqrt(bestSq);
+    out.distance = len - seg.radius;
+    out.normal = len > 1e-6f ? (bestSeg - bestBox) / len : Fallback(box.center, seg.Center());
+    return out;
+}
+
+Separation BoxBox(const Shape& a, const Shape& b) {
+    Vector3 t = b.center - a.center;
+    Separation out;
+    out.distance = -1e30f;
+    out.normal = Vector3::right();
+    auto test = [&](Vector3 l) {
+        float m = l.sqrMagnitude();
+        if (m < 1e-8f) return;
+        l = l / std::sqrt(m);
+        float ra = 0.0f, rb = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            ra += a.half[i] * Mathf::Abs(Vector3::Dot(a.axis[i], l));
+            rb += b.half[i] * Mathf::Abs(Vector3::Dot(b.axis[i], l));
+        }
+        float tl = Vector3::Dot(t, l);
+        float sep = Mathf::Abs(tl) - ra - rb;
+        if (sep > out.distance) {
+            out.distance = sep;
+            out.normal = tl < 0.0f ? -l : l;
+        }
+    };
+    for (int i = 0; i < 3; ++i) test(a.axis[i]);
+    for (int i = 0; i < 3; ++i) test(b.axis[i]);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) test(Vector3::Cross(a.axis[i], b.axis[j]));
+    return out;
+}
+
+bool RaySphere(Vector3 o, Vector3 d, Vector3 c, float r, float& t) {
+    Vector3 m = o - c;
+    float b = Vector3::Dot(m, d), cc = m.sqrMagnitude() - r * r;
+    if (cc > 0.0f && b > 0.0f) return false;
+    float disc = b * b - cc;
+    if (disc < 0.0f) return false;
+    t = Mathf::Max(0.0f, -b - std::sqrt(disc));
+    return true;
+}
+}  // namespace
+
+Shape Shape::Sphere(Vector3 c, float r) {
+    Shape s;
+    s.p0 = s.p1 = c;
+    s.radius = r;
+    s.vertical = true;
+    return s;
+}
+
+Shape Shape::Capsule(Vector3 a, Vector3 b, float r) {
+    Shape s;
+    s.p0 = a;
+    s.p1 = b;
+    s.radius = r;
+    float len = (b - a).magnitude();
+    s.vertical = Mathf::Abs(b.x - a.x) <= 1e-5f * (len + 1.0f) && Mathf::Abs(b.z - a.z) <= 1e-5f * (len + 1.0f);
+    if (s.vertical) {
+        s.p1.x = s.p0.x;
+        s.p1.z = s.p0.z;
+    }
+    return s;
+}
+
+Shape Shape::Box(Vector3 c, Quaternion rot, Vector3 halfSize) {
+    Shape s;
+    s.kind = ShapeKind::Box;
+    s.center = c;
+    s.axis[0] = rot * Vector3::right();
+    s.axis[1] = rot * Vector3::up();
+    s.axis[2] = rot * Vector3::forward();
+    s.half = halfSize;
+    return s;
+}
+
+void Shape::Translate(Vector3 d) {
+    if (kind == ShapeKind::Box) {
+        center += d;
+    } else {
+        p0 += d;
+        p1 += d;
+    }
+}
+
+void Shape::Aabb(Vector3& lo, Vector3& hi) const {
+    if (kind == ShapeKind::Box) {
+        Vector3 e;
+        for (int i = 0; i < 3; ++i)
+            e[i] = Mathf::Abs(axis[0][i]) * half.x + Mathf::Abs(axis[1][i]) * half.y + Mathf::Abs(axis[2][i]) * half.z;
+        lo = center - e;
+        hi = center + e;
+    } else {
+        Vector3 r(radius, radius, radius);
+        lo = Vector3::Min(p0, p1) - r;
+        hi = Vector3::Max(p0, p1) + r;
+    }
+}
+
+float Shape::InnerRadius() const {
+    if (kind == ShapeKind::Segment) return radius;
+    return Mathf::Min(half.x, Mathf::Min(half.y, half.z));
+}
+
+void ClosestSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, float& s, float& t, Vector3& c1,
+                           Vector3& c2) {
+    Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = Vector3::Dot(d1, d1), e = Vector3::Dot(d2, d2), f = Vector3::Dot(d2, r);
+    if (a <= kEps && e <= kEps) {
+        s = t = 0.0f;
+    } else if (a <= kEps) {
+        s = 0.0f;
+        t = Clamp01(f / e);
+    } else {
+        float c = Vector3::Dot(d1, r);
+        if (e <= kEps) {
+            t = 0.0f;
+            s = Clamp01(-c / a);
+        } else {
+            float b = Vector3::Dot(d1, d2);
+            float denom = a * e - b * b;
+            s = denom > kEps * a * e ? Clamp01((b * f - c * e) / denom) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = Clamp01(-c / a);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = Clamp01((b - c) / a);
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+Separation Distance(const Shape& a, const Shape& b) {
+    if (a.kind == ShapeKind::Segment) {
+        if (b.kind == ShapeKind::Segment) return SegmentSegment(a, b);
+        Separation s = SegmentBox(b, a);
+        s.normal = -s.normal;
+        return s;
+    }
+    if (b.kind == ShapeKind::Segment) return SegmentBox(a, b);
+    return BoxBox(a, b);
+}
+
+bool RayShape(Vector3 o, Vector3 d, float maxDistance, const Shape& s, float& hitDistance, Vector3& normal) {
+    float best = maxDistance;
+    bool hit = false;
+    if (s.kind == ShapeKind::Segment) {
+        float t;
+        Vector3 ends[2] = {s.p0, s.p1};
+        for (Vector3 c : ends)
+            if (RaySphere(o, d, c, s.radius, t) && t <= best) {
+                best = t;
+                normal = (o + d * t - c).normalized();
+                hit = true;
+            }
+        // The side of the cylinder between the caps.
+        Vector3 ax = s.p1 - s.p0;
+        float axLen2 = ax.sqrMagnitude();
+        if (axLen2 > kEps) {
+            Vector3 m = o - s.p0;
+            float md = Vector3::Dot(m, ax), nd = Vector3::Dot(d, ax);
+            float a = axLen2 - nd * nd;
+            float k = Vector3::Dot(m, m) - s.radius * s.radius;
+            float b = axLen2 * Vector3::Dot(m, d) - nd * md;
+            float c = axLen2 * k - md * md;
+            if (Mathf::Abs(a) > kEps) {
+                float disc = b * b - a * c;
+                if (disc >= 0.0f) {
+                    float tt = (-b - std::sqrt(disc)) / a;
+                    if (tt < 0.0f && c <= 0.0f) tt = 0.0f;
+                    float along = md + tt * nd;
+                    if (tt >= 0.0f && tt <= best && along >= 0.0f && along <= axLen2) {
+                        best = tt;
+                        Vector3 p = o + d * tt;
+                        Vector3 onAxis = s.p0 + ax * (along / axLen2);
+                        normal = (p - onAxis).normalized();
+                        hit = true;
+                    }
+                }
+            }
+        }
+    } else {
+        Vector3 lo = ToLocal(s, o);
+        Vector3 ld(Vector3::Dot(d, s.axis[0]), Vector3::Dot(d, s.axis[1]), Vector3::Dot(d, s.axis[2]));
+        float t0 = 0.0f, t1 = maxDistance;
+        int axisIn = -1;
+        float signIn = 1.0f;
+        for (int i = 0; i < 3; ++i) {
+            if (Mathf::Abs(ld[i]) < kEps) {
+                if (Mathf::Abs(lo[i]) > s.half[i]) return false;
+                continue;
+            }
+            float e = (-s.half[i] - lo[i]) / ld[i], x = (s.half[i] - lo[i]) / ld[i];
+            float sign = -1.0f;
+            if (e > x) {
+                std::swap(e, x);
+                sign = 1.0f;
+            }
+            if (e > t0) {
+                t0 = e;
+                axisIn = i;
+                signIn = sign;
+            }
+            t1 = Mathf::Min(t1, x);
+            if (t0 > t1) return false;
+        }
+        best = t0;
+        normal = axisIn >= 0 ? s.axis[axisIn] * signIn : -d;
+        hit = true;
+    }
+    if (hit) hitDistance = best;
+    return hit;
+}
+
+}  // namespace host::physics
