@@ -342,6 +342,11 @@ void SetFog(Program& p, const DrawList& d) {
 
 }  // namespace
 
+unsigned TextureHandle(const Texture* t) {
+    Init();
+    return TextureFor(t);
+}
+
 void Draw(const DrawList& d) {
     Init();
     glViewport(0, 0, d.width, d.height);

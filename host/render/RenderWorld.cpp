@@ -7,6 +7,7 @@
 #include "host/core/GameObject.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderSettings.h"
+#include "host/ui/UiSystem.h"
 
 namespace host {
 
@@ -271,8 +272,23 @@ void RenderWorld::DrawAll(int width, int height, bool toScreen) {
         scratch_.clearFlags = CameraClearFlags::SolidColor;
         scratch_.background = Color::black();
         gfx::Draw(scratch_);
+        DrawInterface(width, height);
         return;
     }
+    DrawCameras(cams, width, height, toScreen);
+    DrawInterface(width, height);
+}
+
+void RenderWorld::DrawInterface(int width, int height) {
+    // The screen-space interface goes over every camera's picture.
+    UiSystem* ui = World::Current().FindSystem<UiSystem>();
+    if (!ui) return;
+    static UiDrawList list;  // reused: no allocation per frame once grown
+    ui->BuildDrawList(list);
+    if (!list.quads.empty()) gfx::DrawUi(list, width, height);
+}
+
+void RenderWorld::DrawCameras(std::vector<Camera*>& cams, int width, int height, bool toScreen) {
     for (Camera* c : cams) {
         if (toScreen && c->targetTexture) {
             RenderTexture& rt = *c->targetTexture;
