@@ -4,6 +4,7 @@
 //   skirmora                                   the window
 //   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
 //            [--size 1280x720] [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE]
+//   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
 //   (exit code 77: no graphics context could be made, so no picture)
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "DemoBattle.h"
+#include "UiDemo.h"
 #include "host/core/Host.h"
 #include "host/platform/Input.h"
 #include "host/platform/Loop.h"
@@ -21,7 +23,7 @@
 namespace {
 void Usage() {
     std::fprintf(stderr,
-                 "usage: skirmora [--screenshot FILE --at SECONDS [--size WxH]] [--seed N] [--units N]\n"
+                 "usage: skirmora [--ui-demo] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N] [--units N]\n"
                  "                [--orbit YAW,PITCH,DISTANCE]\n");
 }
 }  // namespace
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     double at = 0;
     int width = 1280, height = 720;
     demo::Options options;
+    bool uiDemo = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--screenshot") shot = next();
+        else if (a == "--ui-demo") uiDemo = true;
         else if (a == "--at") at = std::atof(next());
         else if (a == "--seed") options.seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--units") options.unitsPerSide = std::max(1, std::atoi(next()));
@@ -62,7 +66,12 @@ int main(int argc, char** argv) {
 
     host::World world;
     host::RegisterRenderTypes();
-    demo::Build(world, options);
+    host::Screen::SetSize(width, height);
+    if (uiDemo) {
+        if (!demo::BuildUiDemo(world)) return 1;
+    } else {
+        demo::Build(world, options);
+    }
 
     if (!shot.empty()) {
         // A seeded battle at a fixed frame time: the same picture on every run.

@@ -8,6 +8,7 @@
 #include "host/core/Fields.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Texture.h"
 #include "host/ui/RectTransform.h"
 
 namespace host {
@@ -36,8 +37,22 @@ UiTexture TextureOf(const Sprite* s) {
 std::shared_ptr<Sprite> Sprite::LoadAsset(std::string_view path) {
     auto it = Sprites().find(std::string(path));
     if (it != Sprites().end()) return it->second;
-    Log::Line("Sprite not found: " + std::string(path));
-    return nullptr;
+    std::shared_ptr<Texture> tex = Texture::LoadAsset(path);
+    if (!tex) return nullptr;  // the texture loader logged it
+    auto sp = FromTexture(std::move(tex));
+    sp->name = std::string(path);
+    Sprites()[sp->name] = sp;
+    return sp;
+}
+
+std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture) {
+    auto sp = std::make_shared<Sprite>();
+    if (texture) {
+        sp->name = texture->name;
+        sp->pixelSize = {static_cast<float>(texture->width), static_cast<float>(texture->height)};
+    }
+    sp->texture = std::move(texture);
+    return sp;
 }
 
 void Sprite::Register(std::string_view path, std::shared_ptr<Sprite> sprite) { Sprites()[std::string(path)] = std::move(sprite); }

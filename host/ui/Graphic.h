@@ -16,18 +16,22 @@ namespace host {
 class RectTransform;
 class Texture;
 
-// A picture: a region of a texture, with optional borders for nine-slice stretching.
+// A picture for the interface: a region of a texture, with optional borders for nine-slice
+// stretching. The region is in fractions of the texture measured from its lower-left corner
+// (the renderer uploads pictures bottom row first).
 struct Sprite {
     std::string name;
     std::shared_ptr<Texture> texture;  // null: a plain white picture
-    Rect uv{0, 0, 1, 1};               // region of the texture, in texture fractions
-    Vector2 pixelSize{100, 100};       // the region's size in pixels
+    Rect uv{0, 0, 1, 1};
+    Vector2 pixelSize{100, 100};  // the region's size in pixels
     // Nine-slice borders in pixels: left, bottom, right, top.
     float border[4] = {0, 0, 0, 0};
 
-    // Pictures by name, registered by whoever loads textures (or by tests and tools).
+    // A sprite registered under that path, else the whole picture loaded by resource path
+    // ("Sprites/Flag"); null with a log line when there is neither.
     static std::shared_ptr<Sprite> LoadAsset(std::string_view path);
     static void Register(std::string_view path, std::shared_ptr<Sprite> sprite);
+    static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture);
 };
 
 struct UiQuadSink;

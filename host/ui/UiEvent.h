@@ -25,6 +25,14 @@ template <class... Args>
 class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
+    UiEvent() = default;
+    // Copying a control (a template, a copied object) copies its authored calls only: the
+    // listeners added in code belong to the original, as their captures do.
+    UiEvent(const UiEvent& o) : calls(o.calls) {}
+    UiEvent& operator=(const UiEvent& o) {
+        calls = o.calls;
+        return *this;
+    }
     void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
     void RemoveAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }

@@ -1,8 +1,11 @@
 #include "host/ui/UiSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/core/GameObject.h"
+#include "host/platform/Input.h"
+#include "host/platform/Loop.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Controls.h"
 #include "host/ui/Graphic.h"
@@ -11,7 +14,7 @@
 namespace host {
 
 namespace {
-Vector2 g_screen{1280, 720};
+Vector2 ScreenNow() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
 // The nearest object at or above `from` with an active, enabled component handling I.
 template <class I>
@@ -58,8 +61,7 @@ Rect ScreenBounds(RectTransform& rt) {
 }
 }  // namespace
 
-Vector2 UiSystem::ScreenSize() { return g_screen; }
-void UiSystem::SetScreenSize(Vector2 size) { g_screen = size; }
+Vector2 UiSystem::ScreenSize() { return ScreenNow(); }
 
 void UiSystem::AddCanvas(Canvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
@@ -139,7 +141,7 @@ void UiSystem::Walk(Transform& t, State st, Canvas* entryCanvas) {
 }
 
 void UiSystem::PlaceRoot(Canvas& c) {
-    Vector2 screen = g_screen;
+    Vector2 screen = ScreenNow();
     float s = c.scaleFactor();
     RectTransform* rt = c.gameObject().GetComponent<RectTransform>();
     if (rt) rt->SetRootRect({screen.x / s, screen.y / s}, {screen.x * rt->pivot.x, screen.y * rt->pivot.y}, s);
@@ -201,7 +203,7 @@ RaycastResult UiSystem::FirstHit(Vector2 p) {
 
 void UiSystem::BuildDrawList(UiDrawList& out) {
     out.Clear();
-    out.screen = g_screen;
+    out.screen = ScreenNow();
     Collect();
     for (Selectable* s : selectables_) s->UpdateVisuals();
     UiQuadSink sink;
@@ -218,7 +220,40 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     }
 }
 
-void UiSystem::Input() { ProcessInput(); }
+void UiSystem::Input() {
+    FeedFromPlatform();
+    ProcessInput();
+}
+
+void UiSystem::FeedFromPlatform() {
+    // The platform's pointer events of this frame. The window loop starts each frame with a
+    // fresh list; headless, a test may feed the list without starting frames, so only events
+    // not taken before are taken.
+    const std::vector<PointerEvent>& events = host::Input::pointerEvents();
+    if (!Application::isHeadless() || events.size() < platformTaken_) platformTaken_ = 0;
+    for (size_t i = platformTaken_; i < events.size(); ++i) {
+        const PointerEvent& e = events[i];
+        // The left mouse button is pointer 0; the other buttons do not press the interface.
+        int id = e.id == -1 ? 0 : e.id;
+        if (id < 0) continue;
+        switch (e.phase) {
+            case PointerPhase::Down: PointerDown(id, e.position); break;
+            case PointerPhase::Move: PointerMove(id, e.position); break;
+            case PointerPhase::Up:
+            case PointerPhase::Cancel: PointerUp(id, e.position); break;
+        }
+    }
+    platformTaken_ = events.size();
+    Vector2 wheel = host::Input::mouseScrollDelta();
+    if (wheel.x != 0 || wheel.y != 0) Scroll(host::Input::mousePosition(), wheel);
+    static const std::pair<KeyCode, UiKey> keys[] = {
+        {KeyCode::Backspace, UiKey::Backspace}, {KeyCode::Delete, UiKey::Delete},    {KeyCode::Return, UiKey::Enter},
+        {KeyCode::LeftArrow, UiKey::Left},      {KeyCode::RightArrow, UiKey::Right}, {KeyCode::Home, UiKey::Home},
+        {KeyCode::End, UiKey::End},
+    };
+    for (const auto& k : keys)
+        if (host::Input::GetKeyDown(k.first)) Key(k.second);
+}
 
 void UiSystem::ProcessInput() {
     if (queue_.empty()) {

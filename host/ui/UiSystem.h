@@ -27,9 +27,8 @@ public:
     void ObjectDestroyed(GameObject& g) override;
     void ComponentDestroyed(Component& c) override;
 
-    // The screen (window or off-screen target) in pixels; shared by every world.
+    // The screen in pixels (host::Screen: the window's drawable, or the capture size).
     static Vector2 ScreenSize();
-    static void SetScreenSize(Vector2 size);
 
     void AddCanvas(Canvas& c);
     // Fits a root canvas to the screen: its rectangle, position and scale.
@@ -48,6 +47,8 @@ public:
     void Key(UiKey k) { queue_.push_back({Ev::Key, 0, {}, {}, k, 0}); }
     void Char(uint32_t c) { queue_.push_back({Ev::Char, 0, {}, {}, {}, c}); }
     void ProcessInput();
+    // Takes this frame's pointer events, wheel and editing keys from the platform's Input.
+    void FeedFromPlatform();
     // Releases every pressed pointer where it is (application paused, focus lost).
     void CancelPointers();
 
@@ -112,6 +113,7 @@ private:
     std::vector<std::pair<int, Pointer>> pointers_;
     GameObject* selected_ = nullptr;
     size_t seq_ = 0;
+    size_t platformTaken_ = 0;
 };
 
 }  // namespace host

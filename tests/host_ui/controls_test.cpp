@@ -13,10 +13,10 @@ namespace {
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiSystem::SetScreenSize({800, 600});
+        Screen::SetSize(800, 600);
         canvas = &MakeCanvas("Canvas");
     }
-    void TearDown() override { UiSystem::SetScreenSize({1280, 720}); }
+    void TearDown() override { Screen::SetSize(1280, 720); }
     World world;
     GameObject* canvas = nullptr;
 };

@@ -31,10 +31,10 @@ struct Tracker : Component, IPointerDownHandler, IDragHandler, IPointerUpHandler
     }
 };
 
-class Input : public ::testing::Test {
+class Pointers : public ::testing::Test {
 protected:
-    void SetUp() override { UiSystem::SetScreenSize({800, 600}); }
-    void TearDown() override { UiSystem::SetScreenSize({1280, 720}); }
+    void SetUp() override { Screen::SetSize(800, 600); }
+    void TearDown() override { Screen::SetSize(1280, 720); }
     World world;
 };
 
@@ -45,7 +45,7 @@ std::vector<std::string> Names(Vector2 p) {
 }
 }  // namespace
 
-TEST_F(Input, RaycastAllListsEverythingUnderThePointFrontMostFirst) {
+TEST_F(Pointers, RaycastAllListsEverythingUnderThePointFrontMostFirst) {
     GameObject& back = MakeCanvas("Back", {}, 0, 0);
     GameObject& front = MakeCanvas("Front", {}, 0, 5);
     GameObject& panel = MakeImage(back, "Panel", {0, 0}, {400, 400});
@@ -64,7 +64,7 @@ TEST_F(Input, RaycastAllListsEverythingUnderThePointFrontMostFirst) {
     EXPECT_EQ(Names({560, 300}), (std::vector<std::string>{"Panel", "Overlay"}));
 }
 
-TEST_F(Input, OnlyShownCanvasesWithEnabledRaycastersReceivePointers) {
+TEST_F(Pointers, OnlyShownCanvasesWithEnabledRaycastersReceivePointers) {
     GameObject& root = MakeCanvas("Root");
     // Screens are canvases below the root, as the screen records hold them.
     GameObject& menu = MakeRect(root, "Menu", {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -90,7 +90,7 @@ TEST_F(Input, OnlyShownCanvasesWithEnabledRaycastersReceivePointers) {
     EXPECT_EQ(list.quads.size(), 2u) << "the menu and the deaf canvas are still drawn, the hidden popup is not";
 }
 
-TEST_F(Input, CanvasGroupsBlockOrLetPointersThrough) {
+TEST_F(Pointers, CanvasGroupsBlockOrLetPointersThrough) {
     GameObject& canvas = MakeCanvas("Canvas");
     GameObject& grid = MakeImage(canvas, "Grid", {0, 0}, {300, 300});
     GameObject& page = MakeRect(canvas, "Page", {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -135,7 +135,7 @@ TEST_F(Input, CanvasGroupsBlockOrLetPointersThrough) {
     EXPECT_FLOAT_EQ(list.quads[2].color.a, 1.0f);
 }
 
-TEST_F(Input, ButtonClicksOnlyWhenReleasedOverItself) {
+TEST_F(Pointers, ButtonClicksOnlyWhenReleasedOverItself) {
     GameObject& canvas = MakeCanvas("Canvas");
     GameObject& a = MakeImage(canvas, "A", {-100, 0}, {100, 100});
     MakeImage(canvas, "B", {100, 0}, {100, 100});
@@ -162,7 +162,7 @@ TEST_F(Input, ButtonClicksOnlyWhenReleasedOverItself) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(Input, TwoPointersDriveTwoControlsAtOnce) {
+TEST_F(Pointers, TwoPointersDriveTwoControlsAtOnce) {
     GameObject& canvas = MakeCanvas("Canvas");
     GameObject& left = MakeImage(canvas, "Left", {-200, 0}, {200, 200});
     GameObject& right = MakeImage(canvas, "Right", {200, 0}, {200, 200});
@@ -197,7 +197,7 @@ TEST_F(Input, TwoPointersDriveTwoControlsAtOnce) {
     EXPECT_EQ(r.seen.size(), 4u);
 }
 
-TEST_F(Input, MaskedAndCollapsedElementsAreNotHit) {
+TEST_F(Pointers, MaskedAndCollapsedElementsAreNotHit) {
     GameObject& canvas = MakeCanvas("Canvas");
     GameObject& view = MakeImage(canvas, "View", {0, 0}, {100, 100});
     view.GetComponent<Image>()->raycastTarget = false;
@@ -213,4 +213,21 @@ TEST_F(Input, MaskedAndCollapsedElementsAreNotHit) {
 
     view.transform().SetLocalScale({0, 0, 1});  // a zoom tween starting from nothing
     EXPECT_EQ(FirstHit({400, 300}), "-");
+}
+
+TEST_F(Pointers, PlatformPointersReachTheInterfaceWithTheMouseAsPointerZero) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& g = MakeImage(canvas, "Stick", {0, 0}, {200, 200});
+    auto& t = g.AddComponent<Tracker>();
+    host::Input::Reset();
+    host::Input::PointerDown(-1, {400, 300});  // the left mouse button
+    host::Input::PointerDown(-2, {400, 300});  // the right one does not press the interface
+    host::Input::PointerDown(3, {410, 300});   // a touch
+    world.Frame(0.02f);
+    host::Input::PointerMove(-1, {420, 300});
+    host::Input::PointerUp(-1, {420, 300});
+    world.Frame(0.02f);
+    world.Frame(0.02f);  // nothing new: nothing delivered twice
+    EXPECT_EQ(t.seen, (std::vector<std::string>{"down0", "down3", "drag0", "up0", "end0"}));
+    host::Input::Reset();
 }

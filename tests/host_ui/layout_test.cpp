@@ -10,8 +10,8 @@ using namespace uikit;
 namespace {
 class Layout : public ::testing::Test {
 protected:
-    void SetUp() override { UiSystem::SetScreenSize({800, 600}); }
-    void TearDown() override { UiSystem::SetScreenSize({1280, 720}); }
+    void SetUp() override { Screen::SetSize(800, 600); }
+    void TearDown() override { Screen::SetSize(1280, 720); }
     World world;
 };
 
@@ -37,7 +37,7 @@ TEST_F(Layout, AnchoredAndStretchedElementsFollowTheScreen) {
     };
     for (Case c : {Case{{800, 600}, 1.0f}, Case{{1600, 1200}, 2.0f}, Case{{1600, 600}, 1.41421356f}, Case{{600, 1200}, 1.22474487f}}) {
         SCOPED_TRACE(c.screen.x);
-        UiSystem::SetScreenSize(c.screen);
+        Screen::SetSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
         world.System<UiSystem>().Layout();
         float s = c.scale;
         ExpectRect(ScreenRect(canvas), 0, 0, c.screen.x, c.screen.y);
