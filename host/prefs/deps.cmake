@@ -1,0 +1,1 @@
+target_link_libraries(skirmora_host PUBLIC sqlite3)
