@@ -66,24 +66,24 @@ def die_clip():
 
 # Attack clips. Every swing starts from a pose where the weapon is clear of the enemy in front
 # and ends back at rest, so each blow is a fresh entry into the enemy's capsule.
-def sweep(arm, blow_at, events, length=1.0, reverse=False):
+def sweep(arm, blow_at, events, length=1.0, reverse=False, pitch=-90):
     """A level swing across the front; the right arm sweeps right to left, the left one back."""
     side = -1 if reverse else 1
     wind = blow_at - 0.05
     hit = blow_at + 0.2
     return {
         "length": length,
-        "tracks": [rot(arm, [(0, REST), (wind, [-90, 95 * side, 0]), (hit, [-90, -70 * side, 0]),
+        "tracks": [rot(arm, [(0, REST), (wind, [pitch, 95 * side, 0]), (hit, [pitch, -70 * side, 0]),
                              (length * 0.9, REST)])],
         "events": events,
     }
 
 
-def chop(arm, blow_at, events, length=1.0):
+def chop(arm, blow_at, events, length=1.0, low=-60):
     """An overhead blow coming down in front."""
     return {
         "length": length,
-        "tracks": [rot(arm, [(0, REST), (blow_at - 0.05, [-170, 15, 0]), (blow_at + 0.2, [-60, 0, 0]),
+        "tracks": [rot(arm, [(0, REST), (blow_at - 0.05, [-170, 15, 0]), (blow_at + 0.2, [low, -12 if arm.endswith("R") else 12, 0]),
                              (length * 0.9, REST)])],
         "events": events,
     }
@@ -93,7 +93,7 @@ def thrust(arm, blow_at, events, length=1.0):
     """A spear raised level and driven forward."""
     return {
         "length": length,
-        "tracks": [rot(arm, [(0, REST), (blow_at, [-90, 0, 0]), (length * 0.8, [-90, 0, 0]), (length * 0.95, REST)]),
+        "tracks": [rot(arm, [(0, REST), (blow_at, [-90, -9, 0]), (length * 0.8, [-90, -9, 0]), (length * 0.95, REST)]),
                    track(arm, "localPosition", [(0, [0.36, 1.45, 0]), (blow_at, [0.36, 1.45, -0.7]),
                                                 (blow_at + 0.15, [0.36, 1.45, 0.35]), (length * 0.8, [0.36, 1.45, 0]),
                                                 (length, [0.36, 1.45, 0])])],
@@ -121,9 +121,11 @@ def attacks(style):
         return [sweep(R, 0.45, [ev(0.42, "AnimationEvent_AttackMelee"), ev(0.8, "AnimationEvent_Reset")]),
                 chop(R, 0.45, [ev(0.42, "AnimationEvent_AttackMelee"), ev(0.8, "AnimationEvent_Reset")])]
     if style == "Heavy":  # the giant's club: slow, and each blow shakes the ground
+        # A big body's shoulder is above a man's head: its blows come down low.
         return [chop(R, 0.7, [ev(0.67, "AnimationEvent_AttackMelee"), ev(0.85, "AnimationEvent_HitGround", int=2),
-                              ev(1.2, "AnimationEvent_Reset")], length=1.4),
-                sweep(R, 0.7, [ev(0.67, "AnimationEvent_AttackMelee"), ev(1.2, "AnimationEvent_Reset")], length=1.4)]
+                              ev(1.2, "AnimationEvent_Reset")], length=1.4, low=-25),
+                sweep(R, 0.7, [ev(0.67, "AnimationEvent_AttackMelee"), ev(1.2, "AnimationEvent_Reset")], length=1.4,
+                      pitch=-55)]
     if style == "Dual":
         both = {"length": 1.2,
                 "tracks": sweep(R, 0.3, [])["tracks"] + [
@@ -142,7 +144,8 @@ def attacks(style):
                "events": [ev(0.17, "AnimationEvent_AttackMelee"), ev(0.6, "AnimationEvent_Reset")]}
         return [one, two]
     if style == "Spear":
-        return [thrust(R, 0.35, [ev(0.33, "AnimationEvent_AttackMelee"), ev(0.75, "AnimationEvent_Reset")]),
+        # Armed before the spear comes up: raised level it may already be inside a close enemy.
+        return [thrust(R, 0.35, [ev(0.05, "AnimationEvent_AttackMelee"), ev(0.97, "AnimationEvent_Reset")]),
                 sweep(R, 0.45, [ev(0.42, "AnimationEvent_AttackMelee"), ev(0.8, "AnimationEvent_Reset")])]
     raise ValueError(style)
 
@@ -249,7 +252,9 @@ def blade(name, length, width=0.1, penetration=1, blockable=True):
         part(name + "Mesh", [0, -length / 2, 0], [width, length, width * (0.5 if name in ("Club", "Hammer") else 2.5)],
              mesh="Box", color=color)], "components": [
         {"type": "WeaponMelee", "fields": {"penetration": penetration, "canBeBlocked": blockable}},
-        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [width, length, width],
+        # The volume is wider than the blade: a blow glancing off the side of a body still lands.
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [TRIGGER_WIDTH.get(name, 0.35), length,
+                                                                        TRIGGER_WIDTH.get(name, 0.35)],
                                              "center": [0, -length / 2, 0]}}]}
 
 
@@ -278,6 +283,7 @@ KINDS = {
 }
 # Quicker or slower hands: the animator's speed (the blows come from the clips).
 ANIMATION_SPEED = {"Samurai": 1.3, "Boxer": 1.15, "Hammer": 0.8}
+TRIGGER_WIDTH = {"Spear": 0.5, "Club": 0.6, "Hammer": 0.45}
 # Blows too heavy to parry: a blocker still staggers under them.
 UNBLOCKABLE = ("Hammer", "Club")
 STYLES = ["Melee", "Heavy", "Dual", "Boxer", "Spear"]
