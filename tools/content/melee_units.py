@@ -3,12 +3,12 @@
 
 The humanoid is made of primitive parts under "Model"; the weapons hang from the hands, so the
 attack clips carry the weapon volumes through the enemy in front at the frame the blow lands.
-Run from the repository root: scripts/make-unit-content.py
+Run: tools/content/melee_units.py
 """
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 BOT_LAYER = 8  # "Bot": unit capsules; the bomb's blast searches it
 
 
