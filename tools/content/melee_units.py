@@ -10,6 +10,7 @@ import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 BOT_LAYER = 8  # "Bot": unit capsules; the bomb's blast searches it
+WEAPON_LAYER = 9  # "Weapon": melee and bomb volumes, which never touch each other
 
 
 def write(path, data):
@@ -248,7 +249,7 @@ def humanoid():
 def blade(name, length, width=0.1, penetration=1, blockable=True):
     """A weapon hanging from the hand along the arm: at rest it points down, raised it points out."""
     color = WOOD if name in ("Club", "Spear") else STEEL
-    return {"name": name, "children": [
+    return {"name": name, "layer": WEAPON_LAYER, "children": [
         part(name + "Mesh", [0, -length / 2, 0], [width, length, width * (0.5 if name in ("Club", "Hammer") else 2.5)],
              mesh="Box", color=color)], "components": [
         {"type": "WeaponMelee", "fields": {"penetration": penetration, "canBeBlocked": blockable}},
@@ -259,7 +260,8 @@ def blade(name, length, width=0.1, penetration=1, blockable=True):
 
 
 def fist(name, radius):
-    return {"name": name, "children": [part(name + "Mesh", [0, 0, 0], [radius * 2] * 3, mesh="Sphere", color="#B22222")],
+    return {"name": name, "layer": WEAPON_LAYER,
+            "children": [part(name + "Mesh", [0, 0, 0], [radius * 2] * 3, mesh="Sphere", color="#B22222")],
             "components": [
         {"type": "WeaponMelee", "fields": {"penetration": 1}},
         {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": radius}}]}
@@ -330,7 +332,7 @@ def bomber():
     pm = {"health": 60, "damage": 70, "runSpeed": 0.15, "walkSpeed": 0.04, "hitDistance": 0.9,
           "walkDistance": 2.0, "walkBackDistance": 0.3, "playAudioType": "NONE",
           "weaponBomb": "Model/ArmR/HandR/Bomb"}
-    bomb = {"name": "Bomb", "position": [0, 0, 0.15],
+    bomb = {"name": "Bomb", "position": [0, 0, 0.15], "layer": WEAPON_LAYER,
             "children": [part("BombMesh", [0, 0, 0], [0.4, 0.4, 0.4], mesh="Sphere", color="#202020")],
             "components": [
         {"type": "WeaponBomb", "fields": {"parent": ".", "radius": 3.0, "botLayer": 1 << BOT_LAYER}},
