@@ -189,3 +189,26 @@ TEST_F(Controller, HeadCameraRidesOneLivingUnitAndLeavesItWhenItDies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Roster, KeepsInsertionOrderAndItsLookupsSurviveCopies) {
+    BotInfo a, b, c;
+    BotRoster copy;
+    {
+        BotRoster r;
+        r.Add("Zed", &a);
+        r.Add("Amy", &b);
+        r.Add("A_long_unit_name_beyond_small_strings_7", &c);
+        r.Add("Zed", &c);  // replaced in place
+        copy = r;
+    }
+    ASSERT_EQ(copy.size(), 3u);
+    EXPECT_EQ(copy.entries()[0].first, "Zed");
+    EXPECT_EQ(copy.entries()[0].second, &c);
+    EXPECT_EQ(copy.Find("Amy"), &b);
+    EXPECT_EQ(copy.Find("A_long_unit_name_beyond_small_strings_7"), &c);
+    EXPECT_EQ(copy.Find("Nobody"), nullptr);
+}
+
+}  // namespace
