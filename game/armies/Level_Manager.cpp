@@ -1,0 +1,290 @@
+#include "game/armies/Level_Manager.h"
+
+#include <string>
+
+#include "game/battle/GameController.h"
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/core/Template.h"
+#include "host/core/World.h"
+#include "host/prefs/Prefs.h"
+
+namespace game {
+
+namespace {
+// The kind lookup: one entry per kind, in AllArmyKinds() order, naming its three fields.
+struct KindFields {
+    ArmyInspector Level_Manager::*inspector;
+    std::vector<std::unique_ptr<BotInfo>> Level_Manager::*values;
+    host::GameObject* Level_Manager::*parent;
+};
+constexpr KindFields kKindFields[kArmyKindCount] = {
+#define SKIRMORA_X(k) {&Level_Manager::k, &Level_Manager::k##_Values, &Level_Manager::k##_Parent},
+    SKIRMORA_ARMY_KINDS(SKIRMORA_X)
+#undef SKIRMORA_X
+};
+
+const KindFields* FieldsOf(Army army) {
+    const ArmyKind* k = FindArmyKind(army);
+    return k ? &kKindFields[k->index] : nullptr;
+}
+}  // namespace
+
+void Level_Manager::Describe(host::TypeBuilder<Level_Manager>& t) {
+#define SKIRMORA_X(k) t.field(#k, &Level_Manager::k);
+    SKIRMORA_ARMY_KINDS(SKIRMORA_X)
+#undef SKIRMORA_X
+    t.field("troopsNumber", &Level_Manager::troopsNumber)
+        .field("bossesNumber", &Level_Manager::bossesNumber)
+        .field("sides", &Level_Manager::sides)
+        .field("offsetQuad", &Level_Manager::offsetQuad)
+        .field("offsetButtons", &Level_Manager::offsetButtons)
+        .field("PlayerQuadsValues", &Level_Manager::PlayerQuadsValues)
+        .field("EnemyQuadsValues", &Level_Manager::EnemyQuadsValues)
+        .field("gc", &Level_Manager::gc)
+        .field("LevelsValues", &Level_Manager::LevelsValues)
+        .field("CreateLevels", &Level_Manager::CreateLevels)
+        .field("IsProfile", &Level_Manager::IsProfile)
+        .field("Troops", &Level_Manager::Troops)
+        .field("armyPecernt", &Level_Manager::armyPecernt)
+        .field("IsBalance", &Level_Manager::IsBalance)
+        .field("xBalance", &Level_Manager::xBalance)
+        .field("ButtonsPlayerValuesBalance", &Level_Manager::ButtonsPlayerValuesBalance)
+        .field("EnemyArmySetUpBalance", &Level_Manager::EnemyArmySetUpBalance)
+        .field("LevelsDesignValues", &Level_Manager::LevelsDesignValues)
+        .field("customDesign", &Level_Manager::customDesign)
+        .field("multiplayerDesign", &Level_Manager::multiplayerDesign)
+        .field("CreateDesign", &Level_Manager::CreateDesign)
+        .field("MenuGOs", &Level_Manager::MenuGOs)
+        .field("ShopGOs", &Level_Manager::ShopGOs)
+        .field("cameraBestGO", &Level_Manager::cameraBestGO)
+        .field("cameraFreelookGO", &Level_Manager::cameraFreelookGO)
+        .field("cameraInputsGO", &Level_Manager::cameraInputsGO)
+        .field("cameraTopDownGO", &Level_Manager::cameraTopDownGO);
+    t.op("SetLevelDesignCustom", &Level_Manager::SetLevelDesignCustom)
+        .op("SetLevelDesignMultiplayer", &Level_Manager::SetLevelDesignMultiplayer)
+        .op("ChangeLevelDesignCustom", &Level_Manager::ChangeLevelDesignCustom)
+        .op("ChangeLevelDesignMultiplayer", &Level_Manager::ChangeLevelDesignMultiplayer)
+        .op("ProfileArmy", &Level_Manager::ProfileArmy)
+        .op("SpawnPlayerArmy", &Level_Manager::SpawnPlayerArmy);
+}
+
+void Level_Manager::Awake() {
+    host::World& world = gameObject().world();
+    Troops_Parent = &world.CreateObject("Troops Parent");
+    Bosses_Parent = &world.CreateObject("Bosses Parent");
+    ButtonsPlayerValues.clear();
+    ButtonsEnemyValues.clear();
+    EnemyArmyValues.clear();
+    lastPlayedLevelIndex = static_cast<int>(LevelsValues.size()) - 1;
+    SetStartMenu(true);
+    InitValues();
+    InitArmyInspectorValues();
+    InstantiateArmyTroops();
+    InstantiateArmyBosses();
+    SetQuadValues();
+    SetTargetLevel();
+    GetAvailableValues();
+    SetStateLevelDesigns(false);
+    LoadEnvironments();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kind lookup
+
+ArmyInspector* Level_Manager::ReturnArmyInspector(Army army) {
+    const KindFields* f = FieldsOf(army);
+    return f ? &(this->*(f->inspector)) : nullptr;
+}
+
+std::vector<std::unique_ptr<BotInfo>>* Level_Manager::ReturnArmyValues(Army army) {
+    const KindFields* f = FieldsOf(army);
+    return f ? &(this->*(f->values)) : nullptr;
+}
+
+host::GameObject* Level_Manager::ReturnArmyParent(Army army) {
+    const KindFields* f = FieldsOf(army);
+    return f ? this->*(f->parent) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pools
+
+BotInfo* Level_Manager::AddPooledUnit(std::vector<std::unique_ptr<BotInfo>>& Values, Army army, int number) {
+    ArmyInspector* inspector = ReturnArmyInspector(army);
+    host::GameObject* parent = ReturnArmyParent(army);
+    if (!inspector || !inspector->GO) {
+        host::Log::Line(std::string("Level_Manager: no unit template for ") + ArmyName(army));
+        return nullptr;
+    }
+    host::GameObject* unit = host::Instantiate(*inspector->GO, parent ? &parent->transform() : nullptr);
+    if (!unit) return nullptr;
+    unit->name = inspector->GO->rootName() + " " + std::to_string(number);
+    unit->SetActive(false);
+    Values.push_back(std::make_unique<BotInfo>(*unit));
+    return Values.back().get();
+}
+
+void Level_Manager::InstantiateArmyTroops() {
+    host::World& world = gameObject().world();
+    const ArmyKind* kinds = AllArmyKinds();
+    for (int k = 0; k < kTroopKindCount; ++k) {
+        host::GameObject& parent =
+            world.CreateObject(std::string(kinds[k].name) + " Parent", Troops_Parent ? &Troops_Parent->transform() : nullptr);
+        this->*(kKindFields[k].parent) = &parent;
+    }
+    for (int i = 0; i < troopsNumber; ++i)
+        for (int k = 0; k < kTroopKindCount; ++k) AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
+}
+
+void Level_Manager::InstantiateArmyBosses() {
+    host::World& world = gameObject().world();
+    const ArmyKind* kinds = AllArmyKinds();
+    for (int k = kTroopKindCount; k < kArmyKindCount; ++k) {
+        host::GameObject& parent =
+            world.CreateObject(std::string(kinds[k].name) + " Parent", Bosses_Parent ? &Bosses_Parent->transform() : nullptr);
+        this->*(kKindFields[k].parent) = &parent;
+    }
+    for (int i = 0; i < bossesNumber; ++i)
+        for (int k = kTroopKindCount; k < kArmyKindCount; ++k)
+            AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
+}
+
+BotInfo* Level_Manager::FirstAvailableArmyValue(std::vector<std::unique_ptr<BotInfo>>& Values, Army tempArmy) {
+    for (const std::unique_ptr<BotInfo>& info : Values)
+        if (info->gameObject && !info->gameObject->activeSelf()) return info.get();
+    return AddPooledUnit(Values, tempArmy, static_cast<int>(Values.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spawning
+
+void Level_Manager::PlaceUnit(BotInfo& info, host::Vector3 position, bool isPlayer) {
+    info.Setup(isPlayer);
+    info.gameObject->transform().SetPosition(position);
+    info.gameObject->SetActive(true);
+    bots.Add(info.gameObject->name, &info);
+}
+
+void Level_Manager::SetArmyPiece(Army tempArmy, const QuadValues& tempQuadValues, int column, int row, bool isPlayer) {
+    float x = tempQuadValues.ReturnPosX(column);
+    float z = tempQuadValues.ReturnPosZ(row);
+    std::vector<std::unique_ptr<BotInfo>>* pool = ReturnArmyValues(tempArmy);
+    if (!pool) return;
+    BotInfo* info = FirstAvailableArmyValue(*pool, tempArmy);
+    if (!info) return;
+    PlaceUnit(*info, {x, 0.0f, z}, isPlayer);
+}
+
+void Level_Manager::SpawnEnemyArmy(const std::vector<EnemyArmySetUp>& values) {
+    bots = BotRoster();
+    for (const EnemyArmySetUp& placement : values) {
+        QuadValues* quad = ReturnEnemyQuadValue(placement.quadID);
+        if (!quad) continue;  // the authored sides always hold all four quads
+        SetArmyPiece(placement.armyValue, *quad, placement.column, placement.row, false);
+    }
+}
+
+void Level_Manager::SpawnPlayerArmy() {
+    for (const ButtonArmyValues& cell : ButtonsPlayerValues) {
+        if (!cell.IsOccupied()) continue;
+        QuadValues* quad = ReturnPlayerQuadValue(cell.quadID);
+        if (!quad) continue;
+        SetArmyPiece(cell.armyValue, *quad, cell.column, cell.row, true);
+    }
+    if (gc)
+        gc->bots = bots;
+    else
+        host::Log::Line("Level_Manager: no battle controller to hand the roster to");
+}
+
+void Level_Manager::SetEnemyArmyValues() {
+    EnemyArmyValues.clear();
+    for (const ButtonArmyValues& cell : ButtonsEnemyValues)
+        if (cell.IsOccupied()) EnemyArmyValues.push_back({cell.armyValue, cell.quadID, cell.column, cell.row});
+}
+
+const std::vector<EnemyArmySetUp>& Level_Manager::ModeEnemyArmy() {
+    static const std::vector<EnemyArmySetUp> kNone;
+    if (gameMode == GameMode::Levels) {
+        if (levelIndex < 0 || levelIndex >= static_cast<int>(LevelsValues.size()) ||
+            !LevelsValues[static_cast<size_t>(levelIndex)].levelSetUp) {
+            host::Log::Line("Level_Manager: level " + std::to_string(levelIndex + 1) + " has no enemy army");
+            return kNone;
+        }
+        return LevelsValues[static_cast<size_t>(levelIndex)].levelSetUp->ArmySetUp;
+    }
+    SetEnemyArmyValues();
+    return EnemyArmyValues;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid
+
+void Level_Manager::SetQuadValues() {
+    for (size_t i = 0; i < PlayerQuadsValues.size(); ++i) {
+        PlayerQuadsValues[i].SetQuadValues(sides, offsetQuad);
+        if (i < EnemyQuadsValues.size()) EnemyQuadsValues[i].SetQuadValues(sides, offsetQuad);
+    }
+}
+
+QuadValues* Level_Manager::ReturnPlayerQuadValue(QuadID tempQuadID) {
+    for (QuadValues& q : PlayerQuadsValues)
+        if (q.quadID == tempQuadID) return &q;
+    return nullptr;
+}
+
+QuadValues* Level_Manager::ReturnEnemyQuadValue(QuadID tempQuadID) {
+    for (QuadValues& q : EnemyQuadsValues)
+        if (q.quadID == tempQuadID) return &q;
+    return nullptr;
+}
+
+void Level_Manager::EnsureGridCells() {
+    if (ButtonsPlayerValues.empty()) FillGridCells(ButtonsPlayerValues, sides);
+    if (ButtonsEnemyValues.empty()) FillGridCells(ButtonsEnemyValues, sides);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and budgets on start
+
+void Level_Manager::InitValues() {
+    SetValuesArmyInspector(Boxer);
+    bonusGold = true;
+    bonusArmy = true;
+}
+
+void Level_Manager::InitArmyInspectorValues() {
+    for (const KindFields& f : kKindFields) (this->*(f.inspector)).InitValues();
+}
+
+void Level_Manager::SetValuesArmyInspector(const ArmyInspector& tempInspector) {
+    armyValue = tempInspector.army;
+    spriteValue = tempInspector.SP;
+    priceValue = tempInspector.price;
+}
+
+int Level_Manager::CountCompletedLevels() const { return host::Prefs::GetInt("LevelsCompleted"); }
+
+bool Level_Manager::GameIsCompleted() const { return CountCompletedLevels() == static_cast<int>(LevelsValues.size()); }
+
+void Level_Manager::SetTargetLevel() {
+    int count = static_cast<int>(LevelsValues.size());
+    int completed = CountCompletedLevels();
+    if (completed == count)
+        levelIndex = lastPlayedLevelIndex;
+    else
+        levelIndex = completed >= 0 && completed <= count - 1 ? completed : 0;
+}
+
+void Level_Manager::GetAvailableValues() {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(LevelsValues.size())) return;
+    const LevelValues& level = LevelsValues[static_cast<size_t>(levelIndex)];
+    availableGold = level.AvailableGold(bonusGold);
+    availableArmy = level.AvailableArmy(bonusArmy);
+    bonusGoldValue = level.BonusGoldValue();
+    bonusArmyValue = level.BonusArmyValue();
+    maxArmy = level.AvailableArmy(bonusArmy);
+}
+
+}  // namespace game

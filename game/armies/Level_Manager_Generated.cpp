@@ -1,0 +1,51 @@
+// The developer armies: the profiling battle and the balance lines.
+#include "game/armies/GeneratedArmies.h"
+#include "game/armies/Level_Manager.h"
+#include "game/battle/GameController.h"
+#include "host/core/Log.h"
+#include "host/core/Random.h"
+
+namespace game {
+
+Army Level_Manager::SetRandomArmy() {
+    if (Troops.empty()) {
+        host::Log::Line("Level_Manager: no kinds to draw a profiling army from");
+        return Army::None;
+    }
+    return Troops[static_cast<size_t>(host::Random::Range(0, static_cast<int>(Troops.size())))];
+}
+
+void Level_Manager::ProfileArmy() {
+    EnsureGridCells();
+    std::vector<EnemyArmySetUp> army =
+        DealOutProfileArmy(ButtonsPlayerValues, sides, armyPecernt, [this] { return SetRandomArmy(); });
+    SpawnEnemyArmy(army);
+    SpawnPlayerArmy();
+    if (gc) gc->Begin();
+}
+
+void Level_Manager::SpawnEnemyArmyBalance() {
+    bots = BotRoster();
+    for (Army kind : EnemyArmySetUpBalance) SetArmyPieceBalance(kind, false);
+}
+
+void Level_Manager::SpawnPlayerArmyBalance() {
+    for (Army kind : ButtonsPlayerValuesBalance) SetArmyPieceBalance(kind, true);
+    if (!gc) {
+        host::Log::Line("Level_Manager: no battle controller for the balance battle");
+        return;
+    }
+    gc->bots = bots;
+    gc->Begin();
+}
+
+void Level_Manager::SetArmyPieceBalance(Army tempArmy, bool isPlayer) {
+    host::Vector3 position = BalanceLinePosition(isPlayer, xBalance, host::Random::Generator());
+    std::vector<std::unique_ptr<BotInfo>>* pool = ReturnArmyValues(tempArmy);
+    if (!pool) return;
+    BotInfo* info = FirstAvailableArmyValue(*pool, tempArmy);
+    if (!info) return;
+    PlaceUnit(*info, position, isPlayer);
+}
+
+}  // namespace game

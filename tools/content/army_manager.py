@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Writes content/Armies/Level_Manager.json: the troop catalogue (price, cap, palette page,
+picture), the battlefield with its eight placement quads, the five looks and the menu and shop
+decorations. Run from the repository root; the JSON is the authored content."""
+import json, random
+# kind, price, cap, legendary page
+kinds = [
+ ("Sword2H",100,30,False),("Bow",80,30,False),("Boxer",20,50,False),("Crossbow",120,25,False),
+ ("DualSwords",120,25,False),("Hammer",140,25,False),("Knight",150,25,False),("Spear",70,40,False),
+ ("Axe",90,30,False),("CannonMan",600,5,False),("Musketeer",200,20,False),("Pistol",160,20,False),
+ ("Giant",1500,3,True),("Samurai",250,15,True),("Shield",180,20,False),("CatapultMan",800,4,False),
+ ("HorseMan",300,12,False),("Viking",220,15,True),("BallistaMan",700,5,False),("RangedHorseMan",400,10,True),
+ ("Ninja",280,15,True),("Bomber",350,10,True),("Commando",450,10,True),("M16",500,8,True),
+ ("AxeThrower",130,25,True),("DualAxes",170,20,True),("GiantClub",1200,3,True),("GrenadeThrower",380,10,True),
+ ("FireDragon",5000,1,True),("Guard",3000,1,True),("Mage",4000,1,True),("Rider",3500,1,True),("IceDragon",5000,1,True),
+]
+fields = {}
+for k,price,cap,leg in kinds:
+    fields[k] = {"GO": "Units/"+k, "SP": "Sprites/Units/"+k, "army": k, "price": price, "counterMax": cap, "legendary": leg}
+# Battlefield: four 12 x 12 quads per side, 8 x 8 cells each 1.5 apart; the two front halves
+# are 12 apart across the middle.
+quads = []
+def quad(name, x, z):
+    return {"name": name, "position": [x, 0.01, z], "scale": [1.2, 1, 1.2],
+            "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "material": "#3C64B4A0" if name.startswith("Player") else "#B43C3CA0"}}]}
+layout = {"BackTop": (-24, 6), "BackBottom": (-24, -6), "FrontTop": (-12, 6), "FrontBottom": (-12, -6)}
+pq, eq, children = [], [], []
+for q,(x,z) in layout.items():
+    children.append(quad("Player"+q, x, z)); pq.append({"Quad": "Battlefield/Player"+q, "quadID": q})
+for q,(x,z) in layout.items():
+    children.append(quad("Enemy"+q, -x, z)); eq.append({"Quad": "Battlefield/Enemy"+q, "quadID": q})
+fields.update({
+  "troopsNumber": 20, "bossesNumber": 2, "sides": 8, "offsetQuad": 0.75, "offsetButtons": 2.0,
+  "PlayerQuadsValues": pq, "EnemyQuadsValues": eq,
+  "Troops": [k for k,_,_,_ in kinds[:28]], "armyPecernt": 0.5, "xBalance": 20.0,
+  "ButtonsPlayerValuesBalance": ["Knight"]*10, "EnemyArmySetUpBalance": ["Spear"]*12,
+  "customDesign": "Ruins", "multiplayerDesign": "Icy", "CreateDesign": "Ruins",
+})
+designs = [
+ ("None","Menu","Sprites/Designs/Menu",[0.55,0.6,0.65,1],[0.7,0.78,0.85,1],0.004,"Sky:#5A8AC8:#D8E4EE"),
+ ("Ruins","Ruins","Sprites/Designs/Ruins",[0.5,0.47,0.42,1],[0.72,0.66,0.55,1],0.008,"Sky:#7A86A0:#E8C89A"),
+ ("Icy","Icy","Sprites/Designs/Icy",[0.58,0.66,0.78,1],[0.82,0.88,0.95,1],0.012,"Sky:#9AB4D2:#EEF4FA"),
+ ("Lava","Lava","Sprites/Designs/Lava",[0.5,0.28,0.2,1],[0.35,0.12,0.06,1],0.015,"Sky:#2A1A1A:#C0502A"),
+ ("Settings","Shop","Sprites/Designs/Shop",[0.6,0.58,0.55,1],[0.6,0.6,0.6,1],0.0,"Sky:#5A8AC8:#D8E4EE"),
+]
+fields["LevelsDesignValues"] = [{"design": d, "levelDesignGO": "Designs/"+n, "levelDesignSR": sr, "AmbientColor": a, "FogColor": f, "FogDensity": fd, "skyBox": sky} for d,n,sr,a,f,fd,sky in designs]
+fields["MenuGOs"] = ["Decorations/MenuStage"]
+fields["ShopGOs"] = ["Decorations/ShopStage"]
+def part(name, mesh, colour, pos, scale, rot=(0, 0, 0)):
+    return {"name": name, "position": list(pos), "rotation": list(rot), "scale": list(scale),
+            "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "material": colour}}]}
+
+# Each look tints the ground with a thin overlay of its own; the heavy scenery comes from the
+# look's scene, attached under this root once loaded.
+GROUND_TINT = {"Menu": "#7C9A5C", "Ruins": "#A89A78", "Icy": "#E4EEF4", "Lava": "#3A2E2A", "Shop": "#8A7A66"}
+def design_root(n):
+    return {"name": n, "children": [part(n + " Ground", "Plane", GROUND_TINT[n], (0, 0.005, 0), (12, 1, 8))]}
+
+def menu_stage():
+    rng = random.Random(11)
+    kids = [part("Banner Pole L", "Cylinder", "#6A4A2A", (-8, 3, 14), (0.3, 3, 0.3)),
+            part("Banner Pole R", "Cylinder", "#6A4A2A", (8, 3, 14), (0.3, 3, 0.3)),
+            part("Banner", "Box", "#B0302A", (0, 5, 14), (16, 2, 0.1))]
+    for i in range(10):
+        kids.append(part("Tent %d" % i, "Cone", "#D8C8A0", (rng.uniform(-40, 40), 1.5, rng.uniform(18, 34)), (4, 3, 4)))
+    return {"name": "MenuStage", "children": kids}
+
+def shop_stage():
+    kids = [part("Counter", "Box", "#7A5230", (0, 0.6, 6), (10, 1.2, 2)),
+            part("Awning", "Wedge", "#C83A3A", (0, 4, 6.5), (11, 0.6, 3)),
+            part("Post L", "Cylinder", "#5A3A20", (-5, 2, 7.5), (0.25, 2, 0.25)),
+            part("Post R", "Cylinder", "#5A3A20", (5, 2, 7.5), (0.25, 2, 0.25))]
+    for i in range(6):
+        kids.append(part("Crate %d" % i, "Box", "#9A7A4A", (-4 + 1.6 * i, 1.6, 6), (1, 0.8, 1)))
+    return {"name": "ShopStage", "active": False, "children": kids}
+
+doc = {
+ "name": "Level_Manager", "tag": "Level_Manager",
+ "components": [{"type": "Level_Manager", "fields": fields}],
+ "children": [
+   {"name": "Battlefield", "children": [
+      {"name": "Ground", "scale": [12, 1, 8], "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "material": "#6E7A52"}}]}] + children},
+   {"name": "Designs", "children": [design_root(n) for _,n,_,_,_,_,_ in designs]},
+   {"name": "Decorations", "children": [menu_stage(), shop_stage()]},
+ ]}
+open("content/Armies/Level_Manager.json","w").write(json.dumps(doc, indent=1)+"\n")
