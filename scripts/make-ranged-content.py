@@ -24,15 +24,16 @@ ev, rot, track, REST = units.ev, units.rot, units.track, units.REST
 SHOOT_POINT = [0.3, 1.45, 0.55]
 
 
-def shoot_clip(length, fire_at, reload_at=None, throw=False):
-    """Aims with the right arm (a throw swings it over the shoulder) and fires at `fire_at`."""
+def shoot_clip(length, fire_at, reload_at=None, throw=False, burst=1):
+    """Aims with the right arm (a throw swings it over the shoulder) and fires at `fire_at`, or
+    `burst` times 0.1 s apart from then."""
     if throw:
         arm = rot("Model/ArmR", [(0, REST), (fire_at - 0.25, [-160, 0, 0]), (fire_at, [-80, 0, 0]),
                                  (fire_at + 0.2, [-40, 0, 0]), (length * 0.95, REST)])
     else:
         arm = rot("Model/ArmR", [(0, REST), (fire_at * 0.6, [-90, 0, 0]), (fire_at + 0.15, [-95, 0, 0]),
                                  (length * 0.95, REST)])
-    events = [ev(fire_at, "AnimationEvent_AttackRanged")]
+    events = [ev(round(fire_at + 0.1 * i, 3), "AnimationEvent_AttackRanged") for i in range(burst)]
     if reload_at is not None:
         events.append(ev(reload_at, "AnimationEvent_Reload"))
     return {"length": length, "tracks": [arm], "events": events}
@@ -55,6 +56,8 @@ KINDS = {
                        (3, 12, 14, 18, True, True, 7.0, -10.0)),
     "GrenadeThrower": (75, 30, 0.110, 0.030, 14, 1.0, "NONE", "GRENADE", (2.4, 0.8, 1.6, True),
                        (3, 14, 10, 16, True, True, 3.0, -24.0)),
+    "Commando":       (120, 9, 0.140, 0.036, 16, 1.0, "M16", "M16", (1.4, 0.5, None, False, 3),
+                       (5, 16, 60, 60, False, False, 0.0, 0.0)),
     "Ninja":          (80, 10, 0.150, 0.040, 14, 1.2, "NONE", "NINJA", (0.7, 0.35, None, True),
                        (3, 14, 22, 22, False, False, 0.0, 0.0)),
 }
@@ -62,8 +65,7 @@ KINDS = {
 
 def ranged_attacks(style):
     if style in KINDS:
-        length, fire, reload, throw = KINDS[style][8]
-        return [shoot_clip(length, fire, reload, throw)]
+        return [shoot_clip(*KINDS[style][8])]
     return melee_attacks(style)
 
 

@@ -30,7 +30,8 @@ void Setup1v1(Run1v1& r, const std::string& kind, float distance, double seconds
 TEST(RangedUnits, EveryRangedKindHitsAStandingEnemyFromAfar) {
     const std::pair<const char*, Kind> kinds[] = {
         {"Bow", Kind::BOW}, {"Crossbow", Kind::CROSSBOW}, {"Pistol", Kind::PISTOL}, {"Musketeer", Kind::PISTOL},
-        {"M16", Kind::M16}, {"AxeThrower", Kind::AXE},    {"GrenadeThrower", Kind::GRENADE}, {"Ninja", Kind::NINJA}};
+        {"M16", Kind::M16}, {"AxeThrower", Kind::AXE},    {"GrenadeThrower", Kind::GRENADE}, {"Ninja", Kind::NINJA},
+        {"Commando", Kind::M16}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.first);
         Run1v1 r;
