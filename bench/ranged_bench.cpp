@@ -34,7 +34,7 @@ int InFlight(const BasicPoolManager* const* pools, int n) {
     int live = 0;
     for (int i = 0; i < n; ++i)
         if (pools[i])
-            for (const auto& d : pools[i]->list) live += d.go->activeInHierarchy() ? 1 : 0;
+            for (const auto& d : pools[i]->list) live += d.go && d.go->activeInHierarchy() ? 1 : 0;
     return live;
 }
 
