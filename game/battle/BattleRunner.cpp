@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "game/battle/BattleLayers.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/PlayerMovement.h"
@@ -11,7 +12,6 @@
 #include "game/battle/RegisterTypes.h"
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/GameObject.h"
-#include "host/core/LayerMask.h"
 #include "host/core/Random.h"
 #include "host/core/Resources.h"
 #include "host/core/Template.h"
@@ -148,7 +148,7 @@ bool BattleRunner::Setup(const ArmyFile& army, const BattleRunOptions& options, 
     battle::RegisterTypes();
     world_->MakeCurrent();
     host::Random::InitState(options.seed);
-    host::LayerMask::SetLayerName(8, "Bot");
+    battle::SetupBattleLayers();
 
     // Every template and placement is checked before anything is made.
     struct Planned {
