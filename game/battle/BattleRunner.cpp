@@ -8,6 +8,7 @@
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/PlayerMovement.h"
+#include "game/battle/RangedBattleParts.h"
 #include "game/battle/RegisterTypes.h"
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/GameObject.h"
@@ -181,6 +182,7 @@ bool BattleRunner::Setup(const ArmyFile& army, const BattleRunOptions& options, 
     host::GameObject& gc = world_->CreateObject("GameController");
     gc.SetTag("GameController");
     controller_ = &gc.AddComponent<GameController>();
+    SpawnRangedBattleParts(controller_);  // projectile pools and effect sets, before any unit
 
     // The enemy army first, then the player's, as the army manager spawns them.
     int counter = 0;
