@@ -159,21 +159,21 @@ BotInfo* Level_Manager::FirstAvailableArmyValue(std::vector<std::unique_ptr<BotI
 // ---------------------------------------------------------------------------------------------
 // Spawning
 
-void Level_Manager::PlaceUnit(BotInfo& info, host::Vector3 position, bool isPlayer) {
-    info.Setup(isPlayer);
-    info.gameObject->transform().SetPosition(position);
-    info.gameObject->SetActive(true);
-    bots.Add(info.gameObject->name, &info);
+void Level_Manager::SetArmyPieceAt(Army tempArmy, host::Vector3 position, bool isPlayer) {
+    std::vector<std::unique_ptr<BotInfo>>* pool = ReturnArmyValues(tempArmy);
+    if (!pool) return;
+    BotInfo* info = FirstAvailableArmyValue(*pool, tempArmy);
+    if (!info) return;
+    info->Setup(isPlayer);
+    info->gameObject->transform().SetPosition(position);
+    info->gameObject->SetActive(true);
+    bots.Add(info->gameObject->name, info);
 }
 
 void Level_Manager::SetArmyPiece(Army tempArmy, const QuadValues& tempQuadValues, int column, int row, bool isPlayer) {
     float x = tempQuadValues.ReturnPosX(column);
     float z = tempQuadValues.ReturnPosZ(row);
-    std::vector<std::unique_ptr<BotInfo>>* pool = ReturnArmyValues(tempArmy);
-    if (!pool) return;
-    BotInfo* info = FirstAvailableArmyValue(*pool, tempArmy);
-    if (!info) return;
-    PlaceUnit(*info, {x, 0.0f, z}, isPlayer);
+    SetArmyPieceAt(tempArmy, {x, 0.0f, z}, isPlayer);
 }
 
 void Level_Manager::SpawnEnemyArmy(const std::vector<EnemyArmySetUp>& values) {
