@@ -113,16 +113,20 @@ host::GameObject* Level_Manager::ReturnArmyParent(Army army) {
 BotInfo* Level_Manager::AddPooledUnit(std::vector<std::unique_ptr<BotInfo>>& Values, Army army, int number) {
     ArmyInspector* inspector = ReturnArmyInspector(army);
     host::GameObject* parent = ReturnArmyParent(army);
-    if (!inspector || !inspector->GO) {
-        host::Log::Line(std::string("Level_Manager: no unit template for ") + ArmyName(army));
-        return nullptr;
-    }
+    if (!inspector || !inspector->GO) return nullptr;
     host::GameObject* unit = host::Instantiate(*inspector->GO, parent ? &parent->transform() : nullptr);
     if (!unit) return nullptr;
     unit->name = inspector->GO->rootName() + " " + std::to_string(number);
     unit->SetActive(false);
     Values.push_back(std::make_unique<BotInfo>(*unit));
     return Values.back().get();
+}
+
+void Level_Manager::LogMissingTemplates(int from, int to) {
+    // Once per kind, not once per pass: such a kind's placements are skipped in every battle.
+    for (int k = from; k < to; ++k)
+        if (!(this->*(kKindFields[k].inspector)).GO)
+            host::Log::Line(std::string("Level_Manager: no unit template for ") + ArmyName(AllArmyKinds()[k].army));
 }
 
 void Level_Manager::InstantiateArmyTroops() {
@@ -133,8 +137,10 @@ void Level_Manager::InstantiateArmyTroops() {
             world.CreateObject(std::string(kinds[k].name) + " Parent", Troops_Parent ? &Troops_Parent->transform() : nullptr);
         this->*(kKindFields[k].parent) = &parent;
     }
+    LogMissingTemplates(0, kTroopKindCount);
     for (int i = 0; i < troopsNumber; ++i)
-        for (int k = 0; k < kTroopKindCount; ++k) AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
+        for (int k = 0; k < kTroopKindCount; ++k)
+            if ((this->*(kKindFields[k].inspector)).GO) AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
 }
 
 void Level_Manager::InstantiateArmyBosses() {
@@ -145,9 +151,10 @@ void Level_Manager::InstantiateArmyBosses() {
             world.CreateObject(std::string(kinds[k].name) + " Parent", Bosses_Parent ? &Bosses_Parent->transform() : nullptr);
         this->*(kKindFields[k].parent) = &parent;
     }
+    LogMissingTemplates(kTroopKindCount, kArmyKindCount);
     for (int i = 0; i < bossesNumber; ++i)
         for (int k = kTroopKindCount; k < kArmyKindCount; ++k)
-            AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
+            if ((this->*(kKindFields[k].inspector)).GO) AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
 }
 
 BotInfo* Level_Manager::FirstAvailableArmyValue(std::vector<std::unique_ptr<BotInfo>>& Values, Army tempArmy) {

@@ -172,6 +172,7 @@ public:
     host::Routine LoadRuinsAdditive();
 
 private:
+    void LogMissingTemplates(int from, int to);
     BotInfo* AddPooledUnit(std::vector<std::unique_ptr<BotInfo>>& Values, Army army, int number);
     host::Routine LoadEnvironment(const char* scene, const char* object, int designEntry);
     LevelDesign shownDesign_ = LevelDesign::None;
