@@ -8,6 +8,7 @@
 #include "game/battle/Particles_Manager.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/battle/RandomAnim_Attack.h"
+#include "game/battle/RangedTypes.h"
 #include "game/battle/WeaponBomb.h"
 #include "game/battle/WeaponMelee.h"
 #include "game/battle/WeaponRanged.h"
@@ -141,6 +142,7 @@ void RegisterTypes() {
     TypeRegistry::Register<SpecialBot_Mage>("SpecialBot_Mage");
     TypeRegistry::Register<SpecialBot_Shield>("SpecialBot_Shield");
     host::StateMachineBehaviour::Register<RandomAnim_Attack>("RandomAnim_Attack");
+    RegisterRangedTypes();
 }
 
 }  // namespace game::battle

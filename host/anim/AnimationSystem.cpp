@@ -28,6 +28,12 @@ void AnimationSystem::Compact() {
     holes_ = 0;
 }
 
+void AnimationSystem::ObjectDestroyed(GameObject& g) {
+    Transform& part = g.transform();
+    for (Transform* t = part.parent(); t; t = t->parent())
+        if (Animator* a = t->gameObject().GetComponent<Animator>()) a->ForgetPart(part);
+}
+
 void AnimationSystem::Animate(float dt) {
     running_ = true;
     events_.clear();

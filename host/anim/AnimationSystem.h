@@ -12,6 +12,8 @@ class AnimationSystem : public WorldSystem {
 public:
     AnimationSystem() { events_.reserve(1024); }
     void Animate(float dt) override;
+    // A destroyed part is forgotten by the animators above it (enabled or not).
+    void ObjectDestroyed(GameObject& g) override;
 
     void Add(Animator& a);
     void Remove(Animator& a);

@@ -89,6 +89,17 @@ void Animator::Rebind() {
     if (controller) Bind();
 }
 
+void Animator::ForgetPart(Transform& part) {
+    for (Transform*& b : bindings_)
+        if (b == &part) b = nullptr;
+    for (size_t i = 0; i < poses_.size(); ++i)
+        if (poses_[i].transform == &part) {
+            poses_[i] = poses_.back();
+            poses_.pop_back();
+            break;
+        }
+}
+
 void Animator::RestoreAuthoredPose() {
     for (const SavedPose& p : poses_) {
         p.transform->SetLocalPosition(p.position);

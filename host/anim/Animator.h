@@ -107,6 +107,9 @@ public:
     // Calls the event's operation on every component of this object that has it.
     void Deliver(const AnimationEvent& e);
 
+    // The part is going away: it is no longer posed, nor restored by Rebind.
+    void ForgetPart(Transform& part);
+
     void OnEnable() override;
     void OnDisable() override;
 

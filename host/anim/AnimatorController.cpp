@@ -99,7 +99,12 @@ private:
             std::string type;
             if (!bj.is_object() || !Text(bj, "type", type)) return Fail(where + ": a behaviour needs a \"type\"");
             const StateMachineBehaviour::Kind* kind = StateMachineBehaviour::Find(type);
-            if (!kind) return Fail(where + ": no behaviour is registered as \"" + type + "\"");
+            if (!kind) {
+                // The controller still plays; only this behaviour's part is missing.
+                Log::Line("Animator controller \"" + c_.name + "\", " + where + ": no behaviour is registered as \"" +
+                          type + "\"; it is left out");
+                continue;
+            }
             std::shared_ptr<StateMachineBehaviour> b = kind->create();
             void* base = kind->self(b.get());
             for (auto it = bj.begin(); it != bj.end(); ++it) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -135,18 +136,23 @@ std::shared_ptr<TextAsset> TextAsset::LoadAsset(std::string_view path) {
     });
 }
 
-std::shared_ptr<Texture> Texture::Decode(const std::string& bytes, std::string_view path) {
+namespace {
+uint32_t g_nextTextureId = 1;
+}
+
+Texture::Texture() : id_(g_nextTextureId++) {}
+
+std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string_view name) {
     int w = 0, h = 0, n = 0;
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                          &w, &h, &n, 4);
-    if (!data) return nullptr;
+    if (size > static_cast<size_t>(INT32_MAX)) return nullptr;
+    stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+    if (!px) return nullptr;
     auto t = std::make_shared<Texture>();
-    t->path = std::string(path);
+    t->name = std::string(name);
     t->width = w;
     t->height = h;
-    t->pixels.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(data);
+    t->pixels.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(px);
     return t;
 }
 
@@ -154,10 +160,22 @@ std::shared_ptr<Texture> Texture::LoadAsset(std::string_view path) {
     return Resources::Cached<Texture>(path, [path]() -> std::shared_ptr<Texture> {
         auto bytes = Resources::ReadFile(path, {".png", ".jpg", ".jpeg", ".tga", ".bmp"}, "picture");
         if (!bytes) return nullptr;
-        auto t = Decode(*bytes, path);
+        auto t = Decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path);
         if (!t) Log::Line("Resources: \"" + std::string(path) + "\" is not a picture that can be read");
         return t;
     });
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& filePath) {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) {
+        Log::Line("Texture: no picture " + filePath);
+        return nullptr;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto t = Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), filePath);
+    if (!t) Log::Line("Texture: cannot read picture " + filePath);
+    return t;
 }
 
 }  // namespace host

@@ -599,11 +599,11 @@ void Apply(const FieldInfo& f, void* addr, const TValue& v, const std::vector<Ga
     for (size_t k = 0; k < v.list.size(); ++k) ApplyElement(f, f.element(addr, k), v.list[k], objs);
 }
 
-void MakeNode(const TemplateData& d, int idx, Transform* parent, std::vector<GameObject*>& objs) {
+void MakeNode(const TemplateData& d, int idx, Transform* parent, bool top, std::vector<GameObject*>& objs) {
     const TNode& n = d.nodes[static_cast<size_t>(idx)];
     GameObject& g = World::Current().CreateObject(n.name, parent);
-    // The root stays inactive while the tree is built, so no component is created early.
-    g.SetActive(idx == 0 ? false : n.active);
+    // The top objects stay inactive while the tree is built, so no component is created early.
+    g.SetActive(top ? false : n.active);
     objs[static_cast<size_t>(idx)] = &g;
     if (n.tag != "Untagged") g.SetTag(n.tag);
     g.layer = n.layer;
@@ -611,30 +611,45 @@ void MakeNode(const TemplateData& d, int idx, Transform* parent, std::vector<Gam
     t.SetLocalPosition(n.position);
     t.SetLocalRotation(n.rotation);
     t.SetLocalScale(n.scale);
-    for (int c : n.children) MakeNode(d, c, &t, objs);
+    for (int c : n.children) MakeNode(d, c, &t, false, objs);
 }
 
-GameObject* Build(const TemplateData& d, Transform* parent, const Vector3* pos, const Quaternion* rot) {
+// Builds the tree, or for a scene the trees of the root's children (the root itself is the
+// scene and is not made). Returns the top objects.
+std::vector<GameObject*> Build(const TemplateData& d, Transform* parent, const Vector3* pos, const Quaternion* rot,
+                               bool scene) {
     std::vector<GameObject*> objs(d.nodes.size(), nullptr);
-    MakeNode(d, 0, parent, objs);
+    std::vector<int> tops;
+    if (scene)
+        tops = d.nodes[0].children;
+    else
+        tops.push_back(0);
+    for (int t : tops) MakeNode(d, t, parent, true, objs);
     std::vector<std::vector<Component*>> made(d.nodes.size());
-    for (size_t k = 0; k < d.nodes.size(); ++k)
+    for (size_t k = 0; k < d.nodes.size(); ++k) {
+        if (!objs[k]) continue;
         for (const TComponent& c : d.nodes[k].components) {
             Component* comp = objs[k]->AddComponent(*c.type);
             made[k].push_back(comp);
             if (comp && !c.enabled) comp->SetEnabled(false);
         }
+    }
     for (size_t k = 0; k < d.nodes.size(); ++k)
-        for (size_t ci = 0; ci < d.nodes[k].components.size(); ++ci) {
+        for (size_t ci = 0; ci < made[k].size(); ++ci) {
             Component* comp = made[k][ci];
             if (!comp) continue;
             for (const FieldSet& fs : d.nodes[k].components[ci].fields)
                 Apply(*fs.field, fs.field->address(FieldBase(*fs.owner, comp, nullptr)), *fs.value, objs);
         }
-    GameObject& root = *objs[0];
-    if (pos && rot) root.transform().SetPositionAndRotation(*pos, *rot);
-    if (d.nodes[0].active) root.SetActive(true);
-    return &root;
+    std::vector<GameObject*> out, activate;
+    for (int t : tops) {
+        GameObject* g = objs[static_cast<size_t>(t)];
+        out.push_back(g);
+        if (pos && rot) g->transform().SetPositionAndRotation(*pos, *rot);
+        if (d.nodes[static_cast<size_t>(t)].active) activate.push_back(g);
+    }
+    World::Current().ActivateTogether(activate);
+    return out;
 }
 
 // ---------------------------------------------------------------- copying live objects
@@ -726,7 +741,7 @@ GameObject* CopyLive(GameObject& original, Transform* parent, const Vector3* pos
     }
     GameObject& root = *dst[0];
     if (pos && rot) root.transform().SetPositionAndRotation(*pos, *rot);
-    if (original.activeSelf()) root.SetActive(true);
+    if (original.activeSelf()) w.ActivateTogether({&root});
     return &root;
 }
 
@@ -784,11 +799,19 @@ std::shared_ptr<Template> Template::LoadAsset(std::string_view path) {
 // ---------------------------------------------------------------- copying
 
 GameObject* Instantiate(const Template& t, Transform* parent) {
-    return Build(TemplateData::Of(t), parent, nullptr, nullptr);
+    return Build(TemplateData::Of(t), parent, nullptr, nullptr, false)[0];
 }
 
 GameObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation, Transform* parent) {
-    return Build(TemplateData::Of(t), parent, &position, &rotation);
+    return Build(TemplateData::Of(t), parent, &position, &rotation, false)[0];
+}
+
+std::vector<GameObject*> InstantiateScene(const Template& t) {
+    const TemplateData& d = TemplateData::Of(t);
+    if (!d.nodes[0].components.empty())
+        Log::Line(d.path + ": a scene's root holds no components; its " + std::to_string(d.nodes[0].components.size()) +
+                  " are left out");
+    return Build(d, nullptr, nullptr, nullptr, true);
 }
 
 GameObject* Instantiate(const std::shared_ptr<Template>& t, Transform* parent) {

@@ -46,6 +46,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/GameObject.h"
 #include "host/math/Math.h"
@@ -93,6 +94,9 @@ GameObject* Instantiate(const std::shared_ptr<Template>& t, Transform* parent = 
 // copied tree are pointed at the matching parts of the copy; others stay as they are. A
 // component of a class that cannot be made by name refuses the copy (nullptr, one log line).
 GameObject* Instantiate(GameObject& original, Transform* parent = nullptr);
+// A scene file: the root stands for the scene; each of its children becomes a root object,
+// all built before any is created. Returns them in order.
+std::vector<GameObject*> InstantiateScene(const Template& t);
 GameObject* Instantiate(GameObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 
 }  // namespace host

@@ -1,25 +1,50 @@
 #pragma once
-// A picture resource, decoded to 8-bit RGBA rows from the top. Endings tried: none, .png, .jpg,
-// .jpeg, .tga, .bmp. A renderer keeps its own copy (a GPU texture) in `backendData`.
+// A picture: RGBA, 8 bits a channel, rows from the top. Plain data, so it can be made and
+// inspected headless; a drawing backend uploads it when it first sees it (and again after
+// MarkChanged). Loaded by resource path ("Sprites/Flag"), endings tried: none, .png, .jpg,
+// .jpeg, .tga, .bmp.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/math/Color.h"
+
 namespace host {
 
 class Texture {
 public:
-    std::string path;
+    std::string name;  // the resource path or file it came from, or what made it
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height * 4 bytes
-    mutable std::shared_ptr<void> backendData;
+    std::vector<uint8_t> pixels;  // width * height * 4, top row first
+    bool repeat = true;           // wrap (for scrolling) or clamp at the edges
+    bool smooth = true;           // linear filtering, else nearest
 
+    Texture();
+    uint32_t id() const { return id_; }
+    uint32_t version() const { return version_; }
+    void MarkChanged() { ++version_; }
+
+    // By resource path under the content folder, kept once loaded. Missing: null, one log line.
     static std::shared_ptr<Texture> LoadAsset(std::string_view path);
-    // Decodes an encoded picture held in memory; nullptr when it is not one.
-    static std::shared_ptr<Texture> Decode(const std::string& bytes, std::string_view path);
+    // A picture file anywhere (tools and tests); null with a log line when unreadable.
+    static std::shared_ptr<Texture> LoadFile(const std::string& filePath);
+    // From a whole encoded file in memory; null when it is not a picture stb_image reads.
+    static std::shared_ptr<Texture> Decode(const uint8_t* data, size_t size, std::string_view name);
+
+    // Pictures made in code (drawing backend).
+    static std::shared_ptr<Texture> Solid(Color c);
+    // A soft-edged disc, white on clear: the default picture of sprites and particles.
+    static std::shared_ptr<Texture> Disc();
+    // A ring, white on clear (the side markers under the units).
+    static std::shared_ptr<Texture> Ring();
+
+private:
+    uint32_t id_;
+    uint32_t version_ = 0;
 };
 
 }  // namespace host

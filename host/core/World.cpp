@@ -73,6 +73,10 @@ GameObject& World::CreateObject(std::string_view name, Transform* parent) {
     g->index_ = static_cast<int>(objects_.size());
     g->sceneId_ = activeSceneId_;
     objects_.push_back(g);
+    if (deferDepth_ > 0 && !parent) {
+        g->activeInHierarchy_ = false;
+        deferredRoots_.push_back(g);
+    }
     if (parent) {
         g->transform_.parent_ = parent;
         parent->children_.push_back(&g->transform_);
@@ -209,6 +213,9 @@ void World::TearDown(GameObject& root, bool fromQueue) {
                                             return std::find(nodes.begin(), nodes.end(), t.object) != nodes.end();
                                         }),
                          timedDestroys_.end());
+    if (!deferredRoots_.empty())
+        for (GameObject* g : nodes)
+            deferredRoots_.erase(std::remove(deferredRoots_.begin(), deferredRoots_.end(), g), deferredRoots_.end());
     for (GameObject* g : nodes) {
         g->transform_.children_.clear();
         delete g;
@@ -269,6 +276,51 @@ void World::SetActive(GameObject& g, bool on) {
     if (state != g.activeInHierarchy_) Propagate(g, state);
 }
 
+void World::ActivateTogether(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> woken;
+    for (GameObject* g : roots) {
+        if (g->destroyed_) continue;
+        g->activeSelf_ = true;
+        Transform* p = g->transform_.parent_;
+        if (!g->activeInHierarchy_ && (!p || p->gameObject_->activeInHierarchy_)) MarkActive(*g, woken);
+    }
+    // A creation step may deactivate or destroy objects later in the list: each is checked
+    // again when its turn comes.
+    for (GameObject* g : woken)
+        if (g->activeInHierarchy_ && !g->destroyed_) CreateComponents(*g);
+}
+
+void World::EndDeferCreation() {
+    if (deferDepth_ == 0 || --deferDepth_ > 0) return;
+    std::vector<GameObject*> roots;
+    for (GameObject* g : deferredRoots_)
+        if (!g->destroyed_ && g->activeSelf_ && !g->activeInHierarchy_) roots.push_back(g);
+    deferredRoots_.clear();
+    ActivateTogether(roots);
+}
+
+void World::MarkActive(GameObject& g, std::vector<GameObject*>& out) {
+    g.activeInHierarchy_ = true;
+    out.push_back(&g);
+    for (Transform* k : g.transform_.children_) {
+        GameObject& c = *k->gameObject_;
+        if (c.activeSelf_ && !c.activeInHierarchy_ && !c.destroyed_) MarkActive(c, out);
+    }
+}
+
+void World::CreateComponents(GameObject& g) {
+    auto& comps = g.components_;
+    for (size_t i = 0; i < comps.size() && g.activeInHierarchy_; ++i) {
+        Component& c = *comps[i];
+        if (c.destroyed_) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (c.enabled_ && !c.enabledCalled_ && g.activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
+    }
+}
+
 void World::OnReparented(GameObject& g) {
     ++hierarchyVersion_;
     Transform* p = g.transform_.parent_;
@@ -281,15 +333,7 @@ void World::Propagate(GameObject& g, bool active) {
     g.activeInHierarchy_ = active;
     auto& comps = g.components_;
     if (active) {
-        for (size_t i = 0; i < comps.size() && g.activeInHierarchy_; ++i) {
-            Component& c = *comps[i];
-            if (c.destroyed_) continue;
-            if (!c.awoken_) {
-                c.awoken_ = true;
-                c.Awake();
-            }
-            if (c.enabled_ && !c.enabledCalled_ && g.activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
-        }
+        CreateComponents(g);
     } else {
         for (size_t i = 0; i < comps.size(); ++i) {
             Component& c = *comps[i];

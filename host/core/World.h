@@ -144,6 +144,15 @@ public:
 
     // Lifecycle plumbing (used through GameObject and Component).
     void SetActive(GameObject& g, bool on);
+    // Activates these objects (SetActive(true)) so that every object they bring into the
+    // hierarchy counts as active before any of their components is created: loaders use it,
+    // since a component's creation may look up other parts of the same tree or scene.
+    void ActivateTogether(const std::vector<GameObject*>& roots);
+    // Between these, root objects made with CreateObject stay out of the hierarchy (their
+    // components are not created yet); the end activates together those still set active.
+    // What code-built scenes use. Calls nest.
+    void BeginDeferCreation() { ++deferDepth_; }
+    void EndDeferCreation();
     void SetEnabled(Component& c, bool on);
     void Attach(GameObject& g, std::unique_ptr<Component> c, const TypeInfo& type);
     void SetTag(GameObject& g, std::string_view tag);
@@ -155,6 +164,8 @@ public:
 private:
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> s);
     void Propagate(GameObject& g, bool active);
+    void MarkActive(GameObject& g, std::vector<GameObject*>& out);
+    void CreateComponents(GameObject& g);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void RunPendingStarts();
@@ -215,6 +226,8 @@ private:
     RandomGenerator random_;
     FrameProfile profile_;
     int activeSceneId_ = 0;
+    int deferDepth_ = 0;
+    std::vector<GameObject*> deferredRoots_;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     uint64_t hierarchyVersion_ = 0;

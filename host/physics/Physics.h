@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "host/core/LayerMask.h"
 #include "host/math/Math.h"
 
 namespace host {

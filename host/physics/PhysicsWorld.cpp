@@ -274,7 +274,8 @@ void PhysicsWorld::BuildGrid() {
 
 void PhysicsWorld::FindPairs() {
     pushes_.clear();
-    curKeys_.clear();
+    curPairs_.clear();
+    events_.clear();
     size_t buckets = bucketMask_ + 1;
     for (size_t b = 0; b < buckets; ++b) {
         uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
@@ -326,14 +327,9 @@ void PhysicsWorld::TestPair(int i, int j) {
         if (s.distance >= contactOffset) return;
         kind = PairKind::Contact;
     }
-    uint64_t key = PairKey(pa.id, pb.id);
-    curKeys_.push_back(key);
-    if (!prev_.Contains(key)) {
-        if (pa.id < pb.id)
-            events_.push_back({pa.id, pb.id, pa.col, pb.col, kind});
-        else
-            events_.push_back({pb.id, pa.id, pb.col, pa.col, kind});
-    }
+    PairEvent e = pa.id < pb.id ? PairEvent{pa.id, pb.id, pa.col, pb.col, kind} : PairEvent{pb.id, pa.id, pb.col, pa.col, kind};
+    curPairs_.push_back(e);
+    if (!prev_.Contains(PairKey(pa.id, pb.id))) events_.push_back(e);
 }
 
 void PhysicsWorld::Solve() {
@@ -357,6 +353,24 @@ void PhysicsWorld::Solve() {
     }
 }
 
+void PhysicsWorld::Detect() {
+    ResolveBodies();
+    for (Proxy& p : proxies_) {
+        p.body = p.rb ? p.rb->slot_ : -1;
+        UpdateShape(p);
+    }
+    BuildGrid();
+    FindPairs();
+}
+
+void PhysicsWorld::TouchingNow(std::vector<PairEvent>& out) {
+    Compact();
+    for (Body& b : bodies_) b.invMass = b.rb->isKinematic ? 0.0f : 1.0f / Mathf::Max(b.rb->mass, 1e-6f);
+    Detect();
+    pushes_.clear();
+    out = curPairs_;
+}
+
 void PhysicsWorld::PhysicsStep(float /*dt*/) {
     Compact();
     for (Body& b : bodies_) {
@@ -367,14 +381,7 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
         b.delta = Vector3();
         b.invMass = rb.isKinematic ? 0.0f : 1.0f / Mathf::Max(rb.mass, 1e-6f);
     }
-    ResolveBodies();
-    for (Proxy& p : proxies_) {
-        p.body = p.rb ? p.rb->slot_ : -1;
-        UpdateShape(p);
-    }
-    BuildGrid();
-    events_.clear();
-    FindPairs();
+    Detect();
     Solve();
 
     float slack = 0.0f;
@@ -397,8 +404,8 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
     }
     settleSlack_ = slack;
 
-    cur_.Reset(curKeys_.size());
-    for (uint64_t k : curKeys_) cur_.Insert(k);
+    cur_.Reset(curPairs_.size());
+    for (const PairEvent& e : curPairs_) cur_.Insert(PairKey(e.idA, e.idB));
     std::swap(prev_, cur_);
     Deliver();
 }

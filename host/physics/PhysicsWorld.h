@@ -58,7 +58,10 @@ public:
     // What the last step reported, in delivery order.
     const std::vector<PairEvent>& lastEvents() const { return events_; }
     // Pairs touching at the last step (triggers overlapping and solids within contactOffset).
-    size_t touchingPairs() const { return curKeys_.size(); }
+    const std::vector<PairEvent>& touchingPairs() const { return curPairs_; }
+    // For tools: finds the pairs touching where everything stands now, without moving anything
+    // or reporting. Replaces lastEvents() and touchingPairs(); the next step is unaffected.
+    void TouchingNow(std::vector<PairEvent>& out);
     size_t colliderCount() const { return proxies_.size() - deadProxies_; }
 
     std::vector<Collider*> queryScratch;  // reused by the non-allocating queries
@@ -111,6 +114,7 @@ private:
     Rigidbody* FindBody(const Collider& c) const;
     void UpdateShape(Proxy& p);
     void BuildGrid();
+    void Detect();
     void FindPairs();
     void TestPair(int i, int j);
     void Solve();
@@ -143,7 +147,7 @@ private:
     float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
 
     std::vector<Push> pushes_;
-    std::vector<uint64_t> curKeys_;
+    std::vector<PairEvent> curPairs_;
     PairSet prev_, cur_;
     std::vector<PairEvent> events_;
     std::vector<int> scratch_;

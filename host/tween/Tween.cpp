@@ -12,9 +12,12 @@ namespace host {
 TweenSystem::TweenSystem() { Reserve(256); }
 
 void TweenSystem::Reserve(size_t n) {
-    if (records_.capacity() < n) records_.reserve(n);
     if (active_.capacity() < n) active_.reserve(n);
     if (free_.capacity() < n) free_.reserve(n);
+    while (records_.size() < n) {
+        records_.emplace_back();
+        free_.push_back(static_cast<uint32_t>(records_.size() - 1));
+    }
 }
 
 Tween TweenSystem::Create(Kind kind, const void* target) {
@@ -59,6 +62,10 @@ void TweenSystem::Start(Record& r) {
         case Kind::Move: r.from3 = r.transform->position(); break;
         case Kind::LocalMove: r.from3 = r.transform->localPosition(); break;
         case Kind::Scale: r.from3 = r.transform->localScale(); break;
+        case Kind::ScaleZ:
+            r.from3 = r.transform->localScale();
+            r.to3 = {r.from3.x, r.from3.y, r.to3.z};
+            break;
         case Kind::Float: r.from1 = r.getF ? r.getF() : 0.0f; break;
         case Kind::Color: r.fromC = r.getC ? r.getC() : Color::white(); break;
         case Kind::Value: break;
@@ -112,7 +119,8 @@ void TweenSystem::Apply(Record& r, float e) {
     switch (r.kind) {
         case Kind::Move: r.transform->SetPosition(Vector3::LerpUnclamped(r.from3, r.to3, e)); break;
         case Kind::LocalMove: r.transform->SetLocalPosition(Vector3::LerpUnclamped(r.from3, r.to3, e)); break;
-        case Kind::Scale: r.transform->SetLocalScale(Vector3::LerpUnclamped(r.from3, r.to3, e)); break;
+        case Kind::Scale:
+        case Kind::ScaleZ: r.transform->SetLocalScale(Vector3::LerpUnclamped(r.from3, r.to3, e)); break;
         case Kind::Float:
         case Kind::Value:
             if (r.setF) r.setF(r.from1 + (r.to1 - r.from1) * e);
@@ -223,10 +231,7 @@ void TweenSystem::AfterLateUpdate(float dt, float unscaledDt) {
         if (!r->live) continue;
         r->elapsed += r->realTime ? unscaledDt : dt;
         if (r->elapsed < r->delay) continue;
-        if (!r->started) {
-            Start(*r);
-            r = &records_[slot];
-        }
+        if (!r->started) Start(*r);
         float t = r->duration > 0.0f ? (r->elapsed - r->delay) / r->duration : 1.0f;
         if (t >= 1.0f) Finish(slot, true);
         else Apply(*r, EaseValue(r->ease, t));
@@ -301,6 +306,10 @@ Tween Tweens::LocalMove(Transform& t, Vector3 to, float duration) {
 }
 Tween Tweens::Scale(Transform& t, Vector3 to, float duration) {
     return MakeTransformTween(TweenSystem::Kind::Scale, t, to, duration);
+}
+
+Tween Tweens::ScaleZ(Transform& t, float to, float duration) {
+    return MakeTransformTween(TweenSystem::Kind::ScaleZ, t, Vector3(0, 0, to), duration);
 }
 
 Tween Tweens::Float(std::function<float()> get, std::function<void(float)> set, float to, float duration,

@@ -7,9 +7,8 @@
 //     Tweens::Fade(gameGuiGroup, 0.0f, 0.6f).SetEase(Ease::InCirc).OnComplete([this] { GameOverEnd(); });
 //     Tweens::Fade(toastGroup, 1.0f, 0.4f).SetEase(Ease::OutCirc);
 //     Tweens::Fade(toastGroup, 0.0f, 0.4f).SetDelay(1.5f).SetEase(Ease::InCirc);
-//     Tweens::Float([&] { return flame.localScale().z; },
-//                   [&](float z) { Vector3 s = flame.localScale(); s.z = z; flame.SetLocalScale(s); },
-//                   10.0f, 0.5f, &flame);
+//     Tweens::ScaleZ(flame, 10.0f, 0.5f);
+//     Tweens::Float([&] { return speed; }, [&](float v) { speed = v; }, 0.0f, 1.0f, this);
 //     Tweens::Path(transform(), points, duration, PathType::CatmullRom, PathMode::Full3D, 10)
 //         .SetLookAt(0.01f).SetEase(Ease::Linear).OnComplete([this] { playerMovement->StopFlying(); });
 //     Tweens::Kill(&transform());             // stop without completing (no callback)
@@ -90,6 +89,8 @@ struct Tweens {
     static Tween LocalMove(Transform& t, Vector3 to, float duration);
     static Tween Scale(Transform& t, Vector3 to, float duration);
     static Tween Scale(Transform& t, float to, float duration) { return Scale(t, Vector3(to, to, to), duration); }
+    // The local z scale alone (a flame growing to its length); x and y stay as they are.
+    static Tween ScaleZ(Transform& t, float to, float duration);
     static Tween Float(std::function<float()> get, std::function<void(float)> set, float to, float duration,
                        const void* target);
     static Tween ColorTo(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration,

@@ -1,5 +1,6 @@
 #pragma once
 // The world's tweens (see Tween.h): a pool of tween records advanced after the late step.
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace host {
 
 class TweenSystem : public WorldSystem {
 public:
-    enum class Kind : uint8_t { Move, LocalMove, Scale, Float, Color, Value, Path };
+    enum class Kind : uint8_t { Move, LocalMove, Scale, ScaleZ, Float, Color, Value, Path };
 
     struct Record {
         uint32_t gen = 1;
@@ -62,10 +63,9 @@ private:
     void Compact();
     Vector3 PathPoint(const Record& r, float fraction) const;
 
-    std::vector<Record> records_;
+    std::deque<Record> records_;  // records never move: callbacks may add tweens while one is in hand
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;  // in creation order; dead ones until compaction
-    std::vector<uint32_t> toFree_;
     int liveCount_ = 0;
     bool updating_ = false;
 };

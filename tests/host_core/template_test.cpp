@@ -53,10 +53,11 @@ struct Unit : Component {
     std::shared_ptr<TextAsset> notes;
     std::shared_ptr<Template> spawn;
 
-    // What creation saw: fields and references are in place before it runs.
+    // What creation saw: fields and references are in place, and the whole tree is active.
     void Awake() override {
         g_awake.push_back(gameObject().name + ":" + std::to_string(count) + ":" +
-                          (weapon ? weapon->gameObject().name : std::string("none")));
+                          (weapon ? weapon->gameObject().name : std::string("none")) + ":" +
+                          (gameObject().GetComponentInChildren<Weapon>() ? "sees" : "blind"));
     }
     static void Describe(TypeBuilder<Unit>& t) {
         t.field("flag", &Unit::flag)
@@ -182,7 +183,7 @@ TEST_F(Templates, CopyBuildsTheTreeWithFieldsAndReferencesIntoItsOwnParts) {
     }
     EXPECT_NE(a->GetComponent<Unit>()->weapon, b->GetComponent<Unit>()->weapon);
     // Creation ran once per copy, after every field and reference was set.
-    EXPECT_EQ(g_awake, (std::vector<std::string>{"Knight:5:Hand", "Knight:5:Hand"}));
+    EXPECT_EQ(g_awake, (std::vector<std::string>{"Knight:5:Hand:sees", "Knight:5:Hand:sees"}));
 }
 
 TEST_F(Templates, InactiveCopyIsNotCreatedUntilActivated) {
@@ -196,7 +197,7 @@ TEST_F(Templates, InactiveCopyIsNotCreatedUntilActivated) {
     EXPECT_FLOAT_EQ(g->transform().position().x, 4.0f);
     EXPECT_TRUE(g_awake.empty());
     g->SetActive(true);
-    EXPECT_EQ(g_awake, (std::vector<std::string>{"Arrow:2:none"}));
+    EXPECT_EQ(g_awake, (std::vector<std::string>{"Arrow:2:none:blind"}));
 }
 
 TEST_F(Templates, BadDataIsRefusedWithFilePathAndWhatWasExpected) {
@@ -310,7 +311,7 @@ TEST_F(Templates, LiveCopyPointsInnerReferencesAtTheCopyAndKeepsOuterOnes) {
     EXPECT_EQ(cu->parts, (std::vector<Transform*>{c->transform().Find("Off"), &outside.transform()}));
     EXPECT_FALSE(c->transform().Find("Off")->gameObject().activeSelf());
     EXPECT_EQ(cu->more[0].hand, &chand->transform());
-    EXPECT_EQ(g_awake, (std::vector<std::string>{"Boss:9:Hand"}));
+    EXPECT_EQ(g_awake, (std::vector<std::string>{"Boss:9:Hand:sees"}));
 }
 
 TEST_F(Templates, TextByPathAndMissingPathsLogOneLine) {

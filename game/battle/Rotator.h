@@ -1,0 +1,30 @@
+#pragma once
+// Spins a prop part (a wheel, a windmill) about its own x axis, from the pose it was made in.
+#include "host/core/Component.h"
+#include "host/core/Fields.h"
+
+namespace game {
+
+class Rotator : public host::Component {
+public:
+    float speed = 1.0f;  // degrees per second
+    host::Transform* thisTR = nullptr;
+    host::Quaternion startRot;
+
+    static void Describe(host::TypeBuilder<Rotator>& t) { t.field("speed", &Rotator::speed); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+};
+
+// A debug aid with no effect on play: a red line 100 units along the object's forward
+// direction, where the host draws debug shapes. Headless there is nothing to draw.
+class ShowDirection : public host::Component {
+public:
+    static void Describe(host::TypeBuilder<ShowDirection>&) {}
+    // The line as it would be drawn.
+    void Line(host::Vector3& from, host::Vector3& to) const;
+};
+
+}  // namespace game

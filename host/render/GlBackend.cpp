@@ -1,0 +1,523 @@
+// The OpenGL backend: draws a DrawList with one instanced call per batch. The shaders are
+// written once in the subset shared by OpenGL 3.3 core and OpenGL ES 3.0 (so a browser build
+// with WebGL 2 can use them); only the version line differs.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/Log.h"
+#include "host/render/GraphicsBackend.h"
+#include "host/render/RenderWorld.h"
+
+namespace host::gfx {
+
+bool IsEsContext();        // EglContext.cpp
+void* CurrentContextKey();  // EglContext.cpp: which context is current
+
+namespace {
+
+const char* kMeshVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iUV;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    // For a rotation times a scale, dividing by the squared scale gives the normal matrix.
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+    vUV = aUV * iUV.zw + iUV.xy;
+    vColor = aColor * iColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFS = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform int uUnlit;
+uniform vec4 uFog;  // mode (0 off), density, start, end
+uniform vec3 uFogColor;
+layout(location = 0) out vec4 fragColor;
+float fogAmount(float d) {
+    if (uFog.x < 0.5) return 0.0;
+    if (uFog.x < 1.5) return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
+    if (uFog.x < 2.5) return 1.0 - exp(-uFog.y * d);
+    float k = uFog.y * d;
+    return 1.0 - exp(-k * k);
+}
+void main() {
+    vec4 c = texture(uTex, vUV) * vColor;
+    if (c.a < 0.01) discard;
+    vec3 rgb = c.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        // Sky-lit from above, a little bounce from below: shapes stay readable in shade.
+        float hemi = 0.8 + 0.2 * n.y;
+        rgb = c.rgb * (uAmbient * hemi + uLightColor * diffuse);
+    }
+    rgb = mix(rgb, uFogColor, fogAmount(length(vWorld - uEye)));
+    fragColor = vec4(rgb, c.a);
+}
+)";
+
+const char* kSkyVS = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uEye);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uGround, min(-dir.y * 5.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kBlobVS = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iBlob;   // x, z, half size x, half size z
+layout(location = 2) in float iAlpha;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out float vAlpha;
+out vec3 vWorld;
+void main() {
+    vec3 w = vec3(iBlob.x + aCorner.x * iBlob.z, 0.02, iBlob.y + aCorner.y * iBlob.w);
+    vCorner = aCorner;
+    vAlpha = iAlpha;
+    vWorld = w;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kBlobFS = R"(
+in vec2 vCorner;
+in float vAlpha;
+in vec3 vWorld;
+uniform vec3 uEye;
+uniform vec4 uFog;
+layout(location = 0) out vec4 fragColor;
+float fogAmount(float d) {
+    if (uFog.x < 0.5) return 0.0;
+    if (uFog.x < 1.5) return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
+    if (uFog.x < 2.5) return 1.0 - exp(-uFog.y * d);
+    float k = uFog.y * d;
+    return 1.0 - exp(-k * k);
+}
+void main() {
+    float r = length(vCorner);
+    float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
+    if (a < 0.01) discard;
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+GLuint Compile(GLenum type, const char* body) {
+    std::string src = IsEsContext() ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                    : "#version 330 core\n";
+    src += body;
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof(buf), nullptr, buf);
+        Log::Line(std::string("Render: shader does not compile: ") + buf);
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+    GLint at(const char* name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint l = glGetUniformLocation(id, name);
+        uniforms.emplace(name, l);
+        return l;
+    }
+};
+
+Program Link(const char* vs, const char* fs) {
+    Program p;
+    p.id = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p.id, sizeof(buf), nullptr, buf);
+        Log::Line(std::string("Render: shaders do not link: ") + buf);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return p;
+}
+
+struct GpuMesh {
+    uint32_t version = ~0u;
+    struct Level {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    std::vector<Level> levels;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint32_t version = ~0u;
+};
+
+struct State {
+    bool ready = false;
+    void* owner = nullptr;  // the context the objects below belong to
+    Program mesh, sky, blob;
+    GLuint skyVao = 0;
+    GLuint blobVao = 0, blobQuad = 0, blobInstances = 0;
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0;
+    size_t blobCapacity = 0;
+    GLuint white = 0;
+    std::unordered_map<uint32_t, GpuMesh> meshes;
+    std::unordered_map<uint32_t, GpuTexture> textures;
+    GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+    int fboW = 0, fboH = 0;
+    int drawCalls = 0;
+};
+State g;
+
+void Init() {
+    if (g.ready && g.owner == CurrentContextKey()) return;
+    g = State();
+    g.owner = CurrentContextKey();
+    g.mesh = Link(kMeshVS, kMeshFS);
+    g.sky = Link(kSkyVS, kSkyFS);
+    g.blob = Link(kBlobVS, kBlobFS);
+    glGenVertexArrays(1, &g.skyVao);
+    glGenBuffers(1, &g.instanceBuffer);
+
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &g.blobVao);
+    glBindVertexArray(g.blobVao);
+    glGenBuffers(1, &g.blobQuad);
+    glBindBuffer(GL_ARRAY_BUFFER, g.blobQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glGenBuffers(1, &g.blobInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, g.blobInstances);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(BlobShadow), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(BlobShadow), reinterpret_cast<void*>(16));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &g.white);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.ready = true;
+}
+
+GpuMesh& Upload(const Mesh& m) {
+    GpuMesh& gm = g.meshes[m.id()];
+    if (gm.version == m.version() && gm.levels.size() == m.lods.size()) return gm;
+    for (auto& l : gm.levels) {
+        glDeleteVertexArrays(1, &l.vao);
+        glDeleteBuffers(1, &l.vbo);
+        glDeleteBuffers(1, &l.ibo);
+    }
+    gm.levels.assign(m.lods.size(), {});
+    for (size_t i = 0; i < m.lods.size(); ++i) {
+        const MeshLod& src = m.lods[i];
+        GpuMesh::Level& l = gm.levels[i];
+        glGenVertexArrays(1, &l.vao);
+        glBindVertexArray(l.vao);
+        glGenBuffers(1, &l.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, l.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(src.vertices.size() * sizeof(Vertex)),
+                     src.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &l.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(src.indices.size() * sizeof(uint32_t)),
+                     src.indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, px)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, nx)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+        for (GLuint a = 4; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        l.count = static_cast<GLsizei>(src.indices.size());
+    }
+    glBindVertexArray(0);
+    gm.version = m.version();
+    return gm;
+}
+
+GLuint TextureFor(const Texture* t) {
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
+        return g.white;
+    GpuTexture& gt = g.textures[t->id()];
+    if (gt.id && gt.version == t->version()) return gt.id;
+    if (!gt.id) glGenTextures(1, &gt.id);
+    glBindTexture(GL_TEXTURE_2D, gt.id);
+    // Rows are stored top first; texture coordinate v = 0 is the bottom of the picture.
+    std::vector<uint8_t> flipped(t->pixels.size());
+    size_t row = static_cast<size_t>(t->width) * 4;
+    for (int y = 0; y < t->height; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(y) * row], &t->pixels[static_cast<size_t>(t->height - 1 - y) * row], row);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);
+    gt.version = t->version();
+    return gt.id;
+}
+
+void SetFog(Program& p, const DrawList& d) {
+    glUniform4f(p.at("uFog"), d.fog ? static_cast<float>(d.fogMode) : 0.0f, d.fogDensity, d.fogStart, d.fogEnd);
+}
+
+}  // namespace
+
+void Draw(const DrawList& d) {
+    Init();
+    glViewport(0, 0, d.width, d.height);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+    if (d.clearFlags == CameraClearFlags::SolidColor || (d.clearFlags == CameraClearFlags::Skybox && !d.sky)) {
+        glClearColor(d.background.r, d.background.g, d.background.b, d.background.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (d.clearFlags != CameraClearFlags::Nothing) glClear(clear);
+
+    if (d.sky) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(g.sky.id);
+        Matrix4x4 inv = d.viewProjection.inverse();
+        glUniformMatrix4fv(g.sky.at("uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
+        glUniform3f(g.sky.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
+        glUniform3f(g.sky.at("uTop"), d.skyTop.r, d.skyTop.g, d.skyTop.b);
+        glUniform3f(g.sky.at("uHorizon"), d.skyHorizon.r, d.skyHorizon.g, d.skyHorizon.b);
+        glUniform3f(g.sky.at("uGround"), d.skyGround.r, d.skyGround.g, d.skyGround.b);
+        glBindVertexArray(g.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++g.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+
+    if (!d.instances.empty()) {
+        size_t bytes = d.instances.size() * sizeof(InstanceData);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+        if (bytes > g.instanceCapacity) {
+            g.instanceCapacity = bytes + bytes / 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instances.data());
+    }
+
+    Program& p = g.mesh;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
+    glUniform3f(p.at("uLightDir"), d.lightDirection.x, d.lightDirection.y, d.lightDirection.z);
+    glUniform3f(p.at("uLightColor"), d.lightColor.r, d.lightColor.g, d.lightColor.b);
+    glUniform3f(p.at("uAmbient"), d.ambient.r, d.ambient.g, d.ambient.b);
+    glUniform3f(p.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
+    glUniform3f(p.at("uFogColor"), d.fogColor.r, d.fogColor.g, d.fogColor.b);
+    SetFog(p, d);
+    glUniform1i(p.at("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto drawBatch = [&](const DrawBatch& b) {
+        GpuMesh& gm = Upload(*b.mesh);
+        const GpuMesh::Level& l = gm.levels[static_cast<size_t>(b.lod)];
+        glBindVertexArray(l.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+        const GLsizei stride = sizeof(InstanceData);
+        size_t base = static_cast<size_t>(b.first) * sizeof(InstanceData);
+        for (GLuint a = 0; a < 4; ++a)
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 16));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 80));
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        glUniform1i(p.at("uUnlit"), (b.flags & kBatchUnlit) ? 1 : 0);
+        if (b.flags & kBatchDoubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glDrawElementsInstanced(GL_TRIANGLES, l.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        ++g.drawCalls;
+    };
+
+    size_t firstBlended = d.batches.size();
+    for (size_t i = 0; i < d.batches.size(); ++i) {
+        if (d.batches[i].flags & kBatchTransparent) {
+            firstBlended = i;
+            break;
+        }
+        drawBatch(d.batches[i]);
+    }
+
+    if (!d.blobs.empty()) {
+        // Blobs lie at one height and write depth: where blobs overlap, the first one drawn
+        // wins, so the parts of one figure darken the ground once, not once per part.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        glUseProgram(g.blob.id);
+        glUniformMatrix4fv(g.blob.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
+        glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
+        SetFog(g.blob, d);
+        glBindVertexArray(g.blobVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.blobInstances);
+        size_t bytes = d.blobs.size() * sizeof(BlobShadow);
+        if (bytes > g.blobCapacity) {
+            g.blobCapacity = bytes + bytes / 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.blobCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.blobs.data());
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
+        ++g.drawCalls;
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glUseProgram(p.id);
+    }
+
+    if (firstBlended < d.batches.size()) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (size_t i = firstBlended; i < d.batches.size(); ++i) {
+            const DrawBatch& b = d.batches[i];
+            if (b.flags & kBatchAdditive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            drawBatch(b);
+        }
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void BindScreen(int width, int height) {
+    Init();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+void BindOffscreen(int width, int height) {
+    Init();
+    if (!g.fbo) {
+        glGenFramebuffers(1, &g.fbo);
+        glGenRenderbuffers(1, &g.fboColor);
+        glGenRenderbuffers(1, &g.fboDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    if (g.fboW != width || g.fboH != height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, g.fboColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.fboDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.fboColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.fboDepth);
+        g.fboW = width;
+        g.fboH = height;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Line("Render: the off-screen target is incomplete");
+    }
+    glViewport(0, 0, width, height);
+}
+
+void ReadOffscreen(int width, int height, std::vector<uint8_t>& rgba) {
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> raw(row * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    for (int y = 0; y < height; ++y)  // GL reads bottom row first
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row], row);
+}
+
+void Finish() { glFinish(); }
+
+int TakeDrawCallCount() {
+    int n = g.drawCalls;
+    g.drawCalls = 0;
+    return n;
+}
+
+std::string Describe() {
+    if (!HasContext()) return "";
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(v ? v : "?") + " on " + (r ? r : "?");
+}
+
+}  // namespace host::gfx

@@ -1,0 +1,297 @@
+#include "host/render/RenderWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/core/GameObject.h"
+#include "host/render/GraphicsBackend.h"
+#include "host/render/RenderSettings.h"
+
+namespace host {
+
+namespace {
+bool g_present = false;
+int g_screenW = 0, g_screenH = 0;
+
+const Material& DefaultMaterial() {
+    static Material m(Color(0.8f, 0.8f, 0.8f, 1));
+    return m;
+}
+
+// `index` is the element's own record of its place, so removal is a swap with the last.
+template <class T>
+void AddTo(std::vector<T*>& list, T& x, int T::*index) {
+    if (x.*index >= 0) return;
+    x.*index = static_cast<int>(list.size());
+    list.push_back(&x);
+}
+
+template <class T>
+void RemoveFrom(std::vector<T*>& list, T& x, int T::*index) {
+    int i = x.*index;
+    if (i < 0) return;
+    T* last = list.back();
+    list[static_cast<size_t>(i)] = last;
+    last->*index = i;
+    list.pop_back();
+    x.*index = -1;
+}
+
+void Store(InstanceData& d, const Matrix4x4& m, Color c, const Material& mat) {
+    std::memcpy(d.model, m.m, sizeof(d.model));
+    d.color[0] = c.r;
+    d.color[1] = c.g;
+    d.color[2] = c.b;
+    d.color[3] = c.a;
+    d.uv[0] = mat.textureOffset.x;
+    d.uv[1] = mat.textureOffset.y;
+    d.uv[2] = mat.textureScale.x;
+    d.uv[3] = mat.textureScale.y;
+}
+
+float MaxScale(const Matrix4x4& m) {
+    float best = 0;
+    for (int c = 0; c < 3; ++c) {
+        float s = m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2];
+        best = std::max(best, s);
+    }
+    return std::sqrt(best);
+}
+}  // namespace
+
+
+void RenderWorld::SetScreen(bool present, int width, int height) {
+    g_present = present;
+    g_screenW = width;
+    g_screenH = height;
+}
+
+void RenderWorld::Add(Renderer& r) { AddTo(renderers_, r, &Renderer::listIndex_); }
+void RenderWorld::Remove(Renderer& r) { RemoveFrom(renderers_, r, &Renderer::listIndex_); }
+void RenderWorld::Add(Camera& c) { AddTo(cameras_, c, &Camera::listIndex_); }
+void RenderWorld::Remove(Camera& c) { RemoveFrom(cameras_, c, &Camera::listIndex_); }
+void RenderWorld::Add(Light& l) { AddTo(lights_, l, &Light::listIndex_); }
+void RenderWorld::Remove(Light& l) { RemoveFrom(lights_, l, &Light::listIndex_); }
+
+void RenderWorld::Cameras(std::vector<Camera*>& out) const {
+    out.clear();
+    for (Camera* c : cameras_)
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    // Stable by depth, then by the order they were enabled, so equal depths keep their order.
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+Light* RenderWorld::sun() const {
+    for (Light* l : lights_)
+        if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+int DrawList::drawCalls() const {
+    int n = sky ? 1 : 0;
+    n += static_cast<int>(batches.size());
+    if (!blobs.empty()) ++n;
+    return n;
+}
+
+uint32_t RenderWorld::BatchFor(const Mesh* mesh, int lod, const Texture* tex, uint8_t flags, DrawList&) {
+    uint64_t key = (static_cast<uint64_t>(mesh->id()) << 36) ^ (static_cast<uint64_t>(tex ? tex->id() : 0) << 8) ^
+                   (static_cast<uint64_t>(lod) << 4) ^ flags;
+    auto it = batchIndex_.find(key);
+    if (it != batchIndex_.end()) return it->second;
+    // Slots live as long as the world: a shape seen once keeps its slot, so steady frames
+    // never allocate.
+    uint32_t slot = static_cast<uint32_t>(slots_.size());
+    DrawBatch b;
+    b.mesh = mesh;
+    b.lod = lod;
+    b.texture = tex;
+    b.flags = flags;
+    slots_.push_back(b);
+    counts_.push_back(0);
+    slotFirst_.push_back(0);
+    batchIndex_.emplace(key, slot);
+    return slot;
+}
+
+void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList& out) {
+    out.instances.clear();
+    out.batches.clear();
+    out.blobs.clear();
+    out.triangles = 0;
+    items_.clear();
+    std::fill(counts_.begin(), counts_.end(), 0u);
+
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    out.width = width;
+    out.height = height;
+    out.eye = camera.transform().position();
+    Quaternion camRot = camera.transform().rotation();
+    out.cameraForward = camRot * Vector3::forward();
+    out.view = Matrix4x4::View(out.eye, camRot);
+    out.projection = camera.projectionMatrix(aspect);
+    out.viewProjection = out.projection * out.view;
+    out.clearFlags = camera.clearFlags;
+    out.background = camera.backgroundColor;
+    out.sky = camera.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox != nullptr;
+    if (out.sky) {
+        out.skyTop = RenderSettings::skybox->color;
+        out.skyHorizon = RenderSettings::skybox->horizonColor;
+        out.skyGround = RenderSettings::skybox->groundColor;
+    }
+    out.ambient = RenderSettings::ambientLight;
+    out.fog = RenderSettings::fog;
+    out.fogMode = static_cast<int>(RenderSettings::fogMode);
+    out.fogDensity = RenderSettings::fogDensity;
+    out.fogStart = RenderSettings::fogStartDistance;
+    out.fogEnd = RenderSettings::fogEndDistance;
+    out.fogColor = RenderSettings::fogColor;
+
+    Light* light = sun();
+    bool blobs = false;
+    if (light) {
+        out.lightDirection = light->transform().forward().normalized();
+        out.lightColor = light->color * light->intensity;
+        blobs = light->shadows != LightShadows::None && out.lightDirection.y < -0.05f;
+        out.shadowStrength = light->shadowStrength;
+    } else {
+        out.lightDirection = Vector3(0.3f, -0.8f, 0.5f).normalized();
+        out.lightColor = Color(0.6f, 0.6f, 0.6f, 1);
+        out.shadowStrength = 0;
+    }
+
+    // View-space culling against the frustum's side planes, near and far.
+    const float tanY = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float tanX = tanY * aspect;
+    const float normX = 1.0f / std::sqrt(1 + tanX * tanX), normY = 1.0f / std::sqrt(1 + tanY * tanY);
+    const float nearZ = camera.nearClipPlane, farZ = camera.farClipPlane;
+    const Vector3 L = out.lightDirection;
+
+    for (Renderer* r : renderers_) {
+        GameObject& g = r->gameObject();
+        if (!g.activeInHierarchy()) continue;
+        const Material& mat = r->material ? *r->material : DefaultMaterial();
+        const Mesh* mesh;
+        Matrix4x4 m = r->transform().localToWorldMatrix();
+        Color color = mat.color;
+        const Texture* tex = mat.texture.get();
+        uint8_t flags = 0;
+        if (mat.unlit) flags |= kBatchUnlit;
+        auto* sr = r->isSprite_ ? static_cast<SpriteRenderer*>(r) : nullptr;
+        if (sr) {
+            static const std::shared_ptr<Mesh> quad = Mesh::Primitive(PrimitiveType::Quad);
+            mesh = quad.get();
+            m = m * Matrix4x4::Scale(Vector3(sr->size.x, sr->size.y, 1));
+            color = r->material ? color * sr->color : sr->color;
+            tex = sr->sprite ? sr->sprite.get() : Texture::Ring().get();
+            flags |= kBatchUnlit | kBatchTransparent | kBatchDoubleSided;
+        } else {
+            auto* mr = static_cast<MeshRenderer*>(r);
+            if (!mr->mesh || mr->mesh->lods.empty()) continue;
+            mesh = mr->mesh.get();
+            if (mat.transparent()) flags |= kBatchTransparent;
+        }
+        Vector3 centre = m.MultiplyPoint3x4(mesh->bounds.center);
+        float radius = mesh->radius * MaxScale(m);
+        Vector3 vc = out.view.MultiplyPoint3x4(centre);
+        if (vc.z + radius < nearZ || vc.z - radius > farZ) continue;
+        if ((vc.x - vc.z * tanX) * normX > radius || (-vc.x - vc.z * tanX) * normX > radius) continue;
+        if ((vc.y - vc.z * tanY) * normY > radius || (-vc.y - vc.z * tanY) * normY > radius) continue;
+
+        // Level of detail by size on screen: the sphere's radius over the half-height of the view
+        // at its distance.
+        int lod = 0;
+        if (vc.z > radius) {
+            float onScreen = radius / (vc.z * tanY);
+            lod = onScreen > 0.05f ? 0 : (onScreen > 0.018f ? 1 : 2);
+        }
+        lod = std::min(lod, static_cast<int>(mesh->lods.size()) - 1);
+        uint32_t slot = BatchFor(mesh, lod, tex, flags, out);
+        Item it;
+        it.batch = slot;
+        Store(it.data, m, color, mat);
+        items_.push_back(it);
+        ++counts_[slot];
+        out.triangles += static_cast<int>(mesh->lods[static_cast<size_t>(lod)].indices.size() / 3);
+
+        if (blobs && r->castShadows && !sr && !(flags & kBatchTransparent)) {
+            Vector3 e = mesh->bounds.extents;
+            // The box's extents on the ground after placement.
+            float ex = std::fabs(m.m[0][0]) * e.x + std::fabs(m.m[1][0]) * e.y + std::fabs(m.m[2][0]) * e.z;
+            float ey = std::fabs(m.m[0][1]) * e.x + std::fabs(m.m[1][1]) * e.y + std::fabs(m.m[2][1]) * e.z;
+            float ez = std::fabs(m.m[0][2]) * e.x + std::fabs(m.m[1][2]) * e.y + std::fabs(m.m[2][2]) * e.z;
+            float bottom = centre.y - ey;
+            // Scenery (ground, walls) casts none: a blob only suits a thing standing on the ground.
+            if (ex < 3.0f && ez < 3.0f && bottom > -0.5f && bottom < 12.0f) {
+                float t = centre.y / -L.y;
+                t = std::min(t, 6.0f);
+                BlobShadow b;
+                b.x = centre.x + L.x * t;
+                b.z = centre.z + L.z * t;
+                b.sx = ex * 1.25f + 0.08f;
+                b.sz = ez * 1.25f + 0.08f;
+                b.alpha = out.shadowStrength * std::clamp(1.0f - bottom / 12.0f, 0.0f, 1.0f);
+                out.blobs.push_back(b);
+            }
+        }
+    }
+
+    PrepareParticles(camera, out);
+
+    // Solid batches first, then blended ones; within each, in slot order (stable frame to frame).
+    uint32_t offset = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t s = 0; s < slots_.size(); ++s) {
+            if (!counts_[s]) continue;
+            bool blended = (slots_[s].flags & kBatchTransparent) != 0;
+            if (blended != (pass == 1)) continue;
+            DrawBatch b = slots_[s];
+            b.first = offset;
+            b.count = counts_[s];
+            slotFirst_[s] = offset;
+            offset += counts_[s];
+            out.batches.push_back(b);
+        }
+    out.instances.resize(offset);
+    for (const Item& it : items_) out.instances[slotFirst_[it.batch]++] = it.data;
+}
+
+void RenderWorld::DrawAll(int width, int height, bool toScreen) {
+    std::vector<Camera*>& cams = cameraScratch_;
+    Cameras(cams);
+    if (cams.empty()) {
+        // Nothing looks at the world: show an empty sky rather than stale pixels.
+        scratch_.instances.clear();
+        scratch_.batches.clear();
+        scratch_.blobs.clear();
+        scratch_.width = width;
+        scratch_.height = height;
+        scratch_.sky = false;
+        scratch_.clearFlags = CameraClearFlags::SolidColor;
+        scratch_.background = Color::black();
+        gfx::Draw(scratch_);
+        return;
+    }
+    for (Camera* c : cams) {
+        if (toScreen && c->targetTexture) {
+            RenderTexture& rt = *c->targetTexture;
+            gfx::BindOffscreen(rt.width, rt.height);
+            Prepare(*c, rt.width, rt.height, scratch_);
+            gfx::Draw(scratch_);
+            gfx::ReadOffscreen(rt.width, rt.height, rt.pixels);
+            gfx::BindScreen(width, height);
+            continue;
+        }
+        Prepare(*c, width, height, scratch_);
+        gfx::Draw(scratch_);
+    }
+}
+
+void RenderWorld::Render() {
+    if (!g_present || !gfx::HasContext()) return;
+    gfx::BindScreen(g_screenW, g_screenH);
+    DrawAll(g_screenW, g_screenH, true);
+}
+
+}  // namespace host

@@ -1,0 +1,123 @@
+#pragma once
+// The drawing side of a world. Renderers, cameras and lights list themselves here while
+// enabled. Prepare turns one camera's view of the world into a DrawList: plain data (matrices,
+// colours, batches) with no graphics calls, so it runs, and is tested and measured, headless.
+// The graphics backend then draws a DrawList with one instanced call per batch.
+//
+// Batching: instances are grouped by (mesh, level of detail, texture, blending). Colour,
+// texture offset and placement ride on each instance, so the number of batches follows the
+// number of distinct shapes in view, never the number of units.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/World.h"
+#include "host/render/Camera.h"
+#include "host/render/Renderer.h"
+
+namespace host {
+
+struct InstanceData {
+    float model[16];  // column-major
+    float color[4];
+    float uv[4];      // offset x, y; scale x, y
+};
+
+struct BlobShadow {
+    float x, z, sx, sz, alpha;
+};
+
+enum BatchFlags : uint8_t {
+    kBatchUnlit = 1,
+    kBatchTransparent = 2,  // blended, drawn after the solid ones, no depth writes
+    kBatchDoubleSided = 4,
+    kBatchAdditive = 8,
+};
+
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    int lod = 0;
+    const Texture* texture = nullptr;  // null: white
+    uint8_t flags = 0;
+    uint32_t first = 0;  // into DrawList::instances
+    uint32_t count = 0;
+};
+
+struct DrawList {
+    Matrix4x4 view, projection, viewProjection;
+    Vector3 eye;
+    Vector3 cameraForward;
+    int width = 0, height = 0;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color background;
+    bool sky = false;
+    Color skyTop, skyHorizon, skyGround;
+    Vector3 lightDirection = Vector3(0.3f, -0.8f, 0.5f).normalized();  // the way light travels
+    Color lightColor = Color::white();
+    Color ambient;
+    bool fog = false;
+    int fogMode = 0;
+    float fogDensity = 0, fogStart = 0, fogEnd = 0;
+    Color fogColor;
+    float shadowStrength = 0;
+
+    std::vector<InstanceData> instances;
+    std::vector<DrawBatch> batches;  // solid ones first, then blended ones
+    std::vector<BlobShadow> blobs;
+    int triangles = 0;
+
+    // Sky, one per batch, one for all blob shadows.
+    int drawCalls() const;
+};
+
+class RenderWorld : public WorldSystem {
+public:
+    int order() const override { return 1000; }
+    void Render() override;
+
+    // One camera's view (as `camera` sees it, for a `width` x `height` target).
+    void Prepare(const Camera& camera, int width, int height, DrawList& out);
+    // The cameras that draw, in drawing order (ascending depth).
+    void Cameras(std::vector<Camera*>& out) const;
+    Light* sun() const;
+
+    // Set by the window loop: draw every frame into the screen of this size. Headless, Render
+    // draws nothing (Capture draws on demand).
+    static void SetScreen(bool present, int width, int height);
+
+    void Add(Renderer& r);
+    void Remove(Renderer& r);
+    void Add(Camera& c);
+    void Remove(Camera& c);
+    void Add(Light& l);
+    void Remove(Light& l);
+    size_t rendererCount() const { return renderers_.size(); }
+
+    // Draws every camera into the bound target; used by Render and Capture.
+    void DrawAll(int width, int height, bool toScreen);
+
+private:
+    struct Item {
+        uint32_t batch;
+        InstanceData data;
+    };
+    uint32_t BatchFor(const Mesh* mesh, int lod, const Texture* tex, uint8_t flags, DrawList& out);
+    void PrepareParticles(const Camera& camera, DrawList& out);
+
+    std::vector<Renderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<Item> items_;
+    std::vector<DrawBatch> slots_;  // every batch kind seen so far
+    std::vector<uint32_t> counts_;  // instances per slot this frame
+    std::vector<uint32_t> slotFirst_;
+    std::unordered_map<uint64_t, uint32_t> batchIndex_;
+    std::vector<Camera*> cameraScratch_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> particleTextures_;
+    std::unordered_map<std::string, std::shared_ptr<Mesh>> particleMeshes_;
+    DrawList scratch_;
+};
+
+}  // namespace host

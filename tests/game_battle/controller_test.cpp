@@ -1,0 +1,166 @@
+// The battle controller: the end of a battle, target choice and the reset between battles.
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+
+using namespace game;
+using battle_test::BattleFixture;
+
+namespace {
+
+class Controller : public BattleFixture {};
+
+struct EmptySideCase {
+    int players, enemies;
+    BattleResult expected;
+};
+
+class EmptySide : public BattleFixture, public ::testing::WithParamInterface<EmptySideCase> {};
+
+TEST_P(EmptySide, EndsTwoSecondsAfterBegin) {
+    const EmptySideCase& c = GetParam();
+    for (int i = 0; i < c.players; ++i) AddUnit({.isPlayer = true, .x = -5.0f, .stay = true});
+    for (int i = 0; i < c.enemies; ++i) AddUnit({.isPlayer = false, .x = 5.0f, .stay = true});
+    gc->Begin();
+    EXPECT_TRUE(gc->canPlay);
+    RunSeconds(1.95);
+    EXPECT_EQ(gc->gameOverCalls, 0);
+    RunSeconds(0.1);
+    ASSERT_EQ(gc->gameOverCalls, 1);
+    EXPECT_EQ(gc->firstGameOverResult, c.expected);
+    EXPECT_NEAR(gc->firstGameOverTime - gc->beginTime, 2.0f, dt);
+    EXPECT_FALSE(gc->canPlay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Battle, EmptySide,
+                         ::testing::Values(EmptySideCase{0, 0, BattleResult::Draw}, EmptySideCase{2, 0, BattleResult::Win},
+                                           EmptySideCase{0, 2, BattleResult::Defeat}));
+
+TEST_F(Controller, LastEnemyDeathWinsAfterTwoSeconds) {
+    AddUnit({.isPlayer = true, .x = -5.0f, .stay = true});
+    PlayerMovement& enemy = AddUnit({.isPlayer = false, .x = 5.0f, .stay = true});
+    gc->Begin();
+    RunSeconds(1.0);
+    float diedAt = host::Time::time();
+    enemy.Die();
+    enemy.Die();  // a second death is not counted
+    EXPECT_EQ(gc->enemyBotsDied, 1);
+    RunSeconds(3.0);
+    ASSERT_EQ(gc->gameOverCalls, 1);
+    EXPECT_EQ(gc->firstGameOverResult, BattleResult::Win);
+    EXPECT_NEAR(gc->firstGameOverTime - diedAt, 2.0f, dt);
+}
+
+TEST_F(Controller, DeathOnTheOtherSideRestartsTheWaitAndDraws) {
+    PlayerMovement& p1 = AddUnit({.isPlayer = true, .x = -5.0f, .stay = true});
+    PlayerMovement& p2 = AddUnit({.isPlayer = true, .x = -6.0f, .stay = true});
+    PlayerMovement& enemy = AddUnit({.isPlayer = false, .x = 5.0f, .stay = true});
+    gc->Begin();
+    enemy.Die();
+    RunSeconds(1.0);
+    p1.Die();  // a side is still not empty: nothing restarts yet
+    RunSeconds(0.5);
+    float lastDeath = host::Time::time();
+    p2.Die();
+    RunSeconds(1.9);
+    EXPECT_EQ(gc->gameOverCalls, 0) << "the first wait would have ended by now";
+    RunSeconds(0.2);
+    ASSERT_EQ(gc->gameOverCalls, 1);
+    EXPECT_EQ(gc->firstGameOverResult, BattleResult::Draw);
+    EXPECT_NEAR(gc->firstGameOverTime - lastDeath, 2.0f, dt);
+}
+
+TEST_F(Controller, LastPlayerDeathIsADefeat) {
+    PlayerMovement& player = AddUnit({.isPlayer = true, .x = -5.0f, .stay = true});
+    AddUnit({.isPlayer = false, .x = 5.0f, .stay = true});
+    gc->Begin();
+    player.Die();
+    RunSeconds(2.1);
+    ASSERT_EQ(gc->gameOverCalls, 1);
+    EXPECT_EQ(gc->firstGameOverResult, BattleResult::Defeat);
+}
+
+TEST_F(Controller, GeneratedArmiesReportButKeepTheBattleRunning) {
+    host::GameObject& lm = world.CreateObject("Level_Manager");
+    gc->level_Manager = &lm.AddComponent<Level_Manager>();
+    gc->level_Manager->IsProfile = true;
+    gc->Begin();  // both sides empty
+    RunSeconds(2.1);
+    EXPECT_EQ(gc->gameOverCalls, 1);
+    EXPECT_EQ(gc->firstGameOverResult, BattleResult::Draw);
+    EXPECT_TRUE(gc->canPlay);
+}
+
+TEST_F(Controller, NearestTargetPrefersGroundEnemiesAndTheEarlierOfTwoAtTheSameDistance) {
+    PlayerMovement& asker = AddUnit({.isPlayer = true, .stay = true});
+    AddUnit({.isPlayer = true, .x = 1.0f, .stay = true});  // an ally, nearer than everyone
+    PlayerMovement& flyer = AddUnit({.isPlayer = false, .x = 2.0f, .stay = true});
+    PlayerMovement& first = AddUnit({.isPlayer = false, .x = 6.0f, .stay = true});
+    PlayerMovement& tie = AddUnit({.isPlayer = false, .z = 6.0f, .stay = true});
+    PlayerMovement& dead = AddUnit({.isPlayer = false, .x = 3.0f, .stay = true});
+    dead.Die();
+    flyer.currentMovementState = MovementState::START_FLYING;
+    EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(first));
+    first.currentMovementState = MovementState::START_FLYING;
+    EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(tie)) << "one ground enemy beats nearer flyers";
+    tie.currentMovementState = MovementState::START_FLYING;
+    EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(tie)) << "all airborne: the last one met";
+    PlayerMovement& enemy = *Info(flyer)->playerMovement;
+    EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &enemy), Info(asker)) << "the other side asks";
+}
+
+TEST_F(Controller, RangedHorsemanTargetIsNearestBeyondTheLimitElseFarthestWithin) {
+    PlayerMovement& asker = AddUnit({.isPlayer = true, .stay = true});
+    PlayerMovement& near4 = AddUnit({.isPlayer = false, .x = 4.0f, .stay = true});
+    PlayerMovement& at8 = AddUnit({.isPlayer = false, .x = 8.0f, .stay = true});
+    PlayerMovement& also8 = AddUnit({.isPlayer = false, .z = -8.0f, .stay = true});
+    PlayerMovement& flyer = AddUnit({.isPlayer = false, .x = 30.0f, .stay = true});
+    flyer.currentMovementState = MovementState::START_FLYING;
+    EXPECT_EQ(gc->GetNearestTarget_2({0, 0, 0}, &asker, 10.0f), Info(at8)) << "farthest within, first of a tie";
+    PlayerMovement& at15 = AddUnit({.isPlayer = false, .x = 15.0f, .stay = true});
+    PlayerMovement& at12 = AddUnit({.isPlayer = false, .x = -12.0f, .stay = true});
+    EXPECT_EQ(gc->GetNearestTarget_2({0, 0, 0}, &asker, 10.0f), Info(at12));
+    (void)near4, (void)also8, (void)at15;
+}
+
+TEST_F(Controller, ResetRestoresUnitsButLeavesSummonedBossesAlone) {
+    PlayerMovement& unit = AddUnit({.isPlayer = true, .x = -5.0f});
+    PlayerMovement& boss = AddUnit({.isPlayer = true, .x = -6.0f});
+    host::GameObject& bossParent = world.CreateObject("BossObj");
+    boss.transform().SetParent(&bossParent.transform());
+    AddUnit({.isPlayer = false, .x = 5.0f});
+    gc->Begin();
+    RunSeconds(0.5);
+    unit.ReceiveDamage(30.0f, false, false);
+    unit.Die();
+    boss.Die();
+    gc->Reset();
+    EXPECT_FALSE(gc->canPlay);
+    EXPECT_EQ(gc->allPlayerBots + gc->allEnemyBots + gc->playerBotsDied + gc->enemyBotsDied, 0);
+    EXPECT_FALSE(unit.gameObject().activeSelf());
+    EXPECT_FALSE(unit.isDead);
+    EXPECT_EQ(unit.m_health, unit.health);
+    EXPECT_EQ(unit.targetEnemy, nullptr);
+    EXPECT_EQ(unit.currentMovementState, MovementState::IDLE);
+    EXPECT_TRUE(boss.gameObject().activeSelf());
+    EXPECT_TRUE(boss.isDead) << "left for the summon to remove";
+}
+
+TEST_F(Controller, ANewBattleAfterResetStartsIdleWithFullHealthAndNewSpeeds) {
+    PlayerMovement& unit = AddUnit({.isPlayer = true, .x = -5.0f});
+    AddUnit({.isPlayer = false, .x = 5.0f});
+    gc->Begin();
+    RunSeconds(1.0);
+    float firstSpeed = unit.runSpeed;
+    unit.ReceiveDamage(30.0f, false, false);
+    gc->Reset();
+    for (auto& r : records) r->gameObject->SetActive(true);
+    gc->Begin();
+    EXPECT_EQ(gc->allPlayerBots, 1);
+    EXPECT_EQ(unit.m_health, unit.health);
+    EXPECT_EQ(unit.currentMovementState, MovementState::IDLE);
+    EXPECT_NE(unit.runSpeed, firstSpeed);
+    EXPECT_NEAR(unit.runSpeed, unit.startRunSpeed, unit.startRunSpeed * 0.25f + 1e-6f);
+}
+
+}  // namespace

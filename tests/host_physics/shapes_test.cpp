@@ -1,0 +1,80 @@
+// Distances between the collision shapes: every pair of kinds, apart, touching and overlapping.
+#include <gtest/gtest.h>
+
+#include "host/physics/Shapes.h"
+
+using namespace host;
+using namespace host::physics;
+
+namespace {
+Shape VCapsule(float x, float z, float r, float h) {
+    float half = h * 0.5f - r;
+    return Shape::Capsule({x, r, z}, {x, r + 2 * half, z}, r);
+}
+
+struct Case {
+    const char* what;
+    Shape a, b;
+    float distance;
+};
+}  // namespace
+
+TEST(ShapeDistance, EveryPairOfKinds) {
+    Quaternion yaw45 = Quaternion::Euler(0, 45, 0);
+    float diag = 0.5f * std::sqrt(2.0f);  // half-diagonal of a unit square
+    const Case cases[] = {
+        {"standing capsules apart", VCapsule(0, 0, 0.5f, 2), VCapsule(1.5f, 0, 0.5f, 2), 0.5f},
+        {"standing capsules overlapping", VCapsule(0, 0, 0.5f, 2), VCapsule(0.3f, 0.4f, 0.5f, 2), -0.5f},
+        {"capsules crossing at right angles", Shape::Capsule({-2, 1, 0}, {2, 1, 0}, 0.25f),
+         Shape::Capsule({0, 1.3f, -2}, {0, 1.3f, 2}, 0.25f), -0.2f},
+        {"capsule end above a capsule", VCapsule(0, 0, 0.5f, 2), Shape::Capsule({-1, 3, 0}, {1, 3, 0}, 0.5f), 0.5f},
+        {"capsule and sphere", VCapsule(0, 0, 0.4f, 2), Shape::Sphere({0.3f, 1.0f, 0.4f}, 0.2f), -0.1f},
+        {"sphere beyond a capsule's cap", VCapsule(0, 0, 0.4f, 2), Shape::Sphere({0, 2.5f, 0}, 0.2f), 0.3f},
+        {"spheres", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({0, 3, 0}, 1), 1.0f},
+        {"capsule beside a turned box's corner", Shape::Box({0, 1, 0}, yaw45, {0.5f, 1, 0.5f}),
+         VCapsule(1.2f, 0, 0.3f, 2), 1.2f - diag - 0.3f},
+        {"capsule into a turned box's corner", Shape::Box({0, 1, 0}, yaw45, {0.5f, 1, 0.5f}),
+         VCapsule(0.8f, 0, 0.3f, 2), 0.8f - diag - 0.3f},
+        {"capsule lying across a box top", Shape::Box({0, 0.5f, 0}, Quaternion::identity(), {1, 0.5f, 1}),
+         Shape::Capsule({-3, 1.25f, 0.2f}, {3, 1.25f, 0.2f}, 0.5f), -0.25f},
+        {"capsule through a box", Shape::Box({0, 0, 0}, Quaternion::identity(), {1, 1, 1}),
+         Shape::Capsule({0.9f, -3, 0}, {0.9f, 3, 0}, 0.2f), -0.3f},
+        {"sphere off a box edge", Shape::Box({0, 0, 0}, Quaternion::identity(), {1, 1, 1}),
+         Shape::Sphere({2, 2, 0}, 0.5f), std::sqrt(2.0f) - 0.5f},
+        {"sphere inside a box", Shape::Box({0, 0, 0}, Quaternion::identity(), {1, 1, 1}), Shape::Sphere({0.5f, 0, 0}, 0.25f),
+         -0.75f},
+        {"boxes face to face", Shape::Box({0, 0, 0}, Quaternion::identity(), {1, 1, 1}),
+         Shape::Box({2.5f, 0, 0}, Quaternion::identity(), {1, 1, 1}), 0.5f},
+        {"boxes overlapping", Shape::Box({0, 0, 0}, Quaternion::identity(), {1, 1, 1}),
+         Shape::Box({1.8f, 0.5f, 0}, Quaternion::identity(), {1, 1, 1}), -0.2f},
+        {"turned box corner into a box", Shape::Box({0, 0, 0}, Quaternion::identity(), {1, 1, 1}),
+         Shape::Box({1.0f + std::sqrt(2.0f) - 0.1f, 0, 0}, yaw45, {1, 1, 1}), -0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Separation ab = Distance(c.a, c.b);
+        Separation ba = Distance(c.b, c.a);
+        EXPECT_NEAR(ab.distance, c.distance, 1e-4f);
+        EXPECT_NEAR(ba.distance, ab.distance, 1e-4f);
+        EXPECT_NEAR(ab.normal.magnitude(), 1.0f, 1e-4f);
+        // Moving b along the normal by the overlap (or back by the gap) leaves them just touching.
+        Shape moved = c.b;
+        moved.Translate(ab.normal * (-ab.distance));
+        EXPECT_NEAR(Distance(c.a, moved).distance, 0.0f, 2e-3f);
+    }
+}
+
+TEST(ShapeDistance, RayHitsNearestSurfaceOfEachKind) {
+    float t;
+    Vector3 n;
+    ASSERT_TRUE(RayShape({-5, 1, 0}, {1, 0, 0}, 100, VCapsule(0, 0, 0.5f, 2), t, n));
+    EXPECT_NEAR(t, 4.5f, 1e-4f);
+    EXPECT_EQ(n, Vector3(-1, 0, 0));
+    ASSERT_TRUE(RayShape({0, 5, 0}, {0, -1, 0}, 100, VCapsule(0, 0, 0.5f, 2), t, n));
+    EXPECT_NEAR(t, 3.0f, 1e-4f);
+    ASSERT_TRUE(RayShape({0, 5, 0}, {0, -1, 0}, 100, Shape::Box({0, 0, 0}, Quaternion::identity(), {1, 2, 1}), t, n));
+    EXPECT_NEAR(t, 3.0f, 1e-4f);
+    EXPECT_EQ(n, Vector3(0, 1, 0));
+    EXPECT_FALSE(RayShape({0, 5, 0}, {0, -1, 0}, 2.5f, Shape::Sphere({0, 0, 0}, 2), t, n));
+    EXPECT_FALSE(RayShape({3, 5, 0}, {0, -1, 0}, 100, Shape::Sphere({0, 0, 0}, 2), t, n));
+}

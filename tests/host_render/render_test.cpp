@@ -1,0 +1,411 @@
+// Drawing: meshes and their winding, batching and culling of prepared frames (headless), and
+// pictures rendered off-screen (skipped when no graphics context can be made).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host/core/Host.h"
+#include "host/render/Camera.h"
+#include "host/render/GraphicsBackend.h"
+#include "host/render/RenderSettings.h"
+#include "host/render/RenderWorld.h"
+#include "host/render/Renderer.h"
+#if __has_include("host/render/ParticleSystem.h")
+#include "host/render/ParticleSystem.h"
+#define HAS_PARTICLES 1
+#endif
+
+
+using namespace host;
+
+namespace {
+
+// Every triangle of a closed shape must turn its front (counter-clockwise on screen) outward:
+// in this left-handed space its algebraic edge cross product points into the shape.
+TEST(Mesh, PrimitivesFaceOutwardAtEveryLevel) {
+    const PrimitiveType closed[] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                                    PrimitiveType::Cylinder, PrimitiveType::Cone, PrimitiveType::HalfSphere,
+                                    PrimitiveType::Wedge};
+    for (PrimitiveType t : closed) {
+        auto m = Mesh::Primitive(t);
+        ASSERT_FALSE(m->lods.empty()) << PrimitiveName(t);
+        for (size_t L = 0; L < m->lods.size(); ++L) {
+            const MeshLod& l = m->lods[L];
+            ASSERT_GT(l.indices.size(), 0u);
+            Vector3 inside;  // the mean of the vertices lies inside a convex shape
+            for (const Vertex& v : l.vertices) inside += Vector3(v.px, v.py, v.pz);
+            inside /= static_cast<float>(l.vertices.size());
+            int wrong = 0;
+            for (size_t i = 0; i < l.indices.size(); i += 3) {
+                const Vertex& a = l.vertices[l.indices[i]];
+                const Vertex& b = l.vertices[l.indices[i + 1]];
+                const Vertex& c = l.vertices[l.indices[i + 2]];
+                Vector3 pa(a.px, a.py, a.pz), pb(b.px, b.py, b.pz), pc(c.px, c.py, c.pz);
+                Vector3 centroid = (pa + pb + pc) / 3.0f;
+                Vector3 cr = Vector3::Cross(pb - pa, pc - pa);
+                if (Vector3::Dot(cr, centroid - inside) >= 0) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << PrimitiveName(t) << " level " << L;
+        }
+        // Lower levels keep the silhouette with fewer triangles.
+        for (size_t L = 1; L < m->lods.size(); ++L)
+            EXPECT_LT(m->triangleCount(static_cast<int>(L)), m->triangleCount(static_cast<int>(L) - 1));
+    }
+}
+
+TEST(Mesh, NamesAndCombine) {
+    EXPECT_EQ(Mesh::PrimitiveByName("capsule"), Mesh::Primitive(PrimitiveType::Capsule));
+    EXPECT_EQ(Mesh::LoadAsset("Shapes/Cube"), Mesh::Primitive(PrimitiveType::Box));
+    EXPECT_EQ(Mesh::PrimitiveByName("Teapot"), nullptr);
+
+    auto box = Mesh::Primitive(PrimitiveType::Box);
+    auto sphere = Mesh::Primitive(PrimitiveType::Sphere);
+    // A mirrored part (negative x scale) must still face outward after combining.
+    auto m = Mesh::Combine("Figure", {{box, Matrix4x4::TRS({2, 0, 0}, Quaternion::identity(), {-1, 1, 1}), Color::red()},
+                                      {sphere, Matrix4x4::Translate({0, 3, 0}), Color::white()}});
+    ASSERT_EQ(m->lods.size(), sphere->lods.size());
+    EXPECT_EQ(m->triangleCount(0), box->triangleCount(0) + sphere->triangleCount(0));
+    EXPECT_EQ(m->triangleCount(2), box->triangleCount(0) + sphere->triangleCount(2));
+    EXPECT_NEAR(m->bounds.min().x, sphere->bounds.min().x, 1e-4f);
+    EXPECT_NEAR(m->bounds.max().x, 2.5f, 1e-4f);
+    EXPECT_NEAR(m->bounds.max().y, 3.5f, 1e-4f);
+    const MeshLod& l = m->lods[0];
+    EXPECT_EQ(l.vertices[0].r, 255);
+    EXPECT_EQ(l.vertices[0].g, 0);
+    int wrong = 0;
+    for (size_t i = 0; i < static_cast<size_t>(box->triangleCount(0)) * 3; i += 3) {
+        const Vertex& a = l.vertices[l.indices[i]];
+        const Vertex& b = l.vertices[l.indices[i + 1]];
+        const Vertex& c = l.vertices[l.indices[i + 2]];
+        Vector3 pa(a.px, a.py, a.pz), pb(b.px, b.py, b.pz), pc(c.px, c.py, c.pz);
+        Vector3 cr = Vector3::Cross(pb - pa, pc - pa);
+        if (Vector3::Dot(cr, (pa + pb + pc) / 3.0f - Vector3(2, 0, 0)) >= 0) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Material, LoadsColoursAndSkies) {
+    struct Case {
+        const char* path;
+        bool ok;
+        Color color;
+    } cases[] = {
+        {"#FF8000", true, Color(1, 128 / 255.0f, 0, 1)},
+        {"#00ff0080", true, Color(0, 1, 0, 128 / 255.0f)},
+        {"#12345", false, {}},
+        {"#GG0000", false, {}},
+        {"Sky:#0000FF:#FFFFFF", true, Color(0, 0, 1, 1)},
+        {"Sky:#0000FF", false, {}},
+    };
+    for (const Case& c : cases) {
+        auto m = Material::LoadAsset(c.path);
+        EXPECT_EQ(m != nullptr, c.ok) << c.path;
+        if (m && c.ok) {
+            EXPECT_EQ(m->color, c.color) << c.path;
+        }
+    }
+    Material m;
+    m.SetTextureOffset("_MainTex", {0.5f, 2});
+    m.SetTextureOffset("_BumpMap", {9, 9});
+    EXPECT_EQ(m.GetTextureOffset("_MainTex").y, 2.0f);
+    EXPECT_EQ(m.textureOffset.x, 0.5f);
+}
+
+TEST(RenderSettings, FogAmountByMode) {
+    RenderSettings::Reset();
+    EXPECT_EQ(RenderSettings::FogAmount(100), 0.0f);  // fog off
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 10;
+    RenderSettings::fogEndDistance = 30;
+    EXPECT_FLOAT_EQ(RenderSettings::FogAmount(5), 0.0f);
+    EXPECT_FLOAT_EQ(RenderSettings::FogAmount(20), 0.5f);
+    EXPECT_FLOAT_EQ(RenderSettings::FogAmount(90), 1.0f);
+    RenderSettings::fogMode = FogMode::Exponential;
+    RenderSettings::fogDensity = 0.1f;
+    EXPECT_NEAR(RenderSettings::FogAmount(10), 1 - std::exp(-1.0f), 1e-5f);
+    RenderSettings::fogMode = FogMode::ExponentialSquared;
+    EXPECT_NEAR(RenderSettings::FogAmount(20), 1 - std::exp(-4.0f), 1e-5f);
+    RenderSettings::Reset();
+}
+
+// A small battle scene: a ground, blue figures on the left (-x), red ones on the right,
+// seen from the south (-z) looking north.
+struct Scene {
+    World world;
+    Camera* camera = nullptr;
+    std::vector<GameObject*> figures;
+
+    explicit Scene(int perSide = 6, bool ground = true) {
+        world.MakeCurrent();
+        RenderSettings::Reset();
+        RenderSettings::skybox = Material::LoadAsset("Sky:#3366CC:#CCE0F0");
+        RenderSettings::ambientLight = Color(0.45f, 0.45f, 0.5f, 1);
+        GameObject& cam = world.CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetPosition({0, 6, -16});
+        cam.transform().LookAt({0, 0.5f, 0});
+        camera = &cam.AddComponent<Camera>();
+        GameObject& sun = world.CreateObject("Sun");
+        sun.transform().SetEulerAngles({50, 30, 0});
+        sun.AddComponent<Light>();
+        if (ground) {
+            GameObject& g = world.CreateObject("Ground");
+            g.transform().SetLocalScale({20, 1, 20});
+            auto& r = g.AddComponent<MeshRenderer>();
+            r.mesh = Mesh::Primitive(PrimitiveType::Plane);
+            r.material = std::make_shared<Material>(Color(0.55f, 0.5f, 0.4f, 1));
+            r.castShadows = false;
+        }
+        auto blue = std::make_shared<Material>(Color(0.15f, 0.35f, 1.0f, 1));
+        auto red = std::make_shared<Material>(Color(1.0f, 0.12f, 0.1f, 1));
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < perSide; ++i) {
+                GameObject& f = world.CreateObject("Unit");
+                float x = (side == 0 ? -1.0f : 1.0f) * (2.5f + (i % 3) * 1.2f);
+                f.transform().SetPosition({x, 1, -2.0f + (i / 3) * 1.5f});
+                auto& body = f.AddComponent<MeshRenderer>();
+                body.mesh = Mesh::Primitive(PrimitiveType::Capsule);
+                body.material = side == 0 ? blue : red;
+                GameObject& head = world.CreateObject("Head", &f.transform());
+                head.transform().SetLocalPosition({0, 1.3f, 0});
+                head.transform().SetLocalScale({0.6f, 0.6f, 0.6f});
+                auto& h = head.AddComponent<MeshRenderer>();
+                h.mesh = Mesh::Primitive(PrimitiveType::Sphere);
+                h.material = body.material;
+                figures.push_back(&f);
+            }
+        world.Frame(1.0f / 60.0f);
+    }
+    ~Scene() { RenderSettings::Reset(); }
+    RenderWorld& rw() { return world.System<RenderWorld>(); }
+};
+
+TEST(Prepare, BatchesDoNotGrowWithUnits) {
+    DrawList small, big;
+    {
+        Scene s(5);
+        s.rw().Prepare(*s.camera, 640, 360, small);
+    }
+    {
+        Scene s(200);
+        s.camera->transform().SetPosition({0, 60, -120});
+        s.camera->transform().LookAt({0, 0, 0});
+        s.rw().Prepare(*s.camera, 640, 360, big);
+    }
+    EXPECT_EQ(small.instances.size(), 1u + 2 * 5 * 2);
+    EXPECT_EQ(big.instances.size(), 1u + 2 * 200 * 2);
+    // Ground, capsule, sphere: at most one batch per level of detail in use.
+    EXPECT_LE(big.batches.size(), 1u + 3 + 3);
+    EXPECT_LE(big.drawCalls(), small.drawCalls() + 4);
+    for (const DrawBatch& b : big.batches) EXPECT_GT(b.count, 0u);
+}
+
+TEST(Prepare, CullsHiddenAndFarAndPicksLevels) {
+    Scene s(1, false);
+    DrawList d;
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    ASSERT_EQ(d.instances.size(), 4u);
+    EXPECT_EQ(d.blobs.size(), 4u);  // one blob per standing part
+
+    s.figures[0]->SetActive(false);
+    s.figures[1]->GetComponent<MeshRenderer>()->SetEnabled(false);
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    EXPECT_EQ(d.instances.size(), 1u);  // only the red head is left
+
+    s.figures[0]->SetActive(true);
+    s.figures[1]->GetComponent<MeshRenderer>()->SetEnabled(true);
+    s.figures[0]->transform().SetPosition({0, 1, -30});  // behind the camera
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    EXPECT_EQ(d.instances.size(), 2u);
+
+    // Far away a figure is drawn from a coarser level.
+    s.figures[0]->transform().SetPosition({0, 1, 300});
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    ASSERT_EQ(d.instances.size(), 4u);
+    int coarse = 0;
+    for (const DrawBatch& b : d.batches) coarse += b.lod == 2 ? static_cast<int>(b.count) : 0;
+    EXPECT_EQ(coarse, 2);
+}
+
+TEST(Prepare, SpritesAreBlendedAfterSolids) {
+    Scene s(1, false);
+    GameObject& marker = s.world.CreateObject("TeamSprite", &s.figures[0]->transform());
+    marker.transform().SetLocalEulerAngles({90, 0, 0});
+    auto& sr = marker.AddComponent<SpriteRenderer>();
+    sr.color = Color(0, 252 / 255.0f, 1, 1);
+    DrawList d;
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    ASSERT_FALSE(d.batches.empty());
+    const DrawBatch& last = d.batches.back();
+    EXPECT_TRUE(last.flags & kBatchTransparent);
+    EXPECT_TRUE(last.flags & kBatchDoubleSided);
+    EXPECT_EQ(last.count, 1u);
+    EXPECT_NEAR(d.instances[last.first].color[1], 252 / 255.0f, 1e-6f);
+    for (size_t i = 0; i + 1 < d.batches.size(); ++i) EXPECT_FALSE(d.batches[i].flags & kBatchTransparent);
+    EXPECT_NEAR(sr.bounds().extents.z, 0.5f, 1e-4f);  // lying flat: its height became depth
+}
+
+#ifdef HAS_PARTICLES
+TEST(Prepare, ParticlesAreCameraFacingBlendedQuads) {
+    Scene s(0, false);
+    GameObject& fx = s.world.CreateObject("Blast");
+    fx.transform().SetPosition({0, 2, 0});
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.burstCount = 12;
+    ps.startSpeed = 1;
+    ps.startLifetime = 2;
+    ps.startColor = Color(1, 0.8f, 0.1f, 1);
+    ps.Play();
+    s.world.Frame(1.0f / 60.0f);
+    ASSERT_EQ(ps.particleCount(), 12);
+    DrawList d;
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    ASSERT_FALSE(d.batches.empty());
+    const DrawBatch& b = d.batches.back();
+    EXPECT_EQ(b.count, 12u);
+    EXPECT_TRUE(b.flags & kBatchTransparent);
+    Vector3 fwd = s.camera->transform().forward();
+    const InstanceData& first = d.instances[b.first];
+    // The quad's normal axis is the view direction: it faces the camera.
+    EXPECT_NEAR(first.model[8], fwd.x, 1e-4f);
+    EXPECT_NEAR(first.model[9], fwd.y, 1e-4f);
+    EXPECT_NEAR(first.model[10], fwd.z, 1e-4f);
+    EXPECT_NEAR(first.color[1], 0.8f, 1e-4f);
+
+    fx.SetActive(false);  // an inactive effect draws nothing
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    EXPECT_TRUE(d.batches.empty());
+}
+#endif
+
+// --- pictures ---
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool Load(const std::string& path) {
+        auto t = Texture::LoadFile(path);
+        if (!t) return false;
+        w = t->width;
+        h = t->height;
+        px.clear();
+        for (size_t i = 0; i < t->pixels.size(); i += 4) px.insert(px.end(), &t->pixels[i], &t->pixels[i] + 3);
+        return true;
+    }
+    // Average colour of a rectangle given in fractions of the picture (y from the top).
+    Color Mean(float x0, float y0, float x1, float y1) const {
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+                const uint8_t* p = &px[static_cast<size_t>((y * w + x) * 3)];
+                r += p[0], g += p[1], b += p[2], ++n;
+            }
+        return Color(static_cast<float>(r / n / 255), static_cast<float>(g / n / 255), static_cast<float>(b / n / 255), 1);
+    }
+    // Pixels in a rectangle that are clearly of one side's colour.
+    int Count(float x0, float x1, bool blue) const {
+        int n = 0;
+        for (int y = h * 2 / 5; y < h; ++y)  // below the sky
+            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+                const uint8_t* p = &px[static_cast<size_t>((y * w + x) * 3)];
+                if (blue ? (p[2] > p[0] + 60 && p[2] > p[1] + 20) : (p[0] > p[1] + 80 && p[0] > p[2] + 80)) ++n;
+            }
+        return n;
+    }
+};
+
+bool NeedContext() {
+    std::string why;
+    if (gfx::EnsureContext(why)) return true;
+    std::printf("no graphics context (%s): skipping the picture tests\n", why.c_str());
+    return false;
+}
+
+std::string TempPng(const char* name) {
+    return (::testing::TempDir() + "skirmora_" + name + ".png");
+}
+
+TEST(Capture, ArmiesSkyAndGround) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(6);
+    std::string path = TempPng("armies");
+    ASSERT_TRUE(Renderer::Capture(320, 180, path));
+    Picture p;
+    ASSERT_TRUE(p.Load(path));
+    ASSERT_EQ(p.w, 320);
+    ASSERT_EQ(p.h, 180);
+    // Blue stands on the left half, red on the right half, and not the other way round.
+    int blueLeft = p.Count(0, 0.5f, true), blueRight = p.Count(0.5f, 1, true);
+    int redLeft = p.Count(0, 0.5f, false), redRight = p.Count(0.5f, 1, false);
+    EXPECT_GT(blueLeft, 200);
+    EXPECT_GT(redRight, 200);
+    EXPECT_LT(blueRight, blueLeft / 20 + 1);
+    EXPECT_LT(redLeft, redRight / 20 + 1);
+    // The top rows show the sky gradient: blue above, lighter than the ground below.
+    Color top = p.Mean(0, 0, 1, 0.05f);
+    EXPECT_GT(top.b, top.r + 0.15f);
+    Color ground = p.Mean(0.45f, 0.9f, 0.55f, 1.0f);
+    EXPECT_GT(ground.r, ground.b);  // the brown ground, lit
+}
+
+TEST(Camera, ScreenPointsAndRaysAgree) {
+    Scene s(0, false);
+    const Camera& c = *s.camera;
+    Vector3 ahead = s.camera->transform().position() + s.camera->transform().forward() * 10;
+    Vector3 sp = c.WorldToScreenPoint(ahead, 640, 360);
+    EXPECT_NEAR(sp.x, 320, 1e-2f);
+    EXPECT_NEAR(sp.y, 180, 1e-2f);
+    EXPECT_NEAR(sp.z, 10, 1e-3f);
+    // A point up and to the right shows up and to the right, and the ray through its pixel
+    // passes through it.
+    Vector3 p(3, 2.5f, 1);
+    Vector3 q = c.WorldToScreenPoint(p, 640, 360);
+    EXPECT_GT(q.x, 320);
+    EXPECT_GT(q.y, 180);
+    Ray r = c.ScreenPointToRay(Vector2(q.x, q.y), 640, 360);
+    Vector3 toP = p - r.origin;
+    EXPECT_NEAR(Vector3::Angle(r.direction, toP), 0.0f, 0.05f);
+}
+
+TEST(Capture, CameraDrawsIntoItsRenderTexture) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(1);
+    GameObject& eye = s.world.CreateObject("Eye");
+    eye.transform().SetPosition(s.figures[1]->transform().position() + Vector3(0, 0.8f, -1.6f));
+    auto& cam = eye.AddComponent<Camera>();
+    cam.depth = -1;
+    cam.targetTexture = std::make_shared<RenderTexture>(32, 32);
+    gfx::BindOffscreen(64, 64);
+    s.rw().DrawAll(64, 64, true);
+    const auto& px = cam.targetTexture->pixels;
+    ASSERT_EQ(px.size(), 32u * 32 * 4);
+    const uint8_t* mid = &px[(16 * 32 + 16) * 4];
+    EXPECT_GT(mid[0], mid[2] + 80);  // the red figure fills the middle of its view
+}
+
+TEST(Capture, FogTurnsFarGroundToFogColour) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(0);
+    std::string clear = TempPng("clear"), foggy = TempPng("foggy");
+    ASSERT_TRUE(Renderer::Capture(160, 90, clear));
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = Color(0.1f, 0.9f, 0.2f, 1);
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 5;
+    RenderSettings::fogEndDistance = 40;
+    ASSERT_TRUE(Renderer::Capture(160, 90, foggy));
+    Picture a, b;
+    ASSERT_TRUE(a.Load(clear));
+    ASSERT_TRUE(b.Load(foggy));
+    // Far ground (just below the horizon) takes the fog colour; the nearest ground much less.
+    Color farClear = a.Mean(0.4f, 0.26f, 0.6f, 0.3f), farFog = b.Mean(0.4f, 0.26f, 0.6f, 0.3f);
+    Color nearFog = b.Mean(0.4f, 0.92f, 0.6f, 1.0f);
+    EXPECT_GT(farFog.g, farClear.g + 0.25f);
+    EXPECT_GT(farFog.g - farFog.r, 0.5f);
+    EXPECT_LT(nearFog.g - nearFog.r, farFog.g - farFog.r - 0.2f);
+}
+
+}  // namespace
