@@ -172,13 +172,7 @@ TEST_F(ArmyScene, LookSetsTheSceneLightFogAndSkyAndAMissingLookLeavesThem) {
 }
 
 TEST_F(ArmyScene, SceneryShownBeforeItsLoadEndsJoinsItsLookWhenLoaded) {
-    for (const char* name : {"Ruins", "Icy", "Lava"}) {
-        std::string scene = name;
-        host::SceneManager::RegisterScene(scene, [scene] {
-            host::GameObject& env = host::World::Current().CreateObject(scene + " Environment");
-            host::World::Current().CreateObject("Rock", &env.transform());
-        });
-    }
+    // The authored scenery scenes, loaded as on start.
     AddDesigns(world, *lm);
     Start();
     lm->SetLevelDesign(LevelDesign::Icy);
