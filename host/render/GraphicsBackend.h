@@ -7,6 +7,7 @@
 
 namespace host {
 struct DrawList;
+struct UiDrawList;
 
 namespace gfx {
 
@@ -22,6 +23,8 @@ std::string Describe();
 
 // Draws into the bound target. `clear` follows the list's clear flags.
 void Draw(const DrawList& list);
+// Draws the interface's quads over what is in the bound target (blended, no depth test).
+void DrawUi(const UiDrawList& list, int width, int height);
 // Binds the screen (the window's default framebuffer) at this size.
 void BindScreen(int width, int height);
 // Binds an off-screen target of this size (made or resized as needed), colour and 24-bit depth.
