@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "game/battle/BattleLayers.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/battle/RegisterTypes.h"
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/GameObject.h"
-#include "host/core/LayerMask.h"
 #include "host/core/Random.h"
 #include "host/core/Resources.h"
 #include "host/core/Template.h"
@@ -147,7 +147,7 @@ bool BattleRunner::Setup(const ArmyFile& army, const BattleRunOptions& options, 
     battle::RegisterTypes();
     world_->MakeCurrent();
     host::Random::InitState(options.seed);
-    host::LayerMask::SetLayerName(8, "Bot");
+    battle::SetupBattleLayers();
 
     // Every template and placement is checked before anything is made.
     struct Planned {

@@ -164,3 +164,28 @@ TEST_F(Controller, ANewBattleAfterResetStartsIdleWithFullHealthAndNewSpeeds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controller, HeadCameraRidesOneLivingUnitAndLeavesItWhenItDies) {
+    PlayerMovement& a = AddUnit({.isPlayer = true, .stay = true}, "A");
+    PlayerMovement& b = AddUnit({.isPlayer = true, .z = 3.0f, .stay = true}, "B");
+    PlayerMovement& noAnchor = AddUnit({.isPlayer = false, .x = 5.0f, .stay = true}, "C");
+    a.headCamera = &a.transform();
+    b.headCamera = &b.transform();
+    gc->PutCameraOnBot("nobody");
+    gc->PutCameraOnBot("C");
+    EXPECT_EQ(gc->lastBotCameraOnHead, nullptr);
+    EXPECT_FALSE(noAnchor.hasCameraOnHead);
+    gc->PutCameraOnBot("A");
+    gc->PutCameraOnBot("B");
+    EXPECT_FALSE(a.hasCameraOnHead);
+    EXPECT_TRUE(b.hasCameraOnHead);
+    EXPECT_EQ(gc->lastBotCameraOnHead, &b);
+    b.Die();
+    EXPECT_FALSE(b.hasCameraOnHead);
+    gc->PutCameraOnBot("B");
+    EXPECT_FALSE(b.hasCameraOnHead) << "the dead get no camera";
+}
+
+}  // namespace
