@@ -139,6 +139,7 @@ void RegisterTypes() {
     TypeRegistry::Register<WeaponMelee>("WeaponMelee");
     TypeRegistry::Register<WeaponBomb>("WeaponBomb");
     TypeRegistry::Register<AnimationEvents>("AnimationEvents");
+    TypeRegistry::Register<FlyAnimation>("FlyAnimation");
     TypeRegistry::Register<SpecialBot_Cannon>("SpecialBot_Cannon");
     TypeRegistry::Register<SpecialBot_Catapult>("SpecialBot_Catapult");
     TypeRegistry::Register<SpecialBot_Ballista>("SpecialBot_Ballista");
