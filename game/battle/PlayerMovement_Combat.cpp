@@ -172,8 +172,8 @@ void PlayerMovement::HittedTarget() {
 // ---------------------------------------------------------------- damage
 
 void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked) {
-    if (isDead) return;
-    m_health -= invincible ? 0.0f : dmg;
+    if (isDead || invincible) return;  // a flying dragon is neither hurt nor staggered
+    m_health -= dmg;
     if (m_health <= 0.0f) {
         Die();
         return;

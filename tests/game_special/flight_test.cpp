@@ -40,6 +40,7 @@ TEST_F(Flight, TakeOffNeedsTenUnitsLeftAndNoOtherDragonOfTheSideAloft) {
     EXPECT_FALSE(b.hasFlought) << "it asks again later";
     gc->SetFlying(false, true);
     gc->playerBotsDied = 1;
+    b.timeBetween_CheckFly = 0.0f;
     EXPECT_FALSE(b.ShouldFly()) << "nine left";
     EXPECT_TRUE(b.hasFlought) << "grounded for the rest of the battle";
     gc->playerBotsDied = 0;
@@ -90,13 +91,16 @@ TEST_F(Flight, AFlyingDragonTakesNoDamageAndAResetLandsItIdleAndVulnerable) {
     EXPECT_EQ(d.m_health, health);
     EXPECT_FALSE(d.isDead);
 
-    const host::Vector3 where = d.transform().position();
+    ASSERT_EQ(d.currentMovementState, MovementState::START_FLYING);
     d.ResetEverything();
     EXPECT_EQ(d.currentMovementState, MovementState::IDLE);
     EXPECT_FALSE(d.invincible);
     EXPECT_FALSE(gc->HasFlyingTroop(true));
+    EXPECT_FALSE(host::Tweens::IsTweening(&d.transform())) << "the flight stopped at once";
+    RunSeconds(0.5);
+    const host::Vector3 where = d.transform().position();
     RunSeconds(1.0);
-    EXPECT_EQ(d.transform().position(), where) << "the flight stopped at once";
+    EXPECT_EQ(d.transform().position(), where);
     d.ReceiveDamage(10.0f, false, false);
     EXPECT_EQ(d.m_health, health - 10.0f);
 }
