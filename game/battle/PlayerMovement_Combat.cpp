@@ -172,8 +172,8 @@ void PlayerMovement::HittedTarget() {
 // ---------------------------------------------------------------- damage
 
 void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked) {
-    if (isDead || invincible) return;  // a flying dragon is neither hurt nor staggered
-    m_health -= dmg;
+    if (isDead) return;
+    m_health -= invincible ? 0.0f : dmg;
     if (m_health <= 0.0f) {
         Die();
         return;
@@ -181,6 +181,7 @@ void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysB
     // Blocking keeps the damage; it only spares the stagger.
     if (canAlwaysBeBlocked || (canBeBlocked && canBlock)) return;
     if (specialBotType == SpecialBotType::GIANT || IsRider() || isBoss) return;
+    if (currentMovementState == MovementState::START_FLYING) return;  // a stagger would end the flight's state
     Animation_GetHit();
 }
 
