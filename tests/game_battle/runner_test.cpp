@@ -60,12 +60,12 @@ TEST(Runner, KindWithoutATemplateIsRefusedBeforeAnythingRuns) {
     ArmyFile army;
     std::string error;
     ASSERT_TRUE(ArmyFile::Parse("{\"player\": [{\"kind\": \"Knight\", \"x\": -5, \"z\": 0}],"
-                                " \"enemy\": [{\"kind\": \"IceDragon\", \"x\": 5, \"z\": 0}]}",
+                                " \"enemy\": [{\"kind\": \"Unicorn\", \"x\": 5, \"z\": 0}]}",
                                 army, error));
     BattleRunner runner;
     BattleRunOptions options;
     EXPECT_FALSE(runner.Setup(army, options, error));
-    EXPECT_NE(error.find("IceDragon"), std::string::npos) << error;
+    EXPECT_NE(error.find("Unicorn"), std::string::npos) << error;
 }
 
 TEST(Runner, GridPlacementNeedsAPlacer) {
