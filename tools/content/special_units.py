@@ -38,11 +38,13 @@ def siege(name, kind, audio, record, price_stats, engine_colour, hit, walk, weap
         box("WheelL", [-0.55, 0.35, 0], [0.1, 0.7, 0.7], "#5A3A1A"),
         box("WheelR", [0.55, 0.35, 0], [0.1, 0.7, 0.7], "#5A3A1A"),
         {"name": "ShootPoint", "position": [0, 0.9, 1.1]}],
-        "components": [{"type": "BoxCollider", "fields": {"size": [1.0, 1.0, 1.6], "center": [0, 0.5, 0]}}]}
+        "components": [{"type": "BoxCollider", "fields": {"size": [1.0, 1.0, 1.6], "center": [0, 0.5, 0]}},
+                       {"type": "Animator", "fields": {"controller": "Anim/SiegePart"}},
+                       {"type": "AnimationEvents", "fields": {"playerMovement": "."}}]}
     weapon = ranged_weapon(weapon_kind, "Engine/ShootPoint", 5, hit, speed=speed, rot=(0, 0), change=False)
     pm = {"health": health, "damage": damage, "runSpeed": 0.05, "walkSpeed": 0.02, "hitDistance": hit,
           "walkDistance": walk, "walkBackDistance": 1.5, "playAudioType": audio, "specialBotType": kind,
-          record: {"transform": "Engine", "collider": "Engine"}, "weaponRanged": "Model/Weapon"}
+          record: {"animator": "Engine", "transform": "Engine", "collider": "Engine"}, "weaponRanged": "Model/Weapon"}
     return unit(name, pm, "Anim/Humanoid_Bow", "#6B5B3E",
                 [{"path": ".", "children": [engine]}, {"path": "Model", "children": [weapon]}])
 
@@ -55,6 +57,44 @@ def rider(name, kind, colour, pm_extra, weapon_override):
     pm.update(pm_extra)
     return unit(name, pm, "Anim/Humanoid_Spear", colour,
                 [{"path": ".", "children": [horse]}, {"path": "Model", "position": [0, 0.8, 0]}] + weapon_override)
+
+# The siege engine's own controller: it rolls while the crew pushes, fires when the crew's attack
+# clip pulls the trigger (its firing clip hands the shot back to the crew through the engine's
+# AnimationEvents), and falls apart when the crew dies.
+def spin(path, turns):
+    return {"path": path, "property": "localRotation",
+            "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.5, "v": [180 * turns, 0, 0]}, {"t": 1.0, "v": [360 * turns, 0, 0]}]}
+siege_controller = {
+    "parameters": [{"name": "Move", "type": "bool"}, {"name": "MoveBack", "type": "bool"},
+                   {"name": "Attack", "type": "trigger"}, {"name": "Die", "type": "trigger"}],
+    "defaultState": "Idle",
+    "states": [
+        {"name": "Idle", "clip": {"length": 1.0, "loop": True, "tracks": []}, "loop": True},
+        {"name": "Move", "clip": {"length": 1.0, "loop": True, "tracks": [spin("WheelL", 1), spin("WheelR", 1)]},
+         "loop": True},
+        {"name": "MoveBack", "clip": {"length": 1.0, "loop": True, "tracks": [spin("WheelL", -1), spin("WheelR", -1)]},
+         "loop": True},
+        {"name": "Fire", "clip": {"length": 0.8, "tracks": [
+            {"path": "Barrel", "property": "localPosition",
+             "keys": [{"t": 0, "v": [0, 0.8, 0.3]}, {"t": 0.1, "v": [0, 0.8, -0.1]}, {"t": 0.8, "v": [0, 0.8, 0.3]}]}],
+            "events": [{"time": 0.05, "function": "AnimationEvent_AttackRanged"}]}},
+        {"name": "Die", "clip": {"length": 1.0, "tracks": [
+            {"path": "Barrel", "property": "localRotation", "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.6, "v": [25, 0, 0]}]}]}},
+    ],
+    "transitions": [
+        {"from": "Idle", "to": "Fire", "conditions": [{"param": "Attack", "mode": "if"}]},
+        {"from": "Move", "to": "Fire", "conditions": [{"param": "Attack", "mode": "if"}]},
+        {"from": "Idle", "to": "Move", "conditions": [{"param": "Move", "mode": "if"}]},
+        {"from": "Idle", "to": "MoveBack", "conditions": [{"param": "MoveBack", "mode": "if"}]},
+        {"from": "Move", "to": "Idle", "conditions": [{"param": "Move", "mode": "ifNot"}]},
+        {"from": "MoveBack", "to": "Idle", "conditions": [{"param": "MoveBack", "mode": "ifNot"}]},
+        {"from": "Fire", "to": "Idle", "exitTime": 1.0},
+    ],
+    "anyStateTransitions": [{"to": "Die", "conditions": [{"param": "Die", "mode": "if"}], "canTransitionToSelf": False}],
+}
+with open("content/Anim/SiegePart.json", "w") as f:
+    json.dump(siege_controller, f, indent=1)
+    f.write("\n")
 
 units = {}
 units["CannonMan"] = siege("CannonMan", "CANNON", "CANNON", "specialBot_Cannon", (160, 60), "#4A4A4A", 26, 30,
