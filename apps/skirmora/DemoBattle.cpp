@@ -330,7 +330,11 @@ void Build(World& world, const Options& options) {
     cam.SetTag("MainCamera");
     auto& c = cam.AddComponent<Camera>();
     c.farClipPlane = 600;
-    cam.AddComponent<OrbitCamera>().Place();
+    auto& orbit = cam.AddComponent<OrbitCamera>();
+    orbit.yaw = options.yaw;
+    orbit.pitch = options.pitch;
+    orbit.distance = options.distance;
+    orbit.Place();
     cam.AddComponent<QuitOnBack>();
 
     GameObject& director = world.CreateObject("Demo Battle");

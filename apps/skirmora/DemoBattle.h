@@ -12,6 +12,7 @@ namespace demo {
 struct Options {
     uint64_t seed = 1;
     int unitsPerSide = 150;
+    float yaw = 0, pitch = 26, distance = 36;  // the orbit camera's start
 };
 
 // Builds the look, the camera and the first battle into the current world.

@@ -3,7 +3,7 @@
 //
 //   skirmora                                   the window
 //   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
-//            [--size 1280x720] [--seed N] [--units N]
+//            [--size 1280x720] [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE]
 //   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
 //   (exit code 77: no graphics context could be made, so no picture)
 #include <cstdio>
@@ -23,7 +23,8 @@
 namespace {
 void Usage() {
     std::fprintf(stderr,
-                 "usage: skirmora [--ui-demo] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N] [--units N]\n");
+                 "usage: skirmora [--ui-demo] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N] [--units N]\n"
+                 "                [--orbit YAW,PITCH,DISTANCE]\n");
 }
 }  // namespace
 
@@ -47,7 +48,12 @@ int main(int argc, char** argv) {
         else if (a == "--at") at = std::atof(next());
         else if (a == "--seed") options.seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--units") options.unitsPerSide = std::max(1, std::atoi(next()));
-        else if (a == "--size") {
+        else if (a == "--orbit") {
+            if (std::sscanf(next(), "%f,%f,%f", &options.yaw, &options.pitch, &options.distance) != 3) {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--size") {
             if (std::sscanf(next(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
                 Usage();
                 return 2;

@@ -1,10 +1,10 @@
 #include "host/anim/AnimationClip.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "host/anim/detail/Content.h"
 #include "host/core/Log.h"
+#include "host/core/Resources.h"
 
 namespace host {
 
@@ -209,19 +209,14 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, st
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(std::string_view path) {
-    static std::unordered_map<std::string, std::shared_ptr<AnimationClip>> cache;
-    std::string key(path);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    std::string text, error;
-    std::shared_ptr<AnimationClip> clip;
-    if (detail::ReadContentText(path, text, error)) clip = FromJson(text, path, &error);
-    if (!clip) {
-        Log::Line("Animation clip \"" + key + "\" not loaded: " + error);
-        return nullptr;
-    }
-    cache.emplace(key, clip);
-    return clip;
+    return Resources::Cached<AnimationClip>(path, [path]() -> std::shared_ptr<AnimationClip> {
+        std::optional<std::string> text = Resources::ReadFile(path, {".json"}, "animation clip");
+        if (!text) return nullptr;
+        std::string error;
+        std::shared_ptr<AnimationClip> clip = FromJson(*text, path, &error);
+        if (!clip) Log::Line("Animation clip \"" + std::string(path) + "\" not loaded: " + error);
+        return clip;
+    });
 }
 
 }  // namespace host

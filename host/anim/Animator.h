@@ -82,7 +82,7 @@ public:
     float GetFloat(int id) const;
     float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
 
-    // Bound to a controller (after its first enable with one, or a Rebind).
+    // Bound to a controller: from its first enable, parameter use or frame with one, or a Rebind.
     bool isInitialized() const { return bound_ != nullptr; }
     // Back to the authored pose, the parameters' defaults and the default state; tracks are
     // bound again (a controller assigned since is taken up).

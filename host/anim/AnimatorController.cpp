@@ -6,6 +6,7 @@
 #include "host/anim/detail/Content.h"
 #include "host/core/Fields.h"
 #include "host/core/Log.h"
+#include "host/core/Resources.h"
 
 namespace host {
 
@@ -357,19 +358,14 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(std::string_view path) {
-    static std::unordered_map<std::string, std::shared_ptr<AnimatorController>> cache;
-    std::string key(path);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    std::string text, error;
-    std::shared_ptr<AnimatorController> c;
-    if (detail::ReadContentText(path, text, error)) c = FromJson(text, path, &error);
-    if (!c) {
-        Log::Line("Animator controller \"" + key + "\" not loaded: " + error);
-        return nullptr;
-    }
-    cache.emplace(key, c);
-    return c;
+    return Resources::Cached<AnimatorController>(path, [path]() -> std::shared_ptr<AnimatorController> {
+        std::optional<std::string> text = Resources::ReadFile(path, {".json"}, "animator controller");
+        if (!text) return nullptr;
+        std::string error;
+        std::shared_ptr<AnimatorController> c = FromJson(*text, path, &error);
+        if (!c) Log::Line("Animator controller \"" + std::string(path) + "\" not loaded: " + error);
+        return c;
+    });
 }
 
 }  // namespace host

@@ -112,6 +112,7 @@ void DescribeElement(FieldInfo& f) {
         f.kind = FieldKind::Quaternion;
     } else if constexpr (std::is_same_v<E, Color>) {
         f.kind = FieldKind::Color;
+
     } else if constexpr (std::is_enum_v<E>) {
         f.kind = FieldKind::Enum;
         f.enumNames = EnumNames<E>::get();

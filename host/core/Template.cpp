@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/Fields.h"
+#include "host/core/LayerMask.h"
 #include "host/core/Log.h"
 #include "host/core/Resources.h"
 #include "host/core/World.h"
@@ -106,6 +107,8 @@ Template::~Template() = default;
 const std::string& Template::path() const { return data_->path; }
 const std::string& Template::rootName() const { return data_->rootName; }
 size_t Template::objectCount() const { return data_->nodes.size(); }
+Vector3 Template::rootPosition() const { return data_->nodes[0].position; }
+Quaternion Template::rootRotation() const { return data_->nodes[0].rotation; }
 
 namespace {
 
@@ -202,7 +205,7 @@ public:
         out_.nodes.clear();
         out_.nodes.emplace_back();
         out_.nodes[0].name = out_.rootName;
-        if (!Node(root, "", 0, true)) return false;
+        if (!Node(root, "", 0)) return false;
         for (size_t n = 0; n < out_.nodes.size(); ++n)
             for (TComponent& c : out_.nodes[n].components)
                 for (FieldSet& fs : c.fields)
@@ -257,7 +260,7 @@ private:
         for (TValue& e : v.list) Remap(e, map);
     }
 
-    bool Node(const json& j, const std::string& ptr, int idx, bool isRoot) {
+    bool Node(const json& j, const std::string& ptr, int idx) {
         if (!j.is_object()) return Fail(ptr, "expected an object");
         static const char* const kKeys[] = {"name",     "tag",        "layer",    "active",   "position", "rotation",
                                             "scale",    "components", "children", "template", "overrides"};
@@ -276,8 +279,7 @@ private:
         } else if (j.contains("overrides")) {
             return Fail(At(ptr, "overrides"), "expected \"template\" beside \"overrides\"");
         }
-        (void)isRoot;
-        if (!Fields(j, ptr, idx)) return false;
+        if (!ObjectKeys(j, ptr, idx)) return false;
         if (j.contains("children")) {
             const json& ch = j["children"];
             std::string cp = At(ptr, "children");
@@ -287,7 +289,7 @@ private:
                 out_.nodes.emplace_back();
                 out_.nodes.back().parent = idx;
                 out_.nodes[static_cast<size_t>(idx)].children.push_back(c);
-                if (!Node(ch[k], At(cp, k), c, false)) return false;
+                if (!Node(ch[k], At(cp, k), c)) return false;
             }
         }
         if (j.contains("overrides")) {
@@ -306,14 +308,14 @@ private:
                 rest.erase("path");
                 if (rest.contains("template") || rest.contains("overrides"))
                     return Fail(p, "expected no \"template\" or \"overrides\" in an override");
-                if (!Node(rest, p, target, false)) return false;
+                if (!Node(rest, p, target)) return false;
             }
         }
         return true;
     }
 
     // The object keys other than template, children and overrides.
-    bool Fields(const json& j, const std::string& ptr, int idx) {
+    bool ObjectKeys(const json& j, const std::string& ptr, int idx) {
         auto node = [&]() -> TNode& { return out_.nodes[static_cast<size_t>(idx)]; };
         if (j.contains("name")) {
             if (!j["name"].is_string()) return Fail(At(ptr, "name"), "expected a string");
@@ -325,9 +327,13 @@ private:
         }
         if (j.contains("layer")) {
             const json& l = j["layer"];
-            if (!l.is_number_integer() || l.get<long long>() < 0 || l.get<long long>() > 31)
-                return Fail(At(ptr, "layer"), "expected a layer number from 0 to 31");
-            node().layer = l.get<int>();
+            int layer = -1;
+            if (l.is_string())
+                layer = LayerMask::NameToLayer(l.get<std::string>());
+            else if (l.is_number_integer() && l.get<long long>() >= 0 && l.get<long long>() < LayerMask::kLayerCount)
+                layer = l.get<int>();
+            if (layer < 0) return Fail(At(ptr, "layer"), "expected a layer number from 0 to 31 or a layer's name");
+            node().layer = layer;
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) return Fail(At(ptr, "active"), "expected true or false");

@@ -18,7 +18,7 @@
 //     }
 //
 // Objects: "name" (the root defaults to the file's name, children to "GameObject"), "tag",
-// "layer" (0..31), "active", "position", "rotation" ([x, y, z] Euler degrees or [x, y, z, w]),
+// "layer" (0..31 or a layer's name), "active", "position", "rotation" ([x, y, z] Euler degrees or [x, y, z, w]),
 // "scale", "components", "children". Every key is optional; a field the file leaves out keeps
 // the value the class gives it.
 //
@@ -41,8 +41,8 @@
 // works from the checked form, so it cannot fail halfway.
 //
 // Copying: the whole tree is built and every field and reference is set before anything is
-// created; then, if the copy is active in the hierarchy, creation and OnEnable run over the
-// tree in order, as when activating it.
+// created; then, if the copy is active in the hierarchy, the whole tree counts as active and
+// creation and OnEnable run over it object by object, depth first (World::ActivateTogether).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +75,10 @@ public:
     const std::string& rootName() const;
     // Objects in one copy.
     size_t objectCount() const;
+    // The root's authored placement (a copy under a parent takes it as local placement; pass
+    // these to the placed Instantiate to keep it in world space instead).
+    Vector3 rootPosition() const;
+    Quaternion rootRotation() const;
 
 private:
     Template();

@@ -268,9 +268,15 @@ void World::FlushDestroyed() {
 
 // ---------------------------------------------------------------- activation
 
+bool World::IsDeferred(const GameObject& g) const {
+    return deferDepth_ > 0 && !g.transform_.parent_ &&
+           std::find(deferredRoots_.begin(), deferredRoots_.end(), &g) != deferredRoots_.end();
+}
+
 void World::SetActive(GameObject& g, bool on) {
     if (g.activeSelf_ == on) return;
     g.activeSelf_ = on;
+    if (IsDeferred(g)) return;
     Transform* p = g.transform_.parent_;
     bool state = on && (!p || p->gameObject_->activeInHierarchy_);
     if (state != g.activeInHierarchy_) Propagate(g, state);
@@ -281,6 +287,7 @@ void World::ActivateTogether(const std::vector<GameObject*>& roots) {
     for (GameObject* g : roots) {
         if (g->destroyed_) continue;
         g->activeSelf_ = true;
+        if (IsDeferred(*g)) continue;  // activated with the rest of its scene
         Transform* p = g->transform_.parent_;
         if (!g->activeInHierarchy_ && (!p || p->gameObject_->activeInHierarchy_)) MarkActive(*g, woken);
     }

@@ -165,6 +165,7 @@ private:
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> s);
     void Propagate(GameObject& g, bool active);
     void MarkActive(GameObject& g, std::vector<GameObject*>& out);
+    bool IsDeferred(const GameObject& g) const;
     void CreateComponents(GameObject& g);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);

@@ -213,11 +213,14 @@ void PhysicsWorld::UpdateShape(Proxy& p) {
     p.innerRadius = p.shape.InnerRadius();
     p.shape.Aabb(p.lo, p.hi);
     p.swept = false;
+    p.sweep = -1;
     if (p.trigger && p.hasPrev) {
         Vector3 d = p.shape.Center() - p.prevCenter;
         float r = p.innerRadius;
         if (d.sqrMagnitude() > 0.25f * r * r + 1e-12f) {
             p.swept = true;
+            p.sweep = static_cast<int>(sweeps_.size());
+            sweeps_.push_back(Shape::Capsule(p.prevCenter, p.shape.Center(), r));
             Vector3 e(r, r, r);
             p.lo = Vector3::Min(p.lo, p.prevCenter - e);
             p.hi = Vector3::Max(p.hi, p.prevCenter + e);
@@ -243,9 +246,11 @@ void PhysicsWorld::BuildGrid() {
 
     entries_.clear();
     bigs_.clear();
+    hot_.resize(proxies_.size());
     for (size_t i = 0; i < proxies_.size(); ++i) {
         Proxy& p = proxies_[i];
         p.big = false;
+        hot_[i] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer]};
         if (p.skip) continue;
         int x0 = CellOf(p.lo.x, inv_), x1 = CellOf(p.hi.x, inv_);
         int z0 = CellOf(p.lo.z, inv_), z1 = CellOf(p.hi.z, inv_);
@@ -257,7 +262,7 @@ void PhysicsWorld::BuildGrid() {
             continue;
         }
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, static_cast<int>(i)});
+            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, static_cast<int>(i), x0, z0});
     }
     size_t buckets = Pow2AtLeast(entries_.size() * 2);
     bucketMask_ = buckets - 1;
@@ -280,14 +285,12 @@ void PhysicsWorld::FindPairs() {
     for (size_t b = 0; b < buckets; ++b) {
         uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
         for (uint32_t i = s; i + 1 < e; ++i) {
-            const Entry& A = sorted_[i];
-            const Proxy& pa = proxies_[static_cast<size_t>(A.proxy)];
+            const Entry A = sorted_[i];
             for (uint32_t j = i + 1; j < e; ++j) {
                 const Entry& B = sorted_[j];
                 if (A.cx != B.cx || A.cz != B.cz) continue;
-                const Proxy& pb = proxies_[static_cast<size_t>(B.proxy)];
                 // A pair sharing several cells is taken only in the first cell of their overlap.
-                if (A.cx != std::max(pa.cx0, pb.cx0) || A.cz != std::max(pa.cz0, pb.cz0)) continue;
+                if (A.cx != std::max(A.ox, B.ox) || A.cz != std::max(A.oz, B.oz)) continue;
                 TestPair(A.proxy, B.proxy);
             }
         }
@@ -301,29 +304,38 @@ void PhysicsWorld::FindPairs() {
 }
 
 void PhysicsWorld::TestPair(int i, int j) {
+    const Hot& ha = hot_[static_cast<size_t>(i)];
+    const Hot& hb = hot_[static_cast<size_t>(j)];
+    if (ha.body == hb.body) return;  // one body, or both static
+    if (!(ha.collides & hb.layerBit)) return;
+    if (!Overlaps(ha.lo, ha.hi, hb.lo, hb.hi)) return;
     const Proxy& pa = proxies_[static_cast<size_t>(i)];
     const Proxy& pb = proxies_[static_cast<size_t>(j)];
-    if (pa.body == pb.body) return;  // one body, or both static
-    if (!(layerMatrix_[pa.layer] & pb.layerBit)) return;
-    if (!Overlaps(pa.lo, pa.hi, pb.lo, pb.hi)) return;
-    Separation s = physics::Distance(pa.shape, pb.shape);
     PairKind kind;
     if (pa.trigger || pb.trigger) {
-        float d = s.distance;
-        if (d > 0.0f && (pa.swept || pb.swept)) {
-            Shape sa = pa.swept ? Shape::Capsule(pa.prevCenter, pa.shape.Center(), pa.innerRadius) : pa.shape;
-            Shape sb = pb.swept ? Shape::Capsule(pb.prevCenter, pb.shape.Center(), pb.innerRadius) : pb.shape;
-            if (pa.swept) d = Mathf::Min(d, physics::Distance(sa, pb.shape).distance);
-            if (pb.swept) d = Mathf::Min(d, physics::Distance(pa.shape, sb).distance);
-            if (pa.swept && pb.swept) d = Mathf::Min(d, physics::Distance(sa, sb).distance);
+        bool touching = physics::Overlapping(pa.shape, pb.shape);
+        if (!touching && (pa.swept || pb.swept)) {
+            const Shape& sa = pa.swept ? sweeps_[static_cast<size_t>(pa.sweep)] : pa.shape;
+            const Shape& sb = pb.swept ? sweeps_[static_cast<size_t>(pb.sweep)] : pb.shape;
+            touching = (pa.swept && physics::Overlapping(sa, pb.shape)) || (pb.swept && physics::Overlapping(pa.shape, sb)) ||
+                       (pa.swept && pb.swept && physics::Overlapping(sa, sb));
         }
-        if (d > 0.0f) return;
+        if (!touching) return;
         kind = PairKind::Trigger;
     } else {
+        bool boxes = pa.shape.kind == physics::ShapeKind::Box || pb.shape.kind == physics::ShapeKind::Box;
+        if (boxes && physics::DistanceAtLeast(pa.shape, pb.shape) >= kSolveMargin) return;
+        Separation s = physics::Distance(pa.shape, pb.shape);
         if (s.distance >= kSolveMargin) return;
         float ia = pa.body >= 0 ? bodies_[static_cast<size_t>(pa.body)].invMass : 0.0f;
         float ib = pb.body >= 0 ? bodies_[static_cast<size_t>(pb.body)].invMass : 0.0f;
-        if (ia + ib > 0.0f) pushes_.push_back({i, j, pa.body, pb.body, ia / (ia + ib), ib / (ia + ib)});
+        if (ia + ib > 0.0f) {
+            bool flat = pa.shape.kind == physics::ShapeKind::Segment && pb.shape.kind == physics::ShapeKind::Segment &&
+                        pa.shape.vertical && pb.shape.vertical &&
+                        Mathf::Min(pa.shape.p0.y, pa.shape.p1.y) <= Mathf::Max(pb.shape.p0.y, pb.shape.p1.y) &&
+                        Mathf::Min(pb.shape.p0.y, pb.shape.p1.y) <= Mathf::Max(pa.shape.p0.y, pa.shape.p1.y);
+            pushes_.push_back({i, j, pa.body, pb.body, ia / (ia + ib), ib / (ia + ib), flat});
+        }
         if (s.distance >= contactOffset) return;
         kind = PairKind::Contact;
     }
@@ -340,9 +352,21 @@ void PhysicsWorld::Solve() {
             const Proxy& pb = proxies_[static_cast<size_t>(q.b)];
             Vector3 da = q.ba >= 0 ? bodies_[static_cast<size_t>(q.ba)].delta : Vector3();
             Vector3 db = q.bb >= 0 ? bodies_[static_cast<size_t>(q.bb)].delta : Vector3();
-            Shape sb = pb.shape;
-            sb.Translate(db - da);
-            Separation s = physics::Distance(pa.shape, sb);
+            Separation s;
+            if (q.flat) {
+                float dx = (pb.shape.p0.x + db.x) - (pa.shape.p0.x + da.x);
+                float dz = (pb.shape.p0.z + db.z) - (pa.shape.p0.z + da.z);
+                float r = pa.shape.radius + pb.shape.radius;
+                float sq = dx * dx + dz * dz;
+                if (sq >= r * r) continue;
+                float len = std::sqrt(sq);
+                s.distance = len - r;
+                s.normal = len > 1e-6f ? Vector3(dx / len, 0.0f, dz / len) : Vector3::right();
+            } else {
+                Shape sb = pb.shape;
+                sb.Translate(db - da);
+                s = physics::Distance(pa.shape, sb);
+            }
             if (s.distance >= 0.0f) continue;
             float depth = -s.distance;
             worst = Mathf::Max(worst, depth);
@@ -355,6 +379,7 @@ void PhysicsWorld::Solve() {
 
 void PhysicsWorld::Detect() {
     ResolveBodies();
+    sweeps_.clear();
     for (Proxy& p : proxies_) {
         p.body = p.rb ? p.rb->slot_ : -1;
         UpdateShape(p);

@@ -84,6 +84,7 @@ private:
         Vector3 lo, hi;  // bounds this step (with margin)
         Vector3 prevCenter;
         float innerRadius = 0.0f;
+        int sweep = -1;  // its swept path in sweeps_, this step
     };
     struct Body {
         Rigidbody* rb = nullptr;
@@ -92,11 +93,21 @@ private:
     };
     struct Entry {
         int cx, cz, proxy;
+        int ox, oz;  // the proxy's first cell
+    };
+    // What pair finding reads of every proxy, packed.
+    struct Hot {
+        Vector3 lo;
+        int body;
+        Vector3 hi;
+        uint32_t layerBit;
+        uint32_t collides;  // layers it interacts with
     };
     struct Push {
         int a, b;          // proxies
         int ba, bb;        // bodies (-1 static)
         float wa, wb;      // share of the correction each side takes
+        bool flat;         // two standing capsules side by side: solved on the ground plane
     };
     // Open-addressed set of pair keys, cleared by bumping a stamp.
     struct PairSet {
@@ -137,6 +148,7 @@ private:
     float cell_ = 2.0f;
     float inv_ = 0.5f;
     std::vector<Entry> entries_;
+    std::vector<Hot> hot_;
     std::vector<Entry> sorted_;
     std::vector<uint32_t> bucketStart_;
     std::vector<uint32_t> cursor_;
@@ -147,6 +159,7 @@ private:
     float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
 
     std::vector<Push> pushes_;
+    std::vector<physics::Shape> sweeps_;
     std::vector<PairEvent> curPairs_;
     PairSet prev_, cur_;
     std::vector<PairEvent> events_;

@@ -193,15 +193,26 @@ Shape Shape::Box(Vector3 c, Quaternion rot, Vector3 halfSize) {
     s.axis[1] = rot * Vector3::up();
     s.axis[2] = rot * Vector3::forward();
     s.half = halfSize;
+    int k = halfSize.x >= halfSize.y ? (halfSize.x >= halfSize.z ? 0 : 2) : (halfSize.y >= halfSize.z ? 1 : 2);
+    float u = halfSize[(k + 1) % 3], v = halfSize[(k + 2) % 3];
+    Vector3 e = s.axis[k] * halfSize[k];
+    s.p0 = c - e;
+    s.p1 = c + e;
+    s.radius = std::sqrt(u * u + v * v);
+    s.innerRadius = Mathf::Min(u, v);
+    Vector3 ie = s.axis[k] * Mathf::Max(0.0f, halfSize[k] - s.innerRadius);
+    s.q0 = c - ie;
+    s.q1 = c + ie;
     return s;
 }
 
 void Shape::Translate(Vector3 d) {
+    p0 += d;
+    p1 += d;
     if (kind == ShapeKind::Box) {
         center += d;
-    } else {
-        p0 += d;
-        p1 += d;
+        q0 += d;
+        q1 += d;
     }
 }
 
@@ -222,6 +233,32 @@ void Shape::Aabb(Vector3& lo, Vector3& hi) const {
 float Shape::InnerRadius() const {
     if (kind == ShapeKind::Segment) return radius;
     return Mathf::Min(half.x, Mathf::Min(half.y, half.z));
+}
+
+namespace {
+// Distance between two capsules given by their segments and radii.
+inline float CapsuleGap(Vector3 a0, Vector3 a1, float ra, Vector3 b0, Vector3 b1, float rb) {
+    float s, t;
+    Vector3 c1, c2;
+    ClosestSegmentSegment(a0, a1, b0, b1, s, t, c1, c2);
+    return (c2 - c1).magnitude() - ra - rb;
+}
+}  // namespace
+
+bool Overlapping(const Shape& a, const Shape& b) {
+    if (a.kind == ShapeKind::Segment && b.kind == ShapeKind::Segment) return SegmentSegment(a, b).distance <= 0.0f;
+    if (CapsuleGap(a.p0, a.p1, a.radius, b.p0, b.p1, b.radius) > 0.0f) return false;
+    const Vector3 &ai0 = a.kind == ShapeKind::Box ? a.q0 : a.p0, &ai1 = a.kind == ShapeKind::Box ? a.q1 : a.p1;
+    const Vector3 &bi0 = b.kind == ShapeKind::Box ? b.q0 : b.p0, &bi1 = b.kind == ShapeKind::Box ? b.q1 : b.p1;
+    float ar = a.kind == ShapeKind::Box ? a.innerRadius : a.radius;
+    float br = b.kind == ShapeKind::Box ? b.innerRadius : b.radius;
+    if (CapsuleGap(ai0, ai1, ar, bi0, bi1, br) <= 0.0f) return true;
+    return Distance(a, b).distance <= 0.0f;
+}
+
+float DistanceAtLeast(const Shape& a, const Shape& b) {
+    if (a.kind == ShapeKind::Segment && b.kind == ShapeKind::Segment) return SegmentSegment(a, b).distance;
+    return CapsuleGap(a.p0, a.p1, a.radius, b.p0, b.p1, b.radius);
 }
 
 void ClosestSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, float& s, float& t, Vector3& c1,

@@ -12,9 +12,12 @@ enum class ShapeKind : unsigned char { Segment, Box };
 struct Shape {
     ShapeKind kind = ShapeKind::Segment;
     bool vertical = false;  // a segment parallel to world up
-    // Segment (sphere, capsule).
+    // Segment (sphere, capsule). For a box: a capsule around it, and one inside it (q0, q1,
+    // innerRadius), which settle most box tests before the exact one.
     Vector3 p0, p1;
     float radius = 0.0f;
+    Vector3 q0, q1;
+    float innerRadius = 0.0f;
     // Box: centre, unit axes and half-sizes along them.
     Vector3 center;
     Vector3 axis[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
@@ -29,6 +32,7 @@ struct Shape {
     void Aabb(Vector3& lo, Vector3& hi) const;
     // Half the thinnest width: what a moving shape sweeps at least.
     float InnerRadius() const;
+
 };
 
 struct Separation {
@@ -37,6 +41,10 @@ struct Separation {
 };
 
 Separation Distance(const Shape& a, const Shape& b);
+// Whether the shapes touch or overlap (Distance <= 0), answered cheaply where it can be.
+bool Overlapping(const Shape& a, const Shape& b);
+// A distance the shapes are at least apart (exact for spheres and capsules).
+float DistanceAtLeast(const Shape& a, const Shape& b);
 
 // Closest points of two segments: parameters s on [p1,q1] and t on [p2,q2].
 void ClosestSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, float& s, float& t, Vector3& c1,

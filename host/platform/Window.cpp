@@ -4,17 +4,21 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "host/core/Log.h"
 #include "host/platform/Input.h"
 #include "host/platform/Loop.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderWorld.h"
+#include "host/ui/UiSystem.h"
 
 namespace host {
 
 namespace {
 bool g_initialised = false;
+std::vector<uint32_t> g_chars;  // typed this frame, for text fields
 bool g_focusChanged = false;
 bool g_focus = true;
 int g_glfwError = 0;
@@ -39,6 +43,9 @@ KeyCode MapKey(int key) {
         case GLFW_KEY_RIGHT: return KeyCode::RightArrow;
         case GLFW_KEY_UP: return KeyCode::UpArrow;
         case GLFW_KEY_DOWN: return KeyCode::DownArrow;
+        case GLFW_KEY_DELETE: return KeyCode::Delete;
+        case GLFW_KEY_HOME: return KeyCode::Home;
+        case GLFW_KEY_END: return KeyCode::End;
         default: return KeyCode::None;
     }
 }
@@ -52,6 +59,34 @@ Vector2 ToPixels(GLFWwindow* w, double x, double y) {
     float sx = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 ? static_cast<float>(fh) / static_cast<float>(wh) : 1.0f;
     return Vector2(static_cast<float>(x) * sx, static_cast<float>(fh) - static_cast<float>(y) * sy);
+}
+
+// The interface hears the same pointers and keys as the game, in the order they came.
+void FeedInterface(World& world) {
+    UiSystem* ui = world.FindSystem<UiSystem>();
+    if (!ui) {
+        g_chars.clear();
+        return;
+    }
+    for (const PointerEvent& e : Input::pointerEvents()) {
+        switch (e.phase) {
+            case PointerPhase::Down: ui->PointerDown(e.id, e.position); break;
+            case PointerPhase::Move: ui->PointerMove(e.id, e.position); break;
+            case PointerPhase::Up: ui->PointerUp(e.id, e.position); break;
+            case PointerPhase::Cancel: break;  // released together below
+        }
+    }
+    Vector2 wheel = Input::mouseScrollDelta();
+    if (wheel.x != 0 || wheel.y != 0) ui->Scroll(Input::mousePosition(), wheel);
+    const std::pair<KeyCode, UiKey> keys[] = {
+        {KeyCode::Backspace, UiKey::Backspace}, {KeyCode::Delete, UiKey::Delete}, {KeyCode::Return, UiKey::Enter},
+        {KeyCode::Escape, UiKey::Escape},       {KeyCode::LeftArrow, UiKey::Left}, {KeyCode::RightArrow, UiKey::Right},
+        {KeyCode::Home, UiKey::Home},           {KeyCode::End, UiKey::End},
+    };
+    for (const auto& k : keys)
+        if (Input::GetKeyDown(k.first)) ui->Key(k.second);
+    for (uint32_t c : g_chars) ui->Char(c);
+    g_chars.clear();
 }
 
 Vector2 Cursor(GLFWwindow* w) {
@@ -127,6 +162,7 @@ bool WindowLoop::Run(World& world, const WindowSettings& s, const std::function<
             }
         if (!any) Input::PointerMove(-1, p);
     });
+    glfwSetCharCallback(win, [](GLFWwindow*, unsigned int c) { g_chars.push_back(c); });
     glfwSetScrollCallback(win, [](GLFWwindow*, double x, double y) {
         Input::AddScroll(Vector2(static_cast<float>(x), static_cast<float>(y)));
     });
@@ -135,6 +171,7 @@ bool WindowLoop::Run(World& world, const WindowSettings& s, const std::function<
         g_focusChanged = true;
     });
 
+    world.System<RenderWorld>();  // drawn every frame, even before anything is visible
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool paused = false;
@@ -147,6 +184,7 @@ bool WindowLoop::Run(World& world, const WindowSettings& s, const std::function<
             if (!g_focus && !paused) {
                 paused = true;
                 Input::CancelPointers();
+                if (UiSystem* ui = world.FindSystem<UiSystem>()) ui->CancelPointers();
                 world.ApplicationPause(true);
             } else if (g_focus && paused) {
                 paused = false;
@@ -165,6 +203,8 @@ bool WindowLoop::Run(World& world, const WindowSettings& s, const std::function<
             continue;
         }
         Screen::SetSize(fw, fh);
+        UiSystem::SetScreenSize(Vector2(static_cast<float>(fw), static_cast<float>(fh)));
+        FeedInterface(world);
         RenderWorld::SetScreen(true, fw, fh);
         if (beforeFrame) beforeFrame();
         auto now = Clock::now();

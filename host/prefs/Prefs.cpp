@@ -12,6 +12,7 @@ struct PrefsState {
     std::string pathOverride;
     bool loaded = false;
     bool dirty = false;
+    bool writable = true;  // false when the file could not be read: it is never overwritten then
     detail::PrefMap values;
     long saves = 0;
 };
@@ -30,7 +31,7 @@ PrefsState& Loaded() {
         s.dirty = false;
         s.values.clear();
         std::string p = Prefs::Path();
-        if (!MemoryOnly(p)) detail::PrefsStorage::Load(p, s.values);
+        s.writable = MemoryOnly(p) || detail::PrefsStorage::Load(p, s.values);
     }
     return s;
 }
@@ -96,6 +97,10 @@ bool Prefs::Save() {
     PrefsState& s = Loaded();
     if (!s.dirty) return true;
     std::string p = Path();
+    if (!s.writable) {
+        host::Log::Line("Prefs: not saved: \"" + p + "\" could not be read at start and is left as it is");
+        return false;
+    }
     if (!MemoryOnly(p) && !detail::PrefsStorage::Write(p, s.values)) return false;
     s.dirty = false;
     ++s.saves;

@@ -163,8 +163,14 @@ bool PrefsStorage::Load(const std::string& file, PrefMap& out) {
         Open().file = file;
         return true;
     }
+    // Held by another running copy of the game: the file is fine, only not ours to read now.
+    const int code = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
     if (db) sqlite3_close_v2(db);
     out.clear();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        Log::Line("Prefs: \"" + file + "\" is in use by another program; starting with an empty store");
+        return false;
+    }
     std::string aside = SetAside(file);
     if (aside.empty()) {
         Log::Line("Prefs: \"" + file + "\" cannot be read (" + why +

@@ -13,8 +13,9 @@ using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 
 struct PrefsStorage {
     // Reads the whole store. A missing file is an empty store. A file that is not a readable
-    // store is renamed aside (logged) and read as empty. False only when the file can neither
-    // be read nor set aside; `out` is then empty and saves will fail.
+    // store is renamed aside (logged) and read as empty. False when the file can neither be
+    // read nor set aside, or is held by another program: `out` is then empty and the store
+    // must not be written over it.
     static bool Load(const std::string& file, PrefMap& out);
     // Replaces the stored state with `all` in one atomic, durable transaction.
     static bool Write(const std::string& file, const PrefMap& all);

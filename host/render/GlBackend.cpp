@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,8 @@
 #include "host/core/Log.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderWorld.h"
+#include "host/ui/DrawList.h"
+#include "host/ui/Font.h"
 
 namespace host::gfx {
 
@@ -152,6 +155,34 @@ void main() {
 }
 )";
 
+const char* kUiVS = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uKind;  // 0 colour alone, 1 picture, 2 glyph coverage
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uKind == 1) c *= texture(uTex, vUV);
+    else if (uKind == 2) c.a *= texture(uTex, vUV).r;
+    fragColor = c;
+}
+)";
+
 GLuint Compile(GLenum type, const char* body) {
     std::string src = IsEsContext() ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                     : "#version 330 core\n";
@@ -218,7 +249,15 @@ struct GpuTexture {
 struct State {
     bool ready = false;
     void* owner = nullptr;  // the context the objects below belong to
-    Program mesh, sky, blob;
+    Program mesh, sky, blob, ui;
+    GLuint uiVao = 0, uiBuffer = 0;
+    size_t uiCapacity = 0;
+    std::vector<float> uiVerts;
+    struct Atlas {
+        GLuint id = 0;
+        uint64_t version = ~0ull;
+    };
+    std::unordered_map<const FontAtlas*, Atlas> atlases;
     GLuint skyVao = 0;
     GLuint blobVao = 0, blobQuad = 0, blobInstances = 0;
     GLuint instanceBuffer = 0;
@@ -226,7 +265,7 @@ struct State {
     size_t blobCapacity = 0;
     GLuint white = 0;
     std::unordered_map<uint32_t, GpuMesh> meshes;
-    std::unordered_map<uint32_t, GpuTexture> textures;
+    std::unordered_map<uint32_t, GpuTexture> textures;  // by picture id (ids are never reused)
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
     int drawCalls = 0;
@@ -240,6 +279,18 @@ void Init() {
     g.mesh = Link(kMeshVS, kMeshFS);
     g.sky = Link(kSkyVS, kSkyFS);
     g.blob = Link(kBlobVS, kBlobFS);
+    g.ui = Link(kUiVS, kUiFS);
+    glGenVertexArrays(1, &g.uiVao);
+    glBindVertexArray(g.uiVao);
+    glGenBuffers(1, &g.uiBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+    glBindVertexArray(0);
     glGenVertexArrays(1, &g.skyVao);
     glGenBuffers(1, &g.instanceBuffer);
 
@@ -341,11 +392,6 @@ void SetFog(Program& p, const DrawList& d) {
 }
 
 }  // namespace
-
-unsigned TextureHandle(const Texture* t) {
-    Init();
-    return TextureFor(t);
-}
 
 void Draw(const DrawList& d) {
     Init();
@@ -468,6 +514,94 @@ void Draw(const DrawList& d) {
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+namespace {
+GLuint AtlasTexture(const FontAtlas* f) {
+    State::Atlas& a = g.atlases[f];
+    if (a.id && a.version == f->version()) return a.id;
+    if (!a.id) glGenTextures(1, &a.id);
+    glBindTexture(GL_TEXTURE_2D, a.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows as stored (top first): glyph texture coordinates count rows from the top.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f->width(), f->height(), 0, GL_RED, GL_UNSIGNED_BYTE, f->pixels().data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    a.version = f->version();
+    return a.id;
+}
+}  // namespace
+
+void DrawUi(const UiDrawList& list, int width, int height) {
+    if (list.quads.empty()) return;
+    Init();
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.ui.id);
+    glUniform2f(g.ui.at("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(g.ui.at("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiBuffer);
+
+    // Corners 0-1-2 and 0-2-3 of every quad, as one vertex array; runs of quads with the same
+    // picture and clip are one draw.
+    std::vector<float>& v = g.uiVerts;
+    v.clear();
+    static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
+    for (const UiQuad& q : list.quads)
+        for (int c : kCorners) {
+            const UiQuad& k = q;
+            v.insert(v.end(), {k.pos[c].x, k.pos[c].y, k.uv[c].x, k.uv[c].y, k.color.r, k.color.g, k.color.b, k.color.a});
+        }
+    size_t bytes = v.size() * sizeof(float);
+    if (bytes > g.uiCapacity) {
+        g.uiCapacity = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
+
+    size_t i = 0, n = list.quads.size();
+    while (i < n) {
+        const UiQuad& first = list.quads[i];
+        size_t j = i + 1;
+        while (j < n && list.quads[j].texture == first.texture && list.quads[j].clipped == first.clipped &&
+               (!first.clipped || (list.quads[j].clip.x == first.clip.x && list.quads[j].clip.y == first.clip.y &&
+                                   list.quads[j].clip.width == first.clip.width &&
+                                   list.quads[j].clip.height == first.clip.height)))
+            ++j;
+        int kind = 0;
+        if (first.texture.kind == UiTexture::Kind::Sprite && first.texture.texture) {
+            kind = 1;
+            glBindTexture(GL_TEXTURE_2D, TextureFor(first.texture.texture));
+        } else if (first.texture.kind == UiTexture::Kind::Font && first.texture.font) {
+            kind = 2;
+            glBindTexture(GL_TEXTURE_2D, AtlasTexture(first.texture.font));
+        }
+        glUniform1i(g.ui.at("uKind"), kind);
+        if (first.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(first.clip.x), static_cast<GLint>(first.clip.y),
+                      static_cast<GLsizei>(std::max(0.0f, first.clip.width)),
+                      static_cast<GLsizei>(std::max(0.0f, first.clip.height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), static_cast<GLsizei>((j - i) * 6));
+        ++g.drawCalls;
+        i = j;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
 

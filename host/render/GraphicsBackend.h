@@ -8,7 +8,6 @@
 namespace host {
 struct DrawList;
 struct UiDrawList;
-class Texture;
 
 namespace gfx {
 
@@ -24,10 +23,8 @@ std::string Describe();
 
 // Draws into the bound target. `clear` follows the list's clear flags.
 void Draw(const DrawList& list);
-// Draws the interface's quads over whatever the target holds (UiOverlay.cpp).
+// Draws the interface's quads over what is in the bound target (blended, no depth test).
 void DrawUi(const UiDrawList& list, int width, int height);
-// The GPU copy of a picture, made or refreshed on first use (white for null).
-unsigned TextureHandle(const Texture* t);
 // Binds the screen (the window's default framebuffer) at this size.
 void BindScreen(int width, int height);
 // Binds an off-screen target of this size (made or resized as needed), colour and 24-bit depth.

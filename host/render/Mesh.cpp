@@ -175,8 +175,10 @@ std::shared_ptr<Mesh> Build(PrimitiveType t) {
     auto m = std::make_shared<Mesh>();
     m->name = PrimitiveName(t);
     // Segments per level: round shapes lose segments with distance, flat ones stay as they are.
-    static const int kSeg[3] = {14, 9, 6};
-    static const int kRings[3] = {7, 4, 3};
+    // Far away a sphere is a ten-sided double pyramid: at a few pixels tall nobody can tell.
+    static const int kSeg[3] = {12, 8, 5};
+    static const int kRings[3] = {6, 4, 2};
+    static const int kCapRings[3] = {3, 2, 1};  // per half of a capsule or dome
     int levels = 3;
     if (t == PrimitiveType::Box || t == PrimitiveType::Plane || t == PrimitiveType::Quad ||
         t == PrimitiveType::Wedge)
@@ -187,13 +189,13 @@ std::shared_ptr<Mesh> Build(PrimitiveType t) {
         switch (t) {
             case PrimitiveType::Box: MakeBox(l); break;
             case PrimitiveType::Sphere: MakeSphere(l, kSeg[i], kRings[i]); break;
-            case PrimitiveType::Capsule: MakeCapsule(l, kSeg[i], std::max(2, kRings[i] / 2 + 1)); break;
+            case PrimitiveType::Capsule: MakeCapsule(l, kSeg[i], kCapRings[i]); break;
             case PrimitiveType::Cylinder: MakeCylinder(l, kSeg[i]); break;
             case PrimitiveType::Cone: MakeCone(l, kSeg[i]); break;
             case PrimitiveType::Plane: MakePlane(l); break;
             case PrimitiveType::Quad: MakeQuad(l); break;
             case PrimitiveType::Wedge: MakeWedge(l); break;
-            case PrimitiveType::HalfSphere: MakeHalfSphere(l, kSeg[i], std::max(2, kRings[i] / 2 + 1)); break;
+            case PrimitiveType::HalfSphere: MakeHalfSphere(l, kSeg[i], kCapRings[i]); break;
         }
     }
     m->RecalculateBounds();

@@ -6,14 +6,10 @@
 
 #include "host/render/RenderWorld.h"
 
-#if __has_include("host/render/ParticleSystem.h")
 #include "host/render/ParticleSystem.h"
-#define SKIRMORA_HAS_PARTICLES 1
-#endif
 
 namespace host {
 
-#ifdef SKIRMORA_HAS_PARTICLES
 namespace {
 void Put(InstanceData& d, Vector3 ax, Vector3 ay, Vector3 az, Vector3 pos, Color c) {
     const float m[16] = {ax.x, ax.y, ax.z, 0, ay.x, ay.y, ay.z, 0, az.x, az.y, az.z, 0, pos.x, pos.y, pos.z, 1};
@@ -79,8 +75,5 @@ void RenderWorld::PrepareParticles(const Camera& camera, DrawList& out) {
         }
     }
 }
-#else
-void RenderWorld::PrepareParticles(const Camera&, DrawList&) {}
-#endif
 
 }  // namespace host

@@ -97,8 +97,7 @@ int DrawList::drawCalls() const {
 }
 
 uint32_t RenderWorld::BatchFor(const Mesh* mesh, int lod, const Texture* tex, uint8_t flags, DrawList&) {
-    uint64_t key = (static_cast<uint64_t>(mesh->id()) << 36) ^ (static_cast<uint64_t>(tex ? tex->id() : 0) << 8) ^
-                   (static_cast<uint64_t>(lod) << 4) ^ flags;
+    BatchKey key{mesh->id(), static_cast<uint8_t>(lod), flags, tex};
     auto it = batchIndex_.find(key);
     if (it != batchIndex_.end()) return it->second;
     // Slots live as long as the world: a shape seen once keeps its slot, so steady frames
@@ -259,6 +258,18 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
 }
 
 void RenderWorld::DrawAll(int width, int height, bool toScreen) {
+    DrawCameras(width, height, toScreen);
+    // The interface goes over every camera's picture, laid out for this target's size.
+    if (UiSystem* ui = World::Current().FindSystem<UiSystem>()) {
+        Vector2 keep = UiSystem::ScreenSize();
+        UiSystem::SetScreenSize(Vector2(static_cast<float>(width), static_cast<float>(height)));
+        ui->BuildDrawList(uiList_);
+        gfx::DrawUi(uiList_, width, height);
+        UiSystem::SetScreenSize(keep);
+    }
+}
+
+void RenderWorld::DrawCameras(int width, int height, bool toScreen) {
     std::vector<Camera*>& cams = cameraScratch_;
     Cameras(cams);
     if (cams.empty()) {
@@ -272,23 +283,8 @@ void RenderWorld::DrawAll(int width, int height, bool toScreen) {
         scratch_.clearFlags = CameraClearFlags::SolidColor;
         scratch_.background = Color::black();
         gfx::Draw(scratch_);
-        DrawInterface(width, height);
         return;
     }
-    DrawCameras(cams, width, height, toScreen);
-    DrawInterface(width, height);
-}
-
-void RenderWorld::DrawInterface(int width, int height) {
-    // The screen-space interface goes over every camera's picture.
-    UiSystem* ui = World::Current().FindSystem<UiSystem>();
-    if (!ui) return;
-    static UiDrawList list;  // reused: no allocation per frame once grown
-    ui->BuildDrawList(list);
-    if (!list.quads.empty()) gfx::DrawUi(list, width, height);
-}
-
-void RenderWorld::DrawCameras(std::vector<Camera*>& cams, int width, int height, bool toScreen) {
     for (Camera* c : cams) {
         if (toScreen && c->targetTexture) {
             RenderTexture& rt = *c->targetTexture;

@@ -16,6 +16,7 @@
 #include "host/core/World.h"
 #include "host/render/Camera.h"
 #include "host/render/Renderer.h"
+#include "host/ui/DrawList.h"
 
 namespace host {
 
@@ -103,10 +104,9 @@ private:
         uint32_t batch;
         InstanceData data;
     };
-    void DrawCameras(std::vector<Camera*>& cams, int width, int height, bool toScreen);
-    void DrawInterface(int width, int height);
     uint32_t BatchFor(const Mesh* mesh, int lod, const Texture* tex, uint8_t flags, DrawList& out);
     void PrepareParticles(const Camera& camera, DrawList& out);
+    void DrawCameras(int width, int height, bool toScreen);
 
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
@@ -115,11 +115,28 @@ private:
     std::vector<DrawBatch> slots_;  // every batch kind seen so far
     std::vector<uint32_t> counts_;  // instances per slot this frame
     std::vector<uint32_t> slotFirst_;
-    std::unordered_map<uint64_t, uint32_t> batchIndex_;
+    struct BatchKey {
+        uint32_t mesh;  // the mesh's id: never reused, unlike an address
+        uint8_t lod;
+        uint8_t flags;
+        const Texture* texture;
+        bool operator==(const BatchKey& o) const {
+            return mesh == o.mesh && lod == o.lod && flags == o.flags && texture == o.texture;
+        }
+    };
+    struct BatchKeyHash {
+        size_t operator()(const BatchKey& k) const {
+            size_t h = std::hash<const void*>()(k.texture);
+            h ^= (static_cast<size_t>(k.mesh) * 0x9E3779B97F4A7C15ull) + (static_cast<size_t>(k.lod) << 8) + k.flags;
+            return h;
+        }
+    };
+    std::unordered_map<BatchKey, uint32_t, BatchKeyHash> batchIndex_;
     std::vector<Camera*> cameraScratch_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> particleTextures_;
     std::unordered_map<std::string, std::shared_ptr<Mesh>> particleMeshes_;
     DrawList scratch_;
+    UiDrawList uiList_;
 };
 
 }  // namespace host

@@ -110,7 +110,7 @@ Camera* Camera::main() {
     if (!World::HasCurrent()) return nullptr;
     RenderWorld* rw = World::Current().FindSystem<RenderWorld>();
     if (!rw) return nullptr;
-    std::vector<Camera*> cams;
+    static std::vector<Camera*> cams;  // reused: game code asks every frame
     rw->Cameras(cams);
     for (Camera* c : cams)
         if (c->gameObject().CompareTag("MainCamera")) return c;

@@ -13,7 +13,11 @@
 namespace host {
 
 namespace {
-Vector2 ScreenNow() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+Vector2 g_screenOverride{0, 0};  // set while drawing into a target of another size
+Vector2 ScreenNow() {
+    if (g_screenOverride.x > 0 && g_screenOverride.y > 0) return g_screenOverride;
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 
 // The nearest object at or above `from` with an active, enabled component handling I.
 template <class I>
@@ -61,6 +65,7 @@ Rect ScreenBounds(RectTransform& rt) {
 }  // namespace
 
 Vector2 UiSystem::ScreenSize() { return ScreenNow(); }
+void UiSystem::SetScreenSize(Vector2 size) { g_screenOverride = size; }
 
 void UiSystem::AddCanvas(Canvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
@@ -220,7 +225,8 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
 }
 
 void UiSystem::Input() {
-    FeedFromPlatform();
+    // The window loop hands the interface its events itself; headless, they are taken here.
+    if (Application::isHeadless()) FeedFromPlatform();
     ProcessInput();
 }
 
@@ -229,12 +235,10 @@ void UiSystem::FeedFromPlatform() {
     // fresh list; headless, a test may feed the list without starting frames, so only events
     // not taken before are taken.
     const std::vector<PointerEvent>& events = host::Input::pointerEvents();
-    if (!Application::isHeadless() || events.size() < platformTaken_) platformTaken_ = 0;
+    if (events.size() < platformTaken_) platformTaken_ = 0;
     for (size_t i = platformTaken_; i < events.size(); ++i) {
         const PointerEvent& e = events[i];
-        // The left mouse button is pointer 0; the other buttons do not press the interface.
-        int id = e.id == -1 ? 0 : e.id;
-        if (id < 0) continue;
+        int id = e.id;
         switch (e.phase) {
             case PointerPhase::Down: PointerDown(id, e.position); break;
             case PointerPhase::Move: PointerMove(id, e.position); break;
@@ -259,10 +263,15 @@ void UiSystem::ProcessInput() {
     processing_.swap(queue_);
     queue_.clear();
     for (const Queued& q : processing_) {
+        // The left mouse button (the platform's -1) is pointer 0; the other buttons do not
+        // press the interface (-2 is also what controls use for "no pointer").
+        bool pointer = q.kind == Ev::Down || q.kind == Ev::Move || q.kind == Ev::Up;
+        int id = q.id == -1 ? 0 : q.id;
+        if (pointer && id < 0) continue;
         switch (q.kind) {
-            case Ev::Down: Down(q.id, q.pos); break;
-            case Ev::Move: Move(q.id, q.pos); break;
-            case Ev::Up: Up(q.id, q.pos); break;
+            case Ev::Down: Down(id, q.pos); break;
+            case Ev::Move: Move(id, q.pos); break;
+            case Ev::Up: Up(id, q.pos); break;
             case Ev::Scroll: DoScroll(q.pos, q.delta); break;
             case Ev::Key: Execute<IKeyboardHandler>(selected_, [&](IKeyboardHandler& h) { h.OnKey(q.key); }); break;
             case Ev::Char: Execute<IKeyboardHandler>(selected_, [&](IKeyboardHandler& h) { h.OnChar(q.ch); }); break;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "host/anim/Animator.h"
 #include "host/core/Host.h"
 #include "host/core/Log.h"
+#include "host/core/Resources.h"
 
 using namespace host;
 
@@ -19,15 +21,17 @@ namespace {
 // Hears the clips' events.
 struct Receiver : Component {
     std::vector<int> hits;  // the events' int arguments, in delivery order
+    std::vector<std::string> said;
     int completed = 0;
     bool disableOnComplete = false;
     void Hit(int id) { hits.push_back(id); }
+    void Say(std::string_view s) { said.emplace_back(s); }
     void AnimationsCompleted() {
         ++completed;
         if (disableOnComplete) GetComponent<Animator>()->SetEnabled(false);
     }
     static void Describe(TypeBuilder<Receiver>& t) {
-        t.op("Hit", &Receiver::Hit).op("AnimationsCompleted", &Receiver::AnimationsCompleted);
+        t.op("Hit", &Receiver::Hit).op("Say", &Receiver::Say).op("AnimationsCompleted", &Receiver::AnimationsCompleted);
     }
 };
 
@@ -94,11 +98,13 @@ TEST_F(AnimatorTest, ClipEndEventFiresOnceAndItsReceiverCanStopTheAnimator) {
       "states": [ { "name": "Die", "clip": { "length": 0.5,
           "tracks": [ { "path": "Body/ArmR", "property": "localPosition",
                         "keys": [ { "t": 0, "v": [0, 1, 0] }, { "t": 0.5, "v": [0, 0, 0] } ] } ],
-          "events": [ { "time": 0, "function": "Hit", "int": 7 }, { "time": 0.5, "function": "AnimationsCompleted" } ] } } ]
+          "events": [ { "time": 0, "function": "Hit", "int": 7 }, { "time": 0.5, "function": "AnimationsCompleted" },
+                      { "time": 0.2, "function": "Say", "string": "charge" } ] } } ]
     })");
     receiver->disableOnComplete = true;
     Run(0.4f, 0.1f);
     EXPECT_EQ(receiver->hits, std::vector<int>{7});  // the event at the very start fired once
+    EXPECT_EQ(receiver->said, std::vector<std::string>{"charge"});
     EXPECT_EQ(receiver->completed, 0);
     Run(2.0f, 0.1f);
     EXPECT_EQ(receiver->completed, 1);
@@ -429,4 +435,17 @@ TEST(AnimatorController, ContentPathsStayInsideTheContentFolder) {
     EXPECT_FALSE(AnimatorController::LoadAsset("../CMakeLists.txt"));
     EXPECT_FALSE(AnimatorController::LoadAsset("/etc/hostname"));
     EXPECT_FALSE(AnimationClip::LoadAsset("Anim/NoSuchClip"));
+}
+
+TEST(AnimatorController, EveryAuthoredControllerLoads) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(Resources::ContentRoot()) / "Anim";
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no authored controllers";
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string path = "Anim/" + entry.path().stem().string();
+        auto c = AnimatorController::LoadAsset(path);
+        ASSERT_TRUE(c) << path;
+        EXPECT_EQ(AnimatorController::LoadAsset(path), c);  // one shared copy
+    }
 }

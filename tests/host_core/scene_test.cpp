@@ -10,6 +10,7 @@
 #include "host/core/Host.h"
 #include "host/core/Resources.h"
 #include "host/core/SceneManager.h"
+#include "host/core/Template.h"
 
 using namespace host;
 
@@ -35,6 +36,9 @@ protected:
             GameObject& a = CreateObject("Ui");
             a.SetTag("Ui");
             a.AddComponent<Finder>().wants = "Level_Manager";  // made later in this builder
+            auto pool = Template::FromJson(R"({"components": [{"type": "Finder", "fields": {"wants": "Level_Manager"}}]})",
+                                           "Pools/Arrow");
+            Instantiate(*pool);
             GameObject& b = CreateObject("Levels");
             b.SetTag("Level_Manager");
             b.AddComponent<Finder>().wants = "Ui";
@@ -80,10 +84,10 @@ TEST_F(Scenes, SingleLoadReplacesAllButKeptObjectsAfterTheFrame) {
     EXPECT_EQ(GameObject::Find("LoadingShow"), &kept);
     EXPECT_EQ(GameObject::Find("LoadingShow/Bar"), &keptChild);
     // Every object of the scene existed before any was created.
-    EXPECT_EQ(g_seen, (std::vector<std::string>{"Ui found Levels", "Levels found Ui"}));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"Ui found Levels", "Arrow found Levels", "Levels found Ui"}));
     std::vector<GameObject*> roots = SceneManager::GetActiveScene().GetRootGameObjects();
-    ASSERT_EQ(roots.size(), 3u);
-    EXPECT_FALSE(roots[2]->activeSelf());
+    ASSERT_EQ(roots.size(), 4u);
+    EXPECT_FALSE(roots[3]->activeSelf());
     // Objects made by code now belong to the loaded scene.
     EXPECT_EQ(world.CreateObject("Later").sceneId(), SceneManager::GetActiveScene().handle);
 }

@@ -13,6 +13,11 @@
 #include "host/core/Resources.h"
 #include "host/core/Template.h"
 #include "host/core/TextAsset.h"
+#include "host/core/Texture.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 using namespace host;
 
@@ -136,11 +141,12 @@ const char* kKnight = R"({
       "steps": [3, 1, 2], "stats": { "hp": 40, "hand": "Body/Hand" },
       "more": [ { "speed": 1.5 }, { "hp": 9, "hand": "Body" } ] } } ],
   "children": [ { "name": "Body", "children": [
-      { "name": "Head", "active": false },
+      { "name": "Head", "active": false, "layer": "Bot" },
       { "name": "Hand", "components": [ { "type": "Weapon", "fields": { "damage": 12 } } ] } ] } ]
 })";
 
 TEST_F(Templates, CopyBuildsTheTreeWithFieldsAndReferencesIntoItsOwnParts) {
+    LayerMask::SetLayerName(9, "Bot");
     std::string err;
     auto t = Template::FromJson(kKnight, "Units/Knight", &err);
     ASSERT_TRUE(t) << err;
@@ -166,6 +172,7 @@ TEST_F(Templates, CopyBuildsTheTreeWithFieldsAndReferencesIntoItsOwnParts) {
         EXPECT_NEAR(u->tint.a, 128.0f / 255.0f, 1e-6f);
         EXPECT_FLOAT_EQ(u->tint.r, 1.0f);
         EXPECT_EQ(u->mood, Mood::Angry);
+        EXPECT_EQ(g->transform().Find("Body/Head")->gameObject().layer, 9);
         EXPECT_EQ(u->target, &g->transform().Find("Body/Head")->gameObject());
         EXPECT_FALSE(u->target->activeSelf());
         EXPECT_EQ(u->hand, hand);
@@ -229,6 +236,7 @@ TEST_F(Templates, BadDataIsRefusedWithFilePathAndWhatWasExpected) {
         {R"({"components": [{"type": "Unit", "fields": {"notes": "Missing/File"}}]})",
          "Bad: /components/0/fields/notes: expected a resource path that loads"},
         {R"({"children": [{"layer": 40}]})", "Bad: /children/0/layer: expected a layer number from 0 to 31"},
+        {R"({"layer": "NoSuchLayer"})", "Bad: /layer: expected a layer number from 0 to 31 or a layer's name"},
         {R"({"template": "Nowhere"})", "Bad: /template: expected a template that loads"},
         {R"({"children": [)", "Bad: not JSON"},
     };
@@ -314,15 +322,25 @@ TEST_F(Templates, LiveCopyPointsInnerReferencesAtTheCopyAndKeepsOuterOnes) {
     EXPECT_EQ(g_awake, (std::vector<std::string>{"Boss:9:Hand:sees"}));
 }
 
-TEST_F(Templates, TextByPathAndMissingPathsLogOneLine) {
+TEST_F(Templates, TextAndPicturesByPathAndMissingPathsLogOneLine) {
     Write("My/lang.txt", "a=1=2\n");
     auto lang = Resources::Load<TextAsset>("My/lang");
     ASSERT_TRUE(lang);
     EXPECT_EQ(lang->text, "a=1=2\n");
+    const unsigned char rgba[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 128};
+    std::filesystem::create_directories(dir / "Sprites");
+    ASSERT_TRUE(stbi_write_png((dir / "Sprites" / "flag.png").string().c_str(), 2, 1, 4, rgba, 8));
+    auto flag = Resources::Load<Texture>("Sprites/flag");
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->width, 2);
+    EXPECT_EQ(flag->height, 1);
+    EXPECT_EQ(flag->pixels, std::vector<uint8_t>(rgba, rgba + 8));
+    Write("Sprites/broken.png", "not a picture");
     LogCapture log;
     EXPECT_FALSE(Resources::Load<TextAsset>("My/none"));
     EXPECT_FALSE(Resources::Load<TextAsset>("../etc/passwd"));
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_FALSE(Resources::Load<Texture>("Sprites/broken"));
+    EXPECT_EQ(log.lines.size(), 3u);
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ TEST(ShapeDistance, EveryPairOfKinds) {
         Separation ba = Distance(c.b, c.a);
         EXPECT_NEAR(ab.distance, c.distance, 1e-4f);
         EXPECT_NEAR(ba.distance, ab.distance, 1e-4f);
+        EXPECT_EQ(Overlapping(c.a, c.b), c.distance <= 0.0f);
+        EXPECT_EQ(Overlapping(c.b, c.a), c.distance <= 0.0f);
+        EXPECT_LE(DistanceAtLeast(c.a, c.b), ab.distance + 1e-4f);
         EXPECT_NEAR(ab.normal.magnitude(), 1.0f, 1e-4f);
         // Moving b along the normal by the overlap (or back by the gap) leaves them just touching.
         Shape moved = c.b;

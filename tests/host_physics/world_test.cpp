@@ -321,3 +321,50 @@ TEST_F(PhysicsFixture, ReparentingMovesAColliderToItsNewBody) {
     // Part of a now: it never reports a again; b, arriving, is a new touch for both.
     EXPECT_EQ(H(spear).triggers, (Names{"a", "b"}));
 }
+
+TEST_F(PhysicsFixture, ColliderShapeFollowsCentreRotationAndScale) {
+    // A rider's long capsule: along z, turned to face +x, on an object scaled by 2.
+    GameObject& horse = world.CreateObject("horse");
+    horse.transform().SetPosition({10, 0, 5});
+    horse.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    horse.transform().SetLocalScale({2, 2, 2});
+    auto& c = horse.AddComponent<CapsuleCollider>();
+    c.direction = 2;
+    c.radius = 0.5f;
+    c.height = 3.0f;
+    c.center = {0, 0.5f, 0.25f};
+    Bounds b = c.bounds();
+    EXPECT_EQ(b.center, Vector3(10.5f, 1, 5));
+    EXPECT_EQ(b.extents, Vector3(3, 1, 1));
+    EXPECT_EQ(c.ClosestPoint({20, 1, 5}), Vector3(13.5f, 1, 5));
+    EXPECT_EQ(c.ClosestPoint({11, 1, 5}), Vector3(11, 1, 5)) << "a point inside is its own closest point";
+
+    auto& box = horse.AddComponent<BoxCollider>();
+    box.size = {1, 2, 4};
+    EXPECT_EQ(box.bounds().extents, Vector3(4, 2, 1));
+}
+
+TEST_F(PhysicsFixture, CollidersWithoutABodyNeverMeetEachOther) {
+    // Two flying shots crossing, or a shot in a static wall: neither side belongs to a body.
+    GameObject& shot = Ball("shot", {0, 1, 0}, 0.3f);
+    GameObject& wall = Ball("wall", {0.2f, 1, 0}, 0.5f, false);
+    Steps(2);
+    EXPECT_TRUE(H(shot).triggers.empty());
+    EXPECT_TRUE(H(wall).triggers.empty());
+}
+
+TEST_F(PhysicsFixture, LayerMasksByName) {
+    LayerMask::SetLayerName(8, "Bot");
+    LayerMask::SetLayerName(9, "Weapon");
+    EXPECT_EQ(LayerMask::NameToLayer("Bot"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("Nothing"), -1);
+    EXPECT_EQ(LayerMask::LayerToName(9), "Weapon");
+    EXPECT_EQ(LayerMask::GetMask({"Bot", "Weapon", "Nothing"}), (1 << 8) | (1 << 9));
+    GameObject& bot = Unit("bot", {0, 0, 0});
+    bot.layer = LayerMask::NameToLayer("Bot");
+    Unit("other", {1.2f, 0, 0});
+    Steps(1);
+    auto found = Physics::OverlapSphere({0.5f, 1, 0}, 1.0f, LayerMask::GetMask({"Bot"}));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(&found[0]->gameObject(), &bot);
+}

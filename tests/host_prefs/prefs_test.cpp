@@ -15,6 +15,8 @@
 #include "host/core/Log.h"
 #include "host/prefs/Prefs.h"
 
+#include <sqlite3.h>
+
 using namespace host;
 namespace fs = std::filesystem;
 
@@ -85,7 +87,7 @@ TEST_F(PrefsFile, SaveKilledAtAnyMomentKeepsOneWholeSave) {
     std::mt19937 rng(1234);
     std::uniform_int_distribution<int> delayUs(0, 30000);
     int lastGen = 0;
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 100; ++round) {
         Prefs::SetPath(file);  // no open connection is handed to the child
         int pipefd[2];
         ASSERT_EQ(::pipe(pipefd), 0);
@@ -169,6 +171,25 @@ TEST_F(PrefsFile, UnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
         Prefs::Reload();
         EXPECT_EQ(Prefs::GetInt("Consumables"), 7) << c.what;
     }
+}
+
+// Another program holding the file is no reason to set it aside, nor to write over it.
+TEST_F(PrefsFile, FileHeldByAnotherProgramIsLeftAlone) {
+    Prefs::SetInt("Consumables", 5);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetPath(file);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(Prefs::HasKey("Consumables"));
+    Prefs::SetInt("Consumables", 1);
+    EXPECT_FALSE(Prefs::Save());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("Consumables"), 5);
+    for (const auto& e : fs::directory_iterator(dir / "sub"))
+        EXPECT_EQ(e.path().string().find(".unreadable"), std::string::npos) << e.path();
 }
 
 TEST(PrefsPlace, EnvironmentPointsTheStoreElsewhere) {

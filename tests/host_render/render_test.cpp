@@ -11,10 +11,8 @@
 #include "host/render/RenderSettings.h"
 #include "host/render/RenderWorld.h"
 #include "host/render/Renderer.h"
-#if __has_include("host/render/ParticleSystem.h")
+#include "host/ui/Ui.h"
 #include "host/render/ParticleSystem.h"
-#define HAS_PARTICLES 1
-#endif
 
 
 using namespace host;
@@ -247,7 +245,6 @@ TEST(Prepare, SpritesAreBlendedAfterSolids) {
     EXPECT_NEAR(sr.bounds().extents.z, 0.5f, 1e-4f);  // lying flat: its height became depth
 }
 
-#ifdef HAS_PARTICLES
 TEST(Prepare, ParticlesAreCameraFacingBlendedQuads) {
     Scene s(0, false);
     GameObject& fx = s.world.CreateObject("Blast");
@@ -278,7 +275,6 @@ TEST(Prepare, ParticlesAreCameraFacingBlendedQuads) {
     s.rw().Prepare(*s.camera, 640, 360, d);
     EXPECT_TRUE(d.batches.empty());
 }
-#endif
 
 // --- pictures ---
 
@@ -384,6 +380,47 @@ TEST(Capture, CameraDrawsIntoItsRenderTexture) {
     ASSERT_EQ(px.size(), 32u * 32 * 4);
     const uint8_t* mid = &px[(16 * 32 + 16) * 4];
     EXPECT_GT(mid[0], mid[2] + 80);  // the red figure fills the middle of its view
+}
+
+TEST(Capture, InterfaceDrawsOverTheScene) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(6);
+    GameObject& canvas = s.world.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    // A green bar along the bottom, and white text in the top left corner.
+    GameObject& bar = s.world.CreateObject("Bar", &canvas.transform());
+    auto& br = bar.AddComponent<RectTransform>();
+    br.anchorMin = {0, 0};
+    br.anchorMax = {1, 0};
+    br.pivot = {0.5f, 0};
+    br.sizeDelta = {0, 20};
+    bar.AddComponent<Image>().color = Color(0, 1, 0, 1);
+    GameObject& label = s.world.CreateObject("Label", &canvas.transform());
+    auto& lr = label.AddComponent<RectTransform>();
+    lr.anchorMin = lr.anchorMax = lr.pivot = {0, 1};
+    lr.sizeDelta = {150, 40};
+    auto& text = label.AddComponent<Text>();
+    text.text = "WWWWWW";
+    text.fontSize = 30;
+    text.color = Color(1, 1, 1, 1);
+    std::string path = TempPng("interface");
+    ASSERT_TRUE(Renderer::Capture(320, 180, path));
+    Picture p;
+    ASSERT_TRUE(p.Load(path));
+    Color bottom = p.Mean(0, 0.92f, 1, 1);
+    EXPECT_GT(bottom.g, 0.95f);
+    EXPECT_LT(bottom.r, 0.05f);
+    // The glyphs put white pixels over the sky, which has none of its own.
+    int white = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 140; ++x) {
+            const uint8_t* px = &p.px[static_cast<size_t>((y * p.w + x) * 3)];
+            if (px[0] > 235 && px[1] > 235 && px[2] > 235) ++white;
+        }
+    EXPECT_GT(white, 60);
+    // The armies are still drawn behind.
+    EXPECT_GT(p.Count(0, 0.5f, true), 100);
 }
 
 TEST(Capture, FogTurnsFarGroundToFogColour) {

@@ -33,6 +33,9 @@ namespace {
 struct Group {  // anything with an alpha, as a canvas group
     float alpha = 1.0f;
 };
+struct GroupComponent : Component {
+    float alpha = 1.0f;
+};
 
 class TweenTest : public ::testing::Test {
 protected:
@@ -244,7 +247,11 @@ TEST_F(TweenTest, DestroyedTargetDropsItsTweensSilently) {
     Transform& t = Make();
     bool done = false;
     Tweens::Move(t, {5, 0, 0}, 1.0f).OnComplete([&] { done = true; });
+    GameObject& panel = world.CreateObject("Panel");
+    GroupComponent& group = panel.AddComponent<GroupComponent>();
+    Tweens::Fade(group, 0.0f, 1.0f).OnComplete([&] { done = true; });
     world.Destroy(t.gameObject());
+    world.Destroy(group);  // the component alone
     Run(2.0f, 0.1f);
     EXPECT_FALSE(done);
     EXPECT_EQ(Tweens::runningCount(), 0);
