@@ -26,7 +26,12 @@ bool ParseNumber(const char* s, double& out) {
 }
 }  // namespace
 
+namespace game::sim {
+bool ArmiesModes(int argc, char** argv, int& exitCode);  // armies_modes.cpp
+}
+
 int main(int argc, char** argv) {
+    if (int code = 0; game::sim::ArmiesModes(argc, argv, code)) return code;
     std::string armyPath;
     game::BattleRunOptions options;
     for (int i = 1; i < argc; ++i) {

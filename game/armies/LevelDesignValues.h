@@ -6,6 +6,7 @@
 #include "game/armies/ArmyTypes.h"
 #include "host/core/Fields.h"
 #include "host/math/Math.h"
+#include "host/render/Material.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ struct LevelDesignValues {
     host::Color AmbientColor{1, 1, 1, 1};
     host::Color FogColor{1, 1, 1, 1};
     float FogDensity = 0.0f;
-    std::string skyBox;  // the sky's material (a resource path)
+    std::shared_ptr<host::Material> skyBox;  // the sky
 
     static void Describe(host::TypeBuilder<LevelDesignValues>& t) {
         t.field("design", &LevelDesignValues::design)

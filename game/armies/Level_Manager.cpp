@@ -113,16 +113,20 @@ host::GameObject* Level_Manager::ReturnArmyParent(Army army) {
 BotInfo* Level_Manager::AddPooledUnit(std::vector<std::unique_ptr<BotInfo>>& Values, Army army, int number) {
     ArmyInspector* inspector = ReturnArmyInspector(army);
     host::GameObject* parent = ReturnArmyParent(army);
-    if (!inspector || !inspector->GO) {
-        host::Log::Line(std::string("Level_Manager: no unit template for ") + ArmyName(army));
-        return nullptr;
-    }
+    if (!inspector || !inspector->GO) return nullptr;
     host::GameObject* unit = host::Instantiate(*inspector->GO, parent ? &parent->transform() : nullptr);
     if (!unit) return nullptr;
     unit->name = inspector->GO->rootName() + " " + std::to_string(number);
     unit->SetActive(false);
     Values.push_back(std::make_unique<BotInfo>(*unit));
     return Values.back().get();
+}
+
+void Level_Manager::LogMissingTemplates(int from, int to) {
+    // Once per kind, not once per pass: such a kind's placements are skipped in every battle.
+    for (int k = from; k < to; ++k)
+        if (!(this->*(kKindFields[k].inspector)).GO)
+            host::Log::Line(std::string("Level_Manager: no unit template for ") + ArmyName(AllArmyKinds()[k].army));
 }
 
 void Level_Manager::InstantiateArmyTroops() {
@@ -133,8 +137,10 @@ void Level_Manager::InstantiateArmyTroops() {
             world.CreateObject(std::string(kinds[k].name) + " Parent", Troops_Parent ? &Troops_Parent->transform() : nullptr);
         this->*(kKindFields[k].parent) = &parent;
     }
+    LogMissingTemplates(0, kTroopKindCount);
     for (int i = 0; i < troopsNumber; ++i)
-        for (int k = 0; k < kTroopKindCount; ++k) AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
+        for (int k = 0; k < kTroopKindCount; ++k)
+            if ((this->*(kKindFields[k].inspector)).GO) AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
 }
 
 void Level_Manager::InstantiateArmyBosses() {
@@ -145,9 +151,10 @@ void Level_Manager::InstantiateArmyBosses() {
             world.CreateObject(std::string(kinds[k].name) + " Parent", Bosses_Parent ? &Bosses_Parent->transform() : nullptr);
         this->*(kKindFields[k].parent) = &parent;
     }
+    LogMissingTemplates(kTroopKindCount, kArmyKindCount);
     for (int i = 0; i < bossesNumber; ++i)
         for (int k = kTroopKindCount; k < kArmyKindCount; ++k)
-            AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
+            if ((this->*(kKindFields[k].inspector)).GO) AddPooledUnit(this->*(kKindFields[k].values), kinds[k].army, i);
 }
 
 BotInfo* Level_Manager::FirstAvailableArmyValue(std::vector<std::unique_ptr<BotInfo>>& Values, Army tempArmy) {
@@ -159,21 +166,21 @@ BotInfo* Level_Manager::FirstAvailableArmyValue(std::vector<std::unique_ptr<BotI
 // ---------------------------------------------------------------------------------------------
 // Spawning
 
-void Level_Manager::PlaceUnit(BotInfo& info, host::Vector3 position, bool isPlayer) {
-    info.Setup(isPlayer);
-    info.gameObject->transform().SetPosition(position);
-    info.gameObject->SetActive(true);
-    bots.Add(info.gameObject->name, &info);
+void Level_Manager::SetArmyPieceAt(Army tempArmy, host::Vector3 position, bool isPlayer) {
+    std::vector<std::unique_ptr<BotInfo>>* pool = ReturnArmyValues(tempArmy);
+    if (!pool) return;
+    BotInfo* info = FirstAvailableArmyValue(*pool, tempArmy);
+    if (!info) return;
+    info->Setup(isPlayer);
+    info->gameObject->transform().SetPosition(position);
+    info->gameObject->SetActive(true);
+    bots.Add(info->gameObject->name, info);
 }
 
 void Level_Manager::SetArmyPiece(Army tempArmy, const QuadValues& tempQuadValues, int column, int row, bool isPlayer) {
     float x = tempQuadValues.ReturnPosX(column);
     float z = tempQuadValues.ReturnPosZ(row);
-    std::vector<std::unique_ptr<BotInfo>>* pool = ReturnArmyValues(tempArmy);
-    if (!pool) return;
-    BotInfo* info = FirstAvailableArmyValue(*pool, tempArmy);
-    if (!info) return;
-    PlaceUnit(*info, {x, 0.0f, z}, isPlayer);
+    SetArmyPieceAt(tempArmy, {x, 0.0f, z}, isPlayer);
 }
 
 void Level_Manager::SpawnEnemyArmy(const std::vector<EnemyArmySetUp>& values) {

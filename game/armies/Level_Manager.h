@@ -120,6 +120,8 @@ public:
     void InstantiateArmyBosses();
     BotInfo* FirstAvailableArmyValue(std::vector<std::unique_ptr<BotInfo>>& Values, Army tempArmy);
     void SetArmyPiece(Army tempArmy, const QuadValues& tempQuadValues, int column, int row, bool isPlayer);
+    // The same at a given world position (the balance lines, army files with free positions).
+    void SetArmyPieceAt(Army tempArmy, host::Vector3 position, bool isPlayer);
     void SpawnEnemyArmy(const std::vector<EnemyArmySetUp>& values);
     void SpawnPlayerArmy();
     void SetEnemyArmyValues();
@@ -170,8 +172,8 @@ public:
     host::Routine LoadRuinsAdditive();
 
 private:
+    void LogMissingTemplates(int from, int to);
     BotInfo* AddPooledUnit(std::vector<std::unique_ptr<BotInfo>>& Values, Army army, int number);
-    void PlaceUnit(BotInfo& info, host::Vector3 position, bool isPlayer);
     host::Routine LoadEnvironment(const char* scene, const char* object, int designEntry);
     LevelDesign shownDesign_ = LevelDesign::None;
 };

@@ -3,14 +3,21 @@
 #include "game/armies/Level_Manager.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/SceneManager.h"
 #include "host/core/World.h"
+#include "host/render/RenderSettings.h"
 
 namespace game {
 
 namespace {
 // The scene's light, fog and sky under a design.
-void ApplySceneLook(const LevelDesignValues& /*d*/) {}
-void SetSceneFog(bool /*on*/) {}
+void ApplySceneLook(const LevelDesignValues& d) {
+    host::RenderSettings::ambientLight = d.AmbientColor;
+    host::RenderSettings::fogColor = d.FogColor;
+    host::RenderSettings::fogDensity = d.FogDensity;
+    host::RenderSettings::skybox = d.skyBox;
+}
+void SetSceneFog(bool on) { host::RenderSettings::fog = on; }
 }  // namespace
 
 void Level_Manager::SetLevelDesign(LevelDesign tempDesign) {
@@ -74,8 +81,13 @@ host::Routine Level_Manager::LoadLavaAdditive() { return LoadEnvironment("Lava",
 host::Routine Level_Manager::LoadRuinsAdditive() { return LoadEnvironment("Ruins", "Ruins Environment", 1); }
 
 host::Routine Level_Manager::LoadEnvironment(const char* scene, const char* object, int designEntry) {
-    (void)scene;
-    co_await host::NextFrame();
+    // Loads in the background; checked once per frame, starting at once.
+    host::AsyncOperation load = host::SceneManager::LoadSceneAsync(scene, host::LoadSceneMode::Additive);
+    while (!load.isDone()) co_await host::NextFrame();
+    if (load.failed()) {
+        host::Log::Line(std::string("Level_Manager: no scenery scene \"") + scene + "\"");
+        co_return;
+    }
     host::GameObject* scenery = gameObject().world().Find(object);
     if (!scenery) {
         // Without its scenery the design still shows its own ground, light and fog.

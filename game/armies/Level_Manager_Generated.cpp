@@ -40,12 +40,7 @@ void Level_Manager::SpawnPlayerArmyBalance() {
 }
 
 void Level_Manager::SetArmyPieceBalance(Army tempArmy, bool isPlayer) {
-    host::Vector3 position = BalanceLinePosition(isPlayer, xBalance, host::Random::Generator());
-    std::vector<std::unique_ptr<BotInfo>>* pool = ReturnArmyValues(tempArmy);
-    if (!pool) return;
-    BotInfo* info = FirstAvailableArmyValue(*pool, tempArmy);
-    if (!info) return;
-    PlaceUnit(*info, position, isPlayer);
+    SetArmyPieceAt(tempArmy, BalanceLinePosition(isPlayer, xBalance, host::Random::Generator()), isPlayer);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/render/Renderer.h"
 
 namespace game {
 
@@ -41,7 +42,12 @@ void QuadValues::Describe(host::TypeBuilder<QuadValues>& t) {
 }
 
 bool GroundBounds(const host::GameObject& ground, host::Bounds& out) {
-    // A ground quad is a unit square in its own x-z plane, scaled and placed by its transform.
+    if (const host::Renderer* r = ground.GetComponent<host::Renderer>()) {
+        out = r->bounds();
+        return true;
+    }
+    // Without a renderer (a bare test or code-built ground) the quad is a unit square in its
+    // own x-z plane, scaled and placed by its transform.
     const host::Transform& t = ground.transform();
     host::Vector3 s = t.lossyScale();
     out = host::Bounds(t.position(), {std::fabs(s.x), 0.0f, std::fabs(s.z)});

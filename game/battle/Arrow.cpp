@@ -1,5 +1,6 @@
 #include "game/battle/Arrow.h"
 
+#include "game/battle/BasicPoolManager.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/PlayerMovement.h"
@@ -80,6 +81,10 @@ void Arrow::PutArrow(host::Transform& trans) {
 void Arrow::ShieldPosition(Vector3 parentPos) {
     float d = Vector3::Distance(thisTR->position(), parentPos);
     thisTR->SetPosition(thisTR->position() + thisTR->forward() * (d - 1.0f));
+}
+
+void Arrow::OnDestroy() {
+    if (pool_) pool_->Forget(gameObject());
 }
 
 void Arrow::Reset() {

@@ -11,6 +11,7 @@ class BoxCollider;
 
 namespace game {
 
+class BasicPoolManager;
 class GameController;
 
 class Arrow : public host::Component {
@@ -41,6 +42,14 @@ public:
     void ShieldPosition(host::Vector3 parentPos);
     // Free to fly again: not stuck, collider on.
     void Reset();
+
+    void OnDestroy() override;
+
+private:
+    friend class BasicPoolManager;
+    // The pool that made this copy. A stuck arrow goes with its shield when that is destroyed,
+    // and tells its pool so.
+    BasicPoolManager* pool_ = nullptr;
 };
 
 }  // namespace game

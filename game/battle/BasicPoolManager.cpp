@@ -41,6 +41,7 @@ BasicPoolManager::PoolData BasicPoolManager::AddToList() {
     d.bullet = go->GetComponent<Bullet>();
     d.bulletCannon = go->GetComponent<Bullet_Cannon>();
     d.bulletExplosion = go->GetComponent<Bullet_Explosion>();
+    if (d.arrow) d.arrow->pool_ = this;
     list.push_back(d);
     return d;
 }
@@ -83,6 +84,16 @@ BasicPoolManager::PoolData BasicPoolManager::Trigger(Vector3 position, Quaternio
         d.bulletExplosion->isPlayer = isPlayer;
     d.go->SetActive(true);
     return d;
+}
+
+void BasicPoolManager::OnDestroy() {
+    for (PoolData& p : list)
+        if (p.arrow) p.arrow->pool_ = nullptr;
+}
+
+void BasicPoolManager::Forget(GameObject& copy) {
+    for (PoolData& p : list)
+        if (p.go == &copy) p = PoolData();
 }
 
 void BasicPoolManager::ResetEverything() {

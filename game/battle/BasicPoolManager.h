@@ -39,6 +39,7 @@ public:
     static void Describe(host::TypeBuilder<BasicPoolManager>& t);
 
     void Awake() override;
+    void OnDestroy() override;
 
     // The first free copy (a new one when none is free) at `position` and `rotation`, given the
     // shooter's side and activated. With a missing template: a PoolData without object.
@@ -49,6 +50,10 @@ public:
     void ResetEverything();
     // Makes one more copy (inactive, under the pool) and records it.
     PoolData AddToList();
+
+    // A copy went away for good (an arrow stuck in a shield whose bearer was destroyed): its
+    // record is emptied, so the pool never touches it again.
+    void Forget(host::GameObject& copy);
 
 private:
     host::Vector3 itemScale_ = host::Vector3::one();  // the template's own scale, read off the first copy

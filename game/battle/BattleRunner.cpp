@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "game/battle/BattleLayers.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/PlayerMovement.h"
+#include "game/battle/RangedBattleParts.h"
 #include "game/battle/RegisterTypes.h"
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/GameObject.h"
-#include "host/core/LayerMask.h"
 #include "host/core/Random.h"
 #include "host/core/Resources.h"
 #include "host/core/Template.h"
@@ -147,7 +148,7 @@ bool BattleRunner::Setup(const ArmyFile& army, const BattleRunOptions& options, 
     battle::RegisterTypes();
     world_->MakeCurrent();
     host::Random::InitState(options.seed);
-    host::LayerMask::SetLayerName(8, "Bot");
+    battle::SetupBattleLayers();
 
     // Every template and placement is checked before anything is made.
     struct Planned {
@@ -181,6 +182,7 @@ bool BattleRunner::Setup(const ArmyFile& army, const BattleRunOptions& options, 
     host::GameObject& gc = world_->CreateObject("GameController");
     gc.SetTag("GameController");
     controller_ = &gc.AddComponent<GameController>();
+    SpawnRangedBattleParts(controller_);  // projectile pools and effect sets, before any unit
 
     // The enemy army first, then the player's, as the army manager spawns them.
     int counter = 0;

@@ -17,24 +17,33 @@ void BotInfo::Setup(bool isPlayer_) {
     if (playerMovement) playerMovement->playerBotInfo = this;
 }
 
+BotRoster& BotRoster::operator=(const BotRoster& o) {
+    if (this == &o) return *this;
+    Clear();
+    for (const Entry& e : o.entries_) Add(e.first, e.second);
+    return *this;
+}
+
 void BotRoster::Add(std::string_view name, BotInfo* info) {
-    auto it = index_.find(std::string(name));
+    auto it = index_.find(name);
     if (it != index_.end()) {
         entries_[it->second].second = info;
         return;
     }
-    index_.emplace(std::string(name), entries_.size());
+    names_.emplace_back(name);
+    index_.emplace(std::string_view(names_.back()), entries_.size());
     entries_.emplace_back(std::string(name), info);
 }
 
 BotInfo* BotRoster::Find(std::string_view name) const {
-    auto it = index_.find(std::string(name));
+    auto it = index_.find(name);
     return it == index_.end() ? nullptr : entries_[it->second].second;
 }
 
 void BotRoster::Clear() {
     entries_.clear();
     index_.clear();
+    names_.clear();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // a boss summon keeps its own); the roster, the unit itself and every unit aiming at it hold
 // plain pointers. A record lives as long as its unit object; nothing frees records in play.
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,9 +43,14 @@ class BotRoster {
 public:
     using Entry = std::pair<std::string, BotInfo*>;
 
+    BotRoster() = default;
+    BotRoster(const BotRoster& o) { *this = o; }
+    BotRoster& operator=(const BotRoster& o);
+
     void Add(std::string_view name, BotInfo* info);
+    // By name, without allocating (weapons look their victims up on every hit).
     BotInfo* Find(std::string_view name) const;
-    bool Contains(std::string_view name) const { return index_.count(std::string(name)) != 0; }
+    bool Contains(std::string_view name) const { return index_.count(name) != 0; }
     void Clear();
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -55,7 +61,8 @@ public:
 
 private:
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t> index_;
+    std::deque<std::string> names_;  // the index's keys; a deque never moves what it holds
+    std::unordered_map<std::string_view, size_t> index_;
 };
 
 }  // namespace game

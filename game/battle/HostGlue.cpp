@@ -9,8 +9,8 @@
 
 // Sprites, particles and sounds come from host folders that may not be part of every build
 // (a server-only build has no drawing or sound): without them these calls do nothing.
-#if __has_include("host/render/SpriteRenderer.h")
-#include "host/render/SpriteRenderer.h"
+#if __has_include("host/render/Renderer.h")
+#include "host/render/Renderer.h"
 #define SKIRMORA_HAS_SPRITES 1
 #endif
 #if __has_include("host/render/ParticleSystem.h")

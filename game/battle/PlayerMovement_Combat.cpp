@@ -4,6 +4,7 @@
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/HostGlue.h"
+#include "game/battle/Particles_Manager.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/battle/WeaponBomb.h"
 #include "game/battle/WeaponMelee.h"
@@ -66,7 +67,12 @@ void PlayerMovement::AnimationEvent_Reset() {
 
 void PlayerMovement::AnimationEvent_HitGround(int id) {
     if (specialBotType != SpecialBotType::GIANT) return;
-    (void)id;  // the ground-hit effect by id comes with the battle's effect sets
+    WeaponMelee* at = id == 2 ? weaponMelee : id == 1 ? weaponMelee2 : nullptr;
+    if (at && particles_Manager) {
+        host::Vector3 p = at->transform().position();
+        p.y = 0.0f;
+        particles_Manager->PlayGiantParticle(p);
+    }
     float now = host::Time::time();
     if (now - lastTime_HittedTarget >= timeBetween_HittedTarget) {
         lastTime_HittedTarget = now;

@@ -23,6 +23,7 @@
 #include "host/physics/Rigidbody.h"
 #if __has_include("host/render/ParticleSystem.h")
 #include "host/render/ParticleSystem.h"
+#include "host/render/Renderer.h"
 #define SKIRMORA_DESCRIBE_PARTICLES 1
 #endif
 #if __has_include("host/audio/AudioSource.h")
@@ -128,6 +129,10 @@ void RegisterTypes() {
     done = true;
     host::RegisterAnimTypes();
     host::Physics::RegisterTypes();
+#ifdef SKIRMORA_DESCRIBE_PARTICLES
+    host::RegisterRenderTypes();
+    host::RegisterParticleTypes();
+#endif
     using host::TypeRegistry;
     TypeRegistry::Register<GameController>("GameController");
     TypeRegistry::Register<PlayerMovement>("PlayerMovement");

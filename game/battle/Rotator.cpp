@@ -14,9 +14,4 @@ void Rotator::OnEnable() { thisTR->SetLocalRotation(startRot); }
 
 void Rotator::Update() { thisTR->Rotate(host::Vector3(speed * host::Time::deltaTime(), 0.0f, 0.0f)); }
 
-void ShowDirection::Line(host::Vector3& from, host::Vector3& to) const {
-    from = transform().position();
-    to = from + transform().forward() * 100.0f;
-}
-
 }  // namespace game

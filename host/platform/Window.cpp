@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "host/core/Log.h"
@@ -61,31 +60,11 @@ Vector2 ToPixels(GLFWwindow* w, double x, double y) {
     return Vector2(static_cast<float>(x) * sx, static_cast<float>(fh) - static_cast<float>(y) * sy);
 }
 
-// The interface hears the same pointers and keys as the game, in the order they came.
+// Typed characters go to the interface's selected text field; pointers and keys it reads
+// from the platform input itself.
 void FeedInterface(World& world) {
-    UiSystem* ui = world.FindSystem<UiSystem>();
-    if (!ui) {
-        g_chars.clear();
-        return;
-    }
-    for (const PointerEvent& e : Input::pointerEvents()) {
-        switch (e.phase) {
-            case PointerPhase::Down: ui->PointerDown(e.id, e.position); break;
-            case PointerPhase::Move: ui->PointerMove(e.id, e.position); break;
-            case PointerPhase::Up: ui->PointerUp(e.id, e.position); break;
-            case PointerPhase::Cancel: break;  // released together below
-        }
-    }
-    Vector2 wheel = Input::mouseScrollDelta();
-    if (wheel.x != 0 || wheel.y != 0) ui->Scroll(Input::mousePosition(), wheel);
-    const std::pair<KeyCode, UiKey> keys[] = {
-        {KeyCode::Backspace, UiKey::Backspace}, {KeyCode::Delete, UiKey::Delete}, {KeyCode::Return, UiKey::Enter},
-        {KeyCode::Escape, UiKey::Escape},       {KeyCode::LeftArrow, UiKey::Left}, {KeyCode::RightArrow, UiKey::Right},
-        {KeyCode::Home, UiKey::Home},           {KeyCode::End, UiKey::End},
-    };
-    for (const auto& k : keys)
-        if (Input::GetKeyDown(k.first)) ui->Key(k.second);
-    for (uint32_t c : g_chars) ui->Char(c);
+    if (UiSystem* ui = world.FindSystem<UiSystem>())
+        for (uint32_t c : g_chars) ui->Char(c);
     g_chars.clear();
 }
 
@@ -203,7 +182,6 @@ bool WindowLoop::Run(World& world, const WindowSettings& s, const std::function<
             continue;
         }
         Screen::SetSize(fw, fh);
-        UiSystem::SetScreenSize(Vector2(static_cast<float>(fw), static_cast<float>(fh)));
         FeedInterface(world);
         RenderWorld::SetScreen(true, fw, fh);
         if (beforeFrame) beforeFrame();

@@ -23,7 +23,7 @@ std::string Describe();
 
 // Draws into the bound target. `clear` follows the list's clear flags.
 void Draw(const DrawList& list);
-// Draws the interface's quads over what is in the bound target (blended, no depth test).
+// Draws the interface's quads over whatever the target holds (blended, no depth test).
 void DrawUi(const UiDrawList& list, int width, int height);
 // Binds the screen (the window's default framebuffer) at this size.
 void BindScreen(int width, int height);

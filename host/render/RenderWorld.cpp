@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/core/GameObject.h"
+#include "host/platform/Input.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderSettings.h"
 #include "host/ui/UiSystem.h"
@@ -257,17 +258,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
     for (const Item& it : items_) out.instances[slotFirst_[it.batch]++] = it.data;
 }
 
-void RenderWorld::DrawAll(int width, int height, bool toScreen) {
-    DrawCameras(width, height, toScreen);
-    // The interface goes over every camera's picture, laid out for this target's size.
-    if (UiSystem* ui = World::Current().FindSystem<UiSystem>()) {
-        Vector2 keep = UiSystem::ScreenSize();
-        UiSystem::SetScreenSize(Vector2(static_cast<float>(width), static_cast<float>(height)));
-        ui->BuildDrawList(uiList_);
-        gfx::DrawUi(uiList_, width, height);
-        UiSystem::SetScreenSize(keep);
-    }
-}
+void RenderWorld::DrawAll(int width, int height, bool toScreen) { DrawCameras(width, height, toScreen); }
 
 void RenderWorld::DrawCameras(int width, int height, bool toScreen) {
     std::vector<Camera*>& cams = cameraScratch_;
@@ -283,8 +274,26 @@ void RenderWorld::DrawCameras(int width, int height, bool toScreen) {
         scratch_.clearFlags = CameraClearFlags::SolidColor;
         scratch_.background = Color::black();
         gfx::Draw(scratch_);
+        DrawInterface(width, height);
         return;
     }
+    DrawCameras(cams, width, height, toScreen);
+    DrawInterface(width, height);
+}
+
+void RenderWorld::DrawInterface(int width, int height) {
+    // The screen-space interface goes over every camera's picture, laid out for this target's
+    // size (a capture may differ from the window).
+    UiSystem* ui = World::Current().FindSystem<UiSystem>();
+    if (!ui) return;
+    int keepW = Screen::width(), keepH = Screen::height();
+    Screen::SetSize(width, height);
+    ui->BuildDrawList(uiList_);
+    Screen::SetSize(keepW, keepH);
+    gfx::DrawUi(uiList_, width, height);
+}
+
+void RenderWorld::DrawCameras(std::vector<Camera*>& cams, int width, int height, bool toScreen) {
     for (Camera* c : cams) {
         if (toScreen && c->targetTexture) {
             RenderTexture& rt = *c->targetTexture;

@@ -104,6 +104,8 @@ private:
         uint32_t batch;
         InstanceData data;
     };
+    void DrawCameras(std::vector<Camera*>& cams, int width, int height, bool toScreen);
+    void DrawInterface(int width, int height);
     uint32_t BatchFor(const Mesh* mesh, int lod, const Texture* tex, uint8_t flags, DrawList& out);
     void PrepareParticles(const Camera& camera, DrawList& out);
     void DrawCameras(int width, int height, bool toScreen);

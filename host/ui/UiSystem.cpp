@@ -1,6 +1,7 @@
 #include "host/ui/UiSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/core/GameObject.h"
 #include "host/platform/Input.h"
@@ -13,11 +14,7 @@
 namespace host {
 
 namespace {
-Vector2 g_screenOverride{0, 0};  // set while drawing into a target of another size
-Vector2 ScreenNow() {
-    if (g_screenOverride.x > 0 && g_screenOverride.y > 0) return g_screenOverride;
-    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-}
+Vector2 ScreenNow() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
 // The nearest object at or above `from` with an active, enabled component handling I.
 template <class I>
@@ -65,7 +62,6 @@ Rect ScreenBounds(RectTransform& rt) {
 }  // namespace
 
 Vector2 UiSystem::ScreenSize() { return ScreenNow(); }
-void UiSystem::SetScreenSize(Vector2 size) { g_screenOverride = size; }
 
 void UiSystem::AddCanvas(Canvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
@@ -225,8 +221,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
 }
 
 void UiSystem::Input() {
-    // The window loop hands the interface its events itself; headless, they are taken here.
-    if (Application::isHeadless()) FeedFromPlatform();
+    FeedFromPlatform();
     ProcessInput();
 }
 
@@ -235,10 +230,12 @@ void UiSystem::FeedFromPlatform() {
     // fresh list; headless, a test may feed the list without starting frames, so only events
     // not taken before are taken.
     const std::vector<PointerEvent>& events = host::Input::pointerEvents();
-    if (events.size() < platformTaken_) platformTaken_ = 0;
+    if (!Application::isHeadless() || events.size() < platformTaken_) platformTaken_ = 0;
     for (size_t i = platformTaken_; i < events.size(); ++i) {
         const PointerEvent& e = events[i];
-        int id = e.id;
+        // The left mouse button is pointer 0; the other buttons do not press the interface.
+        int id = e.id == -1 ? 0 : e.id;
+        if (id < 0) continue;
         switch (e.phase) {
             case PointerPhase::Down: PointerDown(id, e.position); break;
             case PointerPhase::Move: PointerMove(id, e.position); break;
@@ -249,10 +246,13 @@ void UiSystem::FeedFromPlatform() {
     platformTaken_ = events.size();
     Vector2 wheel = host::Input::mouseScrollDelta();
     if (wheel.x != 0 || wheel.y != 0) Scroll(host::Input::mousePosition(), wheel);
-    if (host::Input::GetKeyDown(KeyCode::Backspace)) Key(UiKey::Backspace);
-    if (host::Input::GetKeyDown(KeyCode::Return)) Key(UiKey::Enter);
-    if (host::Input::GetKeyDown(KeyCode::LeftArrow)) Key(UiKey::Left);
-    if (host::Input::GetKeyDown(KeyCode::RightArrow)) Key(UiKey::Right);
+    static const std::pair<KeyCode, UiKey> keys[] = {
+        {KeyCode::Backspace, UiKey::Backspace}, {KeyCode::Delete, UiKey::Delete},    {KeyCode::Return, UiKey::Enter},
+        {KeyCode::LeftArrow, UiKey::Left},      {KeyCode::RightArrow, UiKey::Right}, {KeyCode::Home, UiKey::Home},
+        {KeyCode::End, UiKey::End},
+    };
+    for (const auto& k : keys)
+        if (host::Input::GetKeyDown(k.first)) Key(k.second);
 }
 
 void UiSystem::ProcessInput() {
@@ -263,15 +263,10 @@ void UiSystem::ProcessInput() {
     processing_.swap(queue_);
     queue_.clear();
     for (const Queued& q : processing_) {
-        // The left mouse button (the platform's -1) is pointer 0; the other buttons do not
-        // press the interface (-2 is also what controls use for "no pointer").
-        bool pointer = q.kind == Ev::Down || q.kind == Ev::Move || q.kind == Ev::Up;
-        int id = q.id == -1 ? 0 : q.id;
-        if (pointer && id < 0) continue;
         switch (q.kind) {
-            case Ev::Down: Down(id, q.pos); break;
-            case Ev::Move: Move(id, q.pos); break;
-            case Ev::Up: Up(id, q.pos); break;
+            case Ev::Down: Down(q.id, q.pos); break;
+            case Ev::Move: Move(q.id, q.pos); break;
+            case Ev::Up: Up(q.id, q.pos); break;
             case Ev::Scroll: DoScroll(q.pos, q.delta); break;
             case Ev::Key: Execute<IKeyboardHandler>(selected_, [&](IKeyboardHandler& h) { h.OnKey(q.key); }); break;
             case Ev::Char: Execute<IKeyboardHandler>(selected_, [&](IKeyboardHandler& h) { h.OnChar(q.ch); }); break;

@@ -27,10 +27,8 @@ public:
     void ObjectDestroyed(GameObject& g) override;
     void ComponentDestroyed(Component& c) override;
 
-    // The screen in pixels: host::Screen's size, unless a size is set here (the renderer
-    // sets the size of the target it draws into, and clears it with (0, 0)).
+    // The screen in pixels (host::Screen: the window's drawable, or the capture size).
     static Vector2 ScreenSize();
-    static void SetScreenSize(Vector2 size);
 
     void AddCanvas(Canvas& c);
     // Fits a root canvas to the screen: its rectangle, position and scale.

@@ -1,6 +1,8 @@
 // Generated battles and battlefield looks in a running scene.
 #include "ArmyFixture.h"
 #include "game/armies/BattlefieldLayout.h"
+#include "host/core/SceneManager.h"
+#include "host/render/RenderSettings.h"
 
 using namespace armies_test;
 
@@ -149,4 +151,48 @@ TEST_F(ArmyScene, ResizedGridKeepsCellSpacingAndTheFrontGap) {
     EXPECT_NEAR(pf->zmin, lm->offsetQuad, 1e-4f);
     EXPECT_LT(FittingSpacing(23, 0.75f, 12.0f, 58.0f, 38.0f, 1.5f), 1.5f);
     EXPECT_FLOAT_EQ(FittingSpacing(8, 0.75f, 12.0f, 58.0f, 38.0f, 1.5f), 1.5f);
+}
+
+TEST_F(ArmyScene, LookSetsTheSceneLightFogAndSkyAndAMissingLookLeavesThem) {
+    AddDesigns(world, *lm);
+    lm->LevelsDesignValues[2].AmbientColor = host::Color(0.1f, 0.2f, 0.3f, 1);
+    lm->LevelsDesignValues[2].skyBox = std::make_shared<host::Material>();
+    Start();
+    host::RenderSettings::fog = true;
+    lm->SetLevelDesign(LevelDesign::Icy);
+    EXPECT_FLOAT_EQ(host::RenderSettings::fogDensity, 0.02f);
+    EXPECT_FLOAT_EQ(host::RenderSettings::ambientLight.b, 0.3f);
+    EXPECT_EQ(host::RenderSettings::skybox, lm->LevelsDesignValues[2].skyBox);
+    EXPECT_TRUE(host::RenderSettings::fog);  // on or off is not the look's to change
+    lm->LevelsDesignValues.erase(lm->LevelsDesignValues.begin() + 3);  // no Lava entry
+    lm->SetLevelDesign(LevelDesign::Lava);
+    EXPECT_FLOAT_EQ(host::RenderSettings::fogDensity, 0.02f);
+    lm->SetStateFog(false);
+    EXPECT_FALSE(host::RenderSettings::fog);
+}
+
+TEST_F(ArmyScene, SceneryShownBeforeItsLoadEndsJoinsItsLookWhenLoaded) {
+    // The authored scenery scenes, loaded as on start.
+    AddDesigns(world, *lm);
+    Start();
+    lm->SetLevelDesign(LevelDesign::Icy);
+    host::GameObject* icyRoot = lm->LevelsDesignValues[2].levelDesignGO;
+    EXPECT_TRUE(icyRoot->activeInHierarchy());
+    EXPECT_TRUE(icyRoot->transform().children().empty());  // still loading
+    Run(0.5f);
+    // Attached under hidden roots, two of them are found through their looks, not by name.
+    auto only = [&](int entry) -> host::GameObject* {
+        const auto& kids = lm->LevelsDesignValues[static_cast<size_t>(entry)].levelDesignGO->transform().children();
+        return kids.size() == 1 ? &kids[0]->gameObject() : nullptr;
+    };
+    host::GameObject *ruins = only(1), *icy = only(2), *lava = only(3);
+    ASSERT_TRUE(icy && lava && ruins);
+    EXPECT_EQ(icy->name, "Icy Environment");
+    EXPECT_EQ(lava->name, "Lava Environment");
+    EXPECT_EQ(ruins->name, "Ruins Environment");
+    EXPECT_TRUE(icy->activeInHierarchy());
+    EXPECT_FALSE(lava->activeInHierarchy());  // shows and hides with its look
+    lm->SetLevelDesign(LevelDesign::Lava);
+    EXPECT_TRUE(lava->activeInHierarchy());
+    EXPECT_FALSE(icy->activeInHierarchy());
 }

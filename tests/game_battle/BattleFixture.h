@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/armies/Level_Manager.h"
+#include "game/battle/BattleLayers.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/PlayerMovement.h"
@@ -25,6 +26,7 @@ protected:
     BattleFixture() {
         game::battle::RegisterTypes();
         host::Random::InitState(1);
+        game::battle::SetupBattleLayers();
         host::GameObject& sound = world.CreateObject("AudioBattleManager");
         sound.SetTag("AudioBattleManager");
         sound.AddComponent<game::AudioBattleManager>();

@@ -164,3 +164,51 @@ TEST_F(Controller, ANewBattleAfterResetStartsIdleWithFullHealthAndNewSpeeds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controller, HeadCameraRidesOneLivingUnitAndLeavesItWhenItDies) {
+    PlayerMovement& a = AddUnit({.isPlayer = true, .stay = true}, "A");
+    PlayerMovement& b = AddUnit({.isPlayer = true, .z = 3.0f, .stay = true}, "B");
+    PlayerMovement& noAnchor = AddUnit({.isPlayer = false, .x = 5.0f, .stay = true}, "C");
+    a.headCamera = &a.transform();
+    b.headCamera = &b.transform();
+    gc->PutCameraOnBot("nobody");
+    gc->PutCameraOnBot("C");
+    EXPECT_EQ(gc->lastBotCameraOnHead, nullptr);
+    EXPECT_FALSE(noAnchor.hasCameraOnHead);
+    gc->PutCameraOnBot("A");
+    gc->PutCameraOnBot("B");
+    EXPECT_FALSE(a.hasCameraOnHead);
+    EXPECT_TRUE(b.hasCameraOnHead);
+    EXPECT_EQ(gc->lastBotCameraOnHead, &b);
+    b.Die();
+    EXPECT_FALSE(b.hasCameraOnHead);
+    gc->PutCameraOnBot("B");
+    EXPECT_FALSE(b.hasCameraOnHead) << "the dead get no camera";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Roster, KeepsInsertionOrderAndItsLookupsSurviveCopies) {
+    BotInfo a, b, c;
+    BotRoster copy;
+    {
+        BotRoster r;
+        r.Add("Zed", &a);
+        r.Add("Amy", &b);
+        r.Add("A_long_unit_name_beyond_small_strings_7", &c);
+        r.Add("Zed", &c);  // replaced in place
+        copy = r;
+    }
+    ASSERT_EQ(copy.size(), 3u);
+    EXPECT_EQ(copy.entries()[0].first, "Zed");
+    EXPECT_EQ(copy.entries()[0].second, &c);
+    EXPECT_EQ(copy.Find("Amy"), &b);
+    EXPECT_EQ(copy.Find("A_long_unit_name_beyond_small_strings_7"), &c);
+    EXPECT_EQ(copy.Find("Nobody"), nullptr);
+}
+
+}  // namespace

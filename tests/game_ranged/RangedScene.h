@@ -162,7 +162,7 @@ protected:
     // The copies of a pool now in flight (active).
     int InFlight(Kind k) {
         int n = 0;
-        for (auto& d : Pool(k).list) n += d.go->activeInHierarchy() ? 1 : 0;
+        for (auto& d : Pool(k).list) n += d.go && d.go->activeInHierarchy() ? 1 : 0;
         return n;
     }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/Particles_Manager.h"
+#include "game/battle/Pistol_RenderClose.h"
 #include "game/battle/Rotator.h"
+#include "game/battle/TextureAnim.h"
+#include "host/render/Renderer.h"
 #include "host/core/Host.h"
 
 using namespace game;
@@ -85,6 +88,33 @@ TEST(Props, RotatorSpinsAboutItsOwnXAndRestartsFromItsPoseWhenActivated) {
     wheel.SetActive(false);
     wheel.SetActive(true);
     EXPECT_EQ(wheel.transform().localRotation(), Quaternion::Euler(0, 90, 0));
+}
+
+TEST(Props, ScrollingTextureMovesWithGameTimeWithoutTouchingOthersSharingItsMaterial) {
+    World world;
+    auto shared = std::make_shared<Material>();
+    GameObject& water = world.CreateObject("Water");
+    auto& r = water.AddComponent<MeshRenderer>();
+    r.material = shared;
+    GameObject& bank = world.CreateObject("Bank");
+    bank.AddComponent<MeshRenderer>().material = shared;
+    water.AddComponent<TextureAnim>().scrollSpeed = Vector2(0.5f, -1.0f);
+    world.Frame(0.25f);
+    world.Frame(0.25f);
+    EXPECT_EQ(r.material->GetTextureOffset("_MainTex"), Vector2(0.25f, -0.5f));
+    EXPECT_EQ(shared->GetTextureOffset("_MainTex"), Vector2(0.0f, 0.0f));
+}
+
+TEST(Props, HiddenPartStaysHiddenWhateverSwitchesItOn) {
+    World world;
+    GameObject& gun = world.CreateObject("Gun");
+    auto& part = gun.AddComponent<MeshRenderer>();
+    gun.AddComponent<Pistol_RenderClose>().renderer = &part;
+    world.Frame(0.02f);
+    EXPECT_FALSE(part.enabled());
+    part.SetEnabled(true);
+    world.Frame(0.02f);
+    EXPECT_FALSE(part.enabled());
 }
 
 }  // namespace

@@ -110,6 +110,23 @@ TEST_F(Projectiles, StuckArrowsAreBackInTheirPoolAtTheNextBattleStart) {
     EXPECT_TRUE(stuck.go->activeInHierarchy());
 }
 
+TEST_F(Projectiles, ArrowGoneWithADestroyedShieldBearerLeavesItsPoolWorking) {
+    // A summoned boss is destroyed after its battle, arrows stuck in its shield with it.
+    WeaponRanged& w = Shooter(Kind::BOW, "Archer", true, Vector3(0, 0, 0), 90.0f);
+    PlayerMovement& boss = ShieldBearer("Boss", Vector3(10, 0, 0), 270.0f, 5);
+    w.Attack(10.0f, Vector3(10, 1.2f, 0), true, true);
+    Run(1.0f);
+    ASSERT_TRUE(Pool(Kind::BOW).list.at(0).arrow->stoped);
+    gc->bots.Clear();
+    world.Destroy(boss.gameObject());
+    world.Frame(kDt);
+    gc->Begin();
+    w.Attack(10.0f, Vector3(10, 1.2f, 0), true, true);
+    ASSERT_EQ(Pool(Kind::BOW).list.size(), 2u);
+    EXPECT_EQ(Pool(Kind::BOW).list[0].go, nullptr);
+    EXPECT_TRUE(Pool(Kind::BOW).list[1].go->activeInHierarchy());
+}
+
 TEST_F(Projectiles, GrenadeBlastHitsEveryEnemyInItsRadiusWithFullDamageAndNoAlly) {
     // Dropped straight down onto (10, 0, 0) from 5 up, between the units.
     WeaponRanged& w = Shooter(Kind::GRENADE, "Thrower", true, Vector3(10, 0, -30), 0.0f, Vector3(0, 5, 30),

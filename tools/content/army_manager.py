@@ -3,15 +3,16 @@
 picture), the battlefield with its eight placement quads, the five looks and the menu and shop
 decorations. Run from the repository root; the JSON is the authored content."""
 import json, random
-# kind, price, cap, legendary page
+# kind, price, cap, legendary page. The melee kinds' prices come from gold-for-gold matchups
+# against Sword2H (tools/content/tune_prices.py); the others are first estimates by role.
 kinds = [
- ("Sword2H",100,30,False),("Bow",80,30,False),("Boxer",20,50,False),("Crossbow",120,25,False),
- ("DualSwords",120,25,False),("Hammer",140,25,False),("Knight",150,25,False),("Spear",70,40,False),
- ("Axe",90,30,False),("CannonMan",600,5,False),("Musketeer",200,20,False),("Pistol",160,20,False),
- ("Giant",1500,3,True),("Samurai",250,15,True),("Shield",180,20,False),("CatapultMan",800,4,False),
- ("HorseMan",300,12,False),("Viking",220,15,True),("BallistaMan",700,5,False),("RangedHorseMan",400,10,True),
- ("Ninja",280,15,True),("Bomber",350,10,True),("Commando",450,10,True),("M16",500,8,True),
- ("AxeThrower",130,25,True),("DualAxes",170,20,True),("GiantClub",1200,3,True),("GrenadeThrower",380,10,True),
+ ("Sword2H",100,25,False),("Bow",80,30,False),("Boxer",30,50,False),("Crossbow",120,25,False),
+ ("DualSwords",45,35,False),("Hammer",35,40,False),("Knight",55,30,False),("Spear",80,30,False),
+ ("Axe",30,40,False),("CannonMan",600,5,False),("Musketeer",200,20,False),("Pistol",160,20,False),
+ ("Giant",1500,3,True),("Samurai",75,20,True),("Shield",180,20,False),("CatapultMan",800,4,False),
+ ("HorseMan",300,12,False),("Viking",40,40,True),("BallistaMan",700,5,False),("RangedHorseMan",400,10,True),
+ ("Ninja",280,15,True),("Bomber",240,10,True),("Commando",450,10,True),("M16",500,8,True),
+ ("AxeThrower",130,25,True),("DualAxes",35,40,True),("GiantClub",220,4,True),("GrenadeThrower",380,10,True),
  ("FireDragon",5000,1,True),("Guard",3000,1,True),("Mage",4000,1,True),("Rider",3500,1,True),("IceDragon",5000,1,True),
 ]
 fields = {}

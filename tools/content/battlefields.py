@@ -80,5 +80,6 @@ def lava():
 
 for name, build in (("Ruins", ruins), ("Icy", icy), ("Lava", lava)):
     with open("content/Scenes/%s.json" % name, "w") as f:
-        json.dump(build(), f, indent=1)
+        # A scene file's root holds the scene's root objects.
+        json.dump({"name": name, "children": [build()]}, f, indent=1)
         f.write("\n")

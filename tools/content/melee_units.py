@@ -3,13 +3,14 @@
 
 The humanoid is made of primitive parts under "Model"; the weapons hang from the hands, so the
 attack clips carry the weapon volumes through the enemy in front at the frame the blow lands.
-Run from the repository root: scripts/make-unit-content.py
+Run: tools/content/melee_units.py
 """
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 BOT_LAYER = 8  # "Bot": unit capsules; the bomb's blast searches it
+WEAPON_LAYER = 9  # "Weapon": melee and bomb volumes, which never touch each other
 
 
 def write(path, data):
@@ -66,24 +67,24 @@ def die_clip():
 
 # Attack clips. Every swing starts from a pose where the weapon is clear of the enemy in front
 # and ends back at rest, so each blow is a fresh entry into the enemy's capsule.
-def sweep(arm, blow_at, events, length=1.0, reverse=False):
+def sweep(arm, blow_at, events, length=1.0, reverse=False, pitch=-90):
     """A level swing across the front; the right arm sweeps right to left, the left one back."""
     side = -1 if reverse else 1
     wind = blow_at - 0.05
     hit = blow_at + 0.2
     return {
         "length": length,
-        "tracks": [rot(arm, [(0, REST), (wind, [-90, 95 * side, 0]), (hit, [-90, -70 * side, 0]),
+        "tracks": [rot(arm, [(0, REST), (wind, [pitch, 95 * side, 0]), (hit, [pitch, -70 * side, 0]),
                              (length * 0.9, REST)])],
         "events": events,
     }
 
 
-def chop(arm, blow_at, events, length=1.0):
+def chop(arm, blow_at, events, length=1.0, low=-60):
     """An overhead blow coming down in front."""
     return {
         "length": length,
-        "tracks": [rot(arm, [(0, REST), (blow_at - 0.05, [-170, 15, 0]), (blow_at + 0.2, [-60, 0, 0]),
+        "tracks": [rot(arm, [(0, REST), (blow_at - 0.05, [-170, 15, 0]), (blow_at + 0.2, [low, -12 if arm.endswith("R") else 12, 0]),
                              (length * 0.9, REST)])],
         "events": events,
     }
@@ -93,20 +94,20 @@ def thrust(arm, blow_at, events, length=1.0):
     """A spear raised level and driven forward."""
     return {
         "length": length,
-        "tracks": [rot(arm, [(0, REST), (blow_at, [-90, 0, 0]), (length * 0.8, [-90, 0, 0]), (length * 0.95, REST)]),
-                   track(arm, "localPosition", [(0, [0.3, 1.4, 0]), (blow_at, [0.3, 1.4, -0.7]),
-                                                (blow_at + 0.15, [0.3, 1.4, 0.35]), (length * 0.8, [0.3, 1.4, 0]),
-                                                (length, [0.3, 1.4, 0])])],
+        "tracks": [rot(arm, [(0, REST), (blow_at, [-90, -9, 0]), (length * 0.8, [-90, -9, 0]), (length * 0.95, REST)]),
+                   track(arm, "localPosition", [(0, [0.36, 1.45, 0]), (blow_at, [0.36, 1.45, -0.7]),
+                                                (blow_at + 0.15, [0.36, 1.45, 0.35]), (length * 0.8, [0.36, 1.45, 0]),
+                                                (length, [0.36, 1.45, 0])])],
         "events": events,
     }
 
 
 def punch(arm, blow_at, length):
-    x = 0.3 if arm.endswith("R") else -0.3
+    x = 0.36 if arm.endswith("R") else -0.36
     return [rot(arm, [(0, REST), (blow_at - 0.1, [-60, 0, 0]), (blow_at + 0.05, [-90, 0, 0]), (blow_at + 0.25, REST)]),
-            track(arm, "localPosition", [(0, [x, 1.4, 0]), (blow_at - 0.1, [x, 1.4, -0.25]),
-                                         (blow_at + 0.05, [x, 1.4, 0.2]), (blow_at + 0.25, [x, 1.4, 0]),
-                                         (length, [x, 1.4, 0])])]
+            track(arm, "localPosition", [(0, [x, 1.45, 0]), (blow_at - 0.1, [x, 1.45, -0.25]),
+                                         (blow_at + 0.05, [x, 1.45, 0.2]), (blow_at + 0.25, [x, 1.45, 0]),
+                                         (length, [x, 1.45, 0])])]
 
 
 def ev(t, fn, **kw):
@@ -121,9 +122,11 @@ def attacks(style):
         return [sweep(R, 0.45, [ev(0.42, "AnimationEvent_AttackMelee"), ev(0.8, "AnimationEvent_Reset")]),
                 chop(R, 0.45, [ev(0.42, "AnimationEvent_AttackMelee"), ev(0.8, "AnimationEvent_Reset")])]
     if style == "Heavy":  # the giant's club: slow, and each blow shakes the ground
+        # A big body's shoulder is above a man's head: its blows come down low.
         return [chop(R, 0.7, [ev(0.67, "AnimationEvent_AttackMelee"), ev(0.85, "AnimationEvent_HitGround", int=2),
-                              ev(1.2, "AnimationEvent_Reset")], length=1.4),
-                sweep(R, 0.7, [ev(0.67, "AnimationEvent_AttackMelee"), ev(1.2, "AnimationEvent_Reset")], length=1.4)]
+                              ev(1.2, "AnimationEvent_Reset")], length=1.4, low=-25),
+                sweep(R, 0.7, [ev(0.67, "AnimationEvent_AttackMelee"), ev(1.2, "AnimationEvent_Reset")], length=1.4,
+                      pitch=-55)]
     if style == "Dual":
         both = {"length": 1.2,
                 "tracks": sweep(R, 0.3, [])["tracks"] + [
@@ -142,7 +145,8 @@ def attacks(style):
                "events": [ev(0.17, "AnimationEvent_AttackMelee"), ev(0.6, "AnimationEvent_Reset")]}
         return [one, two]
     if style == "Spear":
-        return [thrust(R, 0.35, [ev(0.33, "AnimationEvent_AttackMelee"), ev(0.75, "AnimationEvent_Reset")]),
+        # Armed before the spear comes up: raised level it may already be inside a close enemy.
+        return [thrust(R, 0.35, [ev(0.05, "AnimationEvent_AttackMelee"), ev(0.97, "AnimationEvent_Reset")]),
                 sweep(R, 0.45, [ev(0.42, "AnimationEvent_AttackMelee"), ev(0.8, "AnimationEvent_Reset")])]
     raise ValueError(style)
 
@@ -194,13 +198,26 @@ def controller(style):
     }
 
 
-def part(name, pos, scale=None, children=None):
+def part(name, pos, scale=None, children=None, mesh=None, color=None, rotation=None):
     o = {"name": name, "position": pos}
+    if rotation:
+        o["rotation"] = rotation
     if scale:
         o["scale"] = scale
+    if mesh:
+        o["components"] = [{"type": "MeshRenderer", "fields": {"mesh": mesh, "material": color}}]
     if children:
         o["children"] = children
     return o
+
+
+SKIN, CLOTH, LEG, STEEL, WOOD = "#E2B991", "#7A8694", "#4A4F57", "#BFC3CC", "#8B5A2B"
+
+
+def limb(name, pos, length, thickness, color, children=None):
+    """A pivot at the joint with a capsule hanging below it."""
+    mesh = part(name + "Mesh", [0, -length / 2, 0], [thickness, length / 2, thickness], mesh="Capsule", color=color)
+    return part(name, pos, children=[mesh] + (children or []))
 
 
 def humanoid():
@@ -214,28 +231,38 @@ def humanoid():
         ],
         "children": [
             part("Model", [0, 0, 0], children=[
-                part("Body", [0, 1.15, 0], [0.55, 0.7, 0.3]),
-                part("Head", [0, 1.7, 0], [0.3, 0.3, 0.3], children=[part("HeadCamera", [0, 0.1, 0.2])]),
-                part("ArmR", [0.3, 1.4, 0], children=[part("HandR", [0, -0.6, 0])]),
-                part("ArmL", [-0.3, 1.4, 0], children=[part("HandL", [0, -0.6, 0])]),
-                part("LegR", [0.12, 0.8, 0]),
-                part("LegL", [-0.12, 0.8, 0]),
+                part("Body", [0, 1.15, 0], [0.55, 0.7, 0.3], mesh="Box", color=CLOTH),
+                part("Head", [0, 1.7, 0], children=[
+                    part("HeadMesh", [0, 0, 0], [0.32, 0.32, 0.32], mesh="Sphere", color=SKIN),
+                    part("HeadCamera", [0, 0.1, 0.2])]),
+                limb("ArmR", [0.36, 1.45, 0], 0.6, 0.14, SKIN, [part("HandR", [0, -0.6, 0])]),
+                limb("ArmL", [-0.36, 1.45, 0], 0.6, 0.14, SKIN, [part("HandL", [0, -0.6, 0])]),
+                limb("LegR", [0.13, 0.8, 0], 0.8, 0.2, LEG),
+                limb("LegL", [-0.13, 0.8, 0], 0.8, 0.2, LEG),
             ]),
-            part("TeamSprite", [0, 2.2, 0]),
+            {"name": "TeamSprite", "position": [0, 2.2, 0], "rotation": [90, 0, 0],
+             "components": [{"type": "SpriteRenderer", "fields": {"size": [0.7, 0.7]}}]},
         ],
     }
 
 
 def blade(name, length, width=0.1, penetration=1, blockable=True):
     """A weapon hanging from the hand along the arm: at rest it points down, raised it points out."""
-    return {"name": name, "components": [
+    color = WOOD if name in ("Club", "Spear") else STEEL
+    return {"name": name, "layer": WEAPON_LAYER, "children": [
+        part(name + "Mesh", [0, -length / 2, 0], [width, length, width * (0.5 if name in ("Club", "Hammer") else 2.5)],
+             mesh="Box", color=color)], "components": [
         {"type": "WeaponMelee", "fields": {"penetration": penetration, "canBeBlocked": blockable}},
-        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [width, length, width],
+        # The volume is wider than the blade: a blow glancing off the side of a body still lands.
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [TRIGGER_WIDTH.get(name, 0.35), length,
+                                                                        TRIGGER_WIDTH.get(name, 0.35)],
                                              "center": [0, -length / 2, 0]}}]}
 
 
 def fist(name, radius):
-    return {"name": name, "components": [
+    return {"name": name, "layer": WEAPON_LAYER,
+            "children": [part(name + "Mesh", [0, 0, 0], [radius * 2] * 3, mesh="Sphere", color="#B22222")],
+            "components": [
         {"type": "WeaponMelee", "fields": {"penetration": 1}},
         {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": radius}}]}
 
@@ -258,16 +285,26 @@ KINDS = {
 }
 # Quicker or slower hands: the animator's speed (the blows come from the clips).
 ANIMATION_SPEED = {"Samurai": 1.3, "Boxer": 1.15, "Hammer": 0.8}
+TRIGGER_WIDTH = {"Spear": 0.5, "Club": 0.6, "Hammer": 0.45}
 # Blows too heavy to parry: a blocker still staggers under them.
 UNBLOCKABLE = ("Hammer", "Club")
 STYLES = ["Melee", "Heavy", "Dual", "Boxer", "Spear"]
+
+
+COLORS = {"Sword2H": "#6B4E9B", "Boxer": "#C0392B", "DualSwords": "#2E86AB", "Hammer": "#8D6E63",
+          "Knight": "#9EA7B3", "Spear": "#A0522D", "Axe": "#556B2F", "Samurai": "#8E1B1B", "Viking": "#3E5C76",
+          "DualAxes": "#5D4037", "GiantClub": "#6D8B3A", "Bomber": "#333333"}
+
+
+def body_color(name):
+    return {"path": "Model/Body", "components": [{"type": "MeshRenderer", "fields": {"material": COLORS[name]}}]}
 
 
 def kind_template(name, stats):
     health, dmg, run, walk, hit, walk_dist, back, block, style, right, left = stats
     pm = {"health": health, "damage": dmg, "runSpeed": run, "walkSpeed": walk, "hitDistance": hit,
           "walkDistance": walk_dist, "walkBackDistance": back, "canBlock": block, "playAudioType": "BATTLE"}
-    overrides = []
+    overrides = [body_color(name)]
 
     def weapon(spec, hand):
         wname, size, pene = spec
@@ -295,12 +332,14 @@ def bomber():
     pm = {"health": 60, "damage": 70, "runSpeed": 0.15, "walkSpeed": 0.04, "hitDistance": 0.9,
           "walkDistance": 2.0, "walkBackDistance": 0.3, "playAudioType": "NONE",
           "weaponBomb": "Model/ArmR/HandR/Bomb"}
-    bomb = {"name": "Bomb", "position": [0, 0, 0.15], "components": [
+    bomb = {"name": "Bomb", "position": [0, 0, 0.15], "layer": WEAPON_LAYER,
+            "children": [part("BombMesh", [0, 0, 0], [0.4, 0.4, 0.4], mesh="Sphere", color="#202020")],
+            "components": [
         {"type": "WeaponBomb", "fields": {"parent": ".", "radius": 3.0, "botLayer": 1 << BOT_LAYER}},
         {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.35}}]}
     return {"template": "Units/Parts/Humanoid", "name": "Bomber",
             "components": [{"type": "PlayerMovement", "fields": pm}],
-            "overrides": [{"path": "Model/ArmR/HandR", "children": [bomb]}]}
+            "overrides": [body_color("Bomber"), {"path": "Model/ArmR/HandR", "children": [bomb]}]}
 
 
 def main():

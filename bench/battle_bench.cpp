@@ -1,0 +1,62 @@
+// Whole melee battles run headless: wall time per simulated second, and heap allocations per
+// frame once the armies are engaged (the battle's hot paths should allocate nothing).
+#include <string>
+
+#include "Bench.h"
+#include "game/battle/BattleRunner.h"
+#include "game/battle/GameController.h"
+#include "host/core/World.h"
+
+namespace {
+
+game::ArmyFile Lines(int perSide) {
+    const game::Army kinds[] = {game::Army::Knight, game::Army::Sword2H, game::Army::Axe, game::Army::Spear,
+                                game::Army::Samurai, game::Army::Viking, game::Army::Boxer, game::Army::Hammer};
+    game::ArmyFile a;
+    for (int i = 0; i < perSide; ++i) {
+        float x = 12.0f + 2.0f * static_cast<float>(i / 10);
+        float z = -13.5f + 3.0f * static_cast<float>(i % 10);
+        a.player.push_back({kinds[i % 8], false, -x, z});
+        a.enemy.push_back({kinds[(i + 3) % 8], false, x, z});
+    }
+    return a;
+}
+
+void RunBattle(const char* name, int perSide) {
+    game::ArmyFile army = Lines(perSide);
+    double msPerSimSecond = 0.0, allocPerFrame = 0.0;
+    game::BattleRunResult last;
+    msPerSimSecond = bench::BestOf([&] {
+        game::BattleRunner runner;
+        std::string error;
+        game::BattleRunOptions options;
+        options.maxSeconds = 60.0;
+        runner.Setup(army, options, error);
+        game::BattleRunResult r = runner.Run();
+        last = r;
+        return r.wallMs / r.simSeconds;
+    });
+    {
+        // Allocations over 5 s of fighting, after 10 s to close in and warm every pool.
+        game::BattleRunner runner;
+        std::string error;
+        runner.Setup(army, game::BattleRunOptions{}, error);
+        runner.controller().Begin();
+        host::World& w = runner.world();
+        for (int i = 0; i < 600; ++i) w.Frame(1.0f / 60.0f);
+        long long a0 = bench::AllocationCount();
+        for (int i = 0; i < 300; ++i) w.Frame(1.0f / 60.0f);
+        allocPerFrame = static_cast<double>(bench::AllocationCount() - a0) / 300.0;
+    }
+    bench::Report(name)
+        .integer("units", 2 * perSide)
+        .num("ms_per_sim_second", msPerSimSecond)
+        .num("allocations_per_frame", allocPerFrame)
+        .text("result", last.gameOver ? game::BattleResultName(last.result) : "None")
+        .num("game_over_at", last.gameOverAt);
+}
+
+}  // namespace
+
+SKIRMORA_BENCH(battle_melee_20v20) { RunBattle("battle_melee_20v20", 20); }
+SKIRMORA_BENCH(battle_melee_100v100) { RunBattle("battle_melee_100v100", 100); }

@@ -1,0 +1,135 @@
+#include "game/armies/ArmyBattleScene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/armies/Level_Manager.h"
+#include "game/armies/RegisterTypes.h"
+#include "game/battle/BattleRunner.h"
+#include "game/battle/GameController.h"
+#include "game/battle/RegisterTypes.h"
+#include "game/sound/AudioBattleManager.h"
+#include "host/core/LayerMask.h"
+#include "host/core/Log.h"
+#include "host/core/Random.h"
+#include "host/core/Resources.h"
+#include "host/core/Template.h"
+#include "host/core/World.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kManagerTemplate = "Armies/Level_Manager";
+}
+
+ArmyBattleScene::ArmyBattleScene() : world_(std::make_unique<host::World>()) {}
+
+ArmyBattleScene::~ArmyBattleScene() {
+    // Units point at the manager's records: the world goes first.
+    world_.reset();
+}
+
+bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error) {
+    options_ = options;
+    battle::RegisterTypes();
+    armies::RegisterTypes();
+    world_->MakeCurrent();
+    host::Random::InitState(options.seed);
+    host::LayerMask::SetLayerName(8, "Bot");
+
+    host::GameObject& sound = world_->CreateObject("AudioBattleManager");
+    sound.SetTag("AudioBattleManager");
+    sound.AddComponent<AudioBattleManager>();
+    host::GameObject& gc = world_->CreateObject("GameController");
+    gc.SetTag("GameController");
+    controller_ = &gc.AddComponent<GameController>();
+
+    // The manager is made under an inactive holder so its authored values can be adjusted
+    // before its start-up runs on activation.
+    holder_ = &world_->CreateObject("Main Scene");
+    holder_->SetActive(false);
+    if (auto t = host::Resources::Load<host::Template>(kManagerTemplate)) {
+        host::GameObject* g = host::Instantiate(*t, &holder_->transform());
+        manager_ = g ? g->GetComponent<Level_Manager>() : nullptr;
+        fromTemplate_ = manager_ != nullptr;
+    }
+    if (!manager_ && !BuildInCode(error)) return false;
+
+    kindsAvailable_ = 0;
+    for (int k = 0; k < kArmyKindCount; ++k)
+        if (manager_->ReturnArmyInspector(AllArmyKinds()[k].army)->GO) ++kindsAvailable_;
+    if (kindsAvailable_ == 0) {
+        error = "no unit template loads";
+        return false;
+    }
+    if (options.troopsNumber >= 0) manager_->troopsNumber = options.troopsNumber;
+    if (options.bossesNumber >= 0) manager_->bossesNumber = options.bossesNumber;
+    manager_->gc = controller_;
+    controller_->level_Manager = manager_;
+    holder_->SetActive(true);
+    return true;
+}
+
+bool ArmyBattleScene::BuildInCode(std::string& error) {
+    host::GameObject& g = world_->CreateObject("Level_Manager", &holder_->transform());
+    g.SetTag("Level_Manager");
+    manager_ = &g.AddComponent<Level_Manager>();
+    Level_Manager& lm = *manager_;
+
+    // The catalogue's values and the grid settings from the authored file.
+    auto text = host::Resources::ReadFile(kManagerTemplate, {".json"}, "army manager");
+    nlohmann::json fields;
+    if (text) {
+        nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+        if (!doc.is_discarded() && doc.contains("components") && doc["components"].is_array() &&
+            !doc["components"].empty())
+            fields = doc["components"][0].value("fields", nlohmann::json::object());
+    }
+    auto number = [&](const char* key, auto fallback) {
+        return fields.contains(key) && fields[key].is_number() ? fields[key].get<decltype(fallback)>() : fallback;
+    };
+    lm.troopsNumber = number("troopsNumber", lm.troopsNumber);
+    lm.bossesNumber = number("bossesNumber", lm.bossesNumber);
+    lm.sides = number("sides", lm.sides);
+    lm.offsetQuad = number("offsetQuad", lm.offsetQuad);
+    lm.xBalance = number("xBalance", lm.xBalance);
+
+    for (int k = 0; k < kArmyKindCount; ++k) {
+        const ArmyKind& kind = AllArmyKinds()[k];
+        ArmyInspector& inspector = *lm.ReturnArmyInspector(kind.army);
+        inspector.army = kind.army;
+        std::string name(kind.name);
+        if (fields.contains(name) && fields[name].is_object()) {
+            const nlohmann::json& rec = fields[name];
+            inspector.price = rec.value("price", 0);
+            inspector.counterMax = rec.value("counterMax", 0);
+            inspector.legendary = rec.value("legendary", false);
+            inspector.SP = rec.value("SP", std::string());
+        }
+        std::string path = UnitTemplatePath(kind.army);
+        if (host::Resources::Resolve(path, {".json"})) inspector.GO = host::Resources::Load<host::Template>(path);
+    }
+
+    // The eight quads as authored: 12 x 12, back quads behind the front ones, fronts 12 apart.
+    host::GameObject& field = world_->CreateObject("Battlefield", &holder_->transform());
+    const struct {
+        QuadID id;
+        float x, z;
+    } layout[4] = {{QuadID::BackTop, -24, 6}, {QuadID::BackBottom, -24, -6}, {QuadID::FrontTop, -12, 6},
+                   {QuadID::FrontBottom, -12, -6}};
+    for (int side = 0; side < 2; ++side)
+        for (const auto& q : layout) {
+            host::GameObject& ground = world_->CreateObject(std::string(side == 0 ? "Player" : "Enemy") +
+                                                                QuadIDNames()[static_cast<size_t>(q.id)].first,
+                                                            &field.transform());
+            ground.transform().SetPosition({side == 0 ? q.x : -q.x, 0.0f, q.z});
+            ground.transform().SetLocalScale({12, 1, 12});
+            QuadValues v;
+            v.Quad = &ground;
+            v.quadID = q.id;
+            (side == 0 ? lm.PlayerQuadsValues : lm.EnemyQuadsValues).push_back(v);
+        }
+    (void)error;
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,123 @@
+// The headless battle runner: army files, and whole battles replaying exactly.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/battle/BattleRunner.h"
+#include "game/battle/GameController.h"
+#include "host/core/Resources.h"
+
+using namespace game;
+
+namespace {
+
+std::string ReadContent(const std::string& path) {
+    std::ifstream in(host::Resources::ContentRoot() + "/" + path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string WithoutWallTime(std::string line) {
+    size_t at = line.find(", \"wall_ms\"");
+    return at == std::string::npos ? line : line.substr(0, at);
+}
+
+struct BadFile {
+    const char* text;
+    const char* mentions;
+};
+
+class BadArmyFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadArmyFile, IsRefusedWithALineNamingTheProblem) {
+    ArmyFile army;
+    std::string error;
+    EXPECT_FALSE(ArmyFile::Parse(GetParam().text, army, error));
+    EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Battle, BadArmyFile,
+    ::testing::Values(BadFile{"{\"player\": [", "not valid JSON"}, BadFile{"[]", "expected an object"},
+                      BadFile{"{\"player\": []}", "missing \"enemy\""},
+                      BadFile{"{\"player\": [], \"enemy\": [], \"extra\": 1}", "unknown field \"extra\""},
+                      BadFile{"{\"player\": [{\"kind\": \"Dragonfly\", \"x\": 0, \"z\": 0}], \"enemy\": []}",
+                              "unknown kind \"Dragonfly\""},
+                      BadFile{"{\"player\": [{\"kind\": \"Knight\", \"x\": 0}], \"enemy\": []}", "\"x\" and \"z\""},
+                      BadFile{"{\"player\": [], \"enemy\": [{\"kind\": \"Knight\", \"x\": \"1\", \"z\": 0}]}",
+                              "enemy[0]"},
+                      BadFile{"{\"player\": [{\"kind\": \"Knight\", \"quad\": \"Middle\", \"column\": 0, \"row\": 0}], "
+                              "\"enemy\": []}",
+                              "\"quad\""},
+                      BadFile{"{\"player\": [{\"kind\": \"Knight\", \"x\": 0, \"z\": 0, \"hp\": 5}], \"enemy\": []}",
+                              "unknown field \"hp\""}));
+
+TEST(Runner, KindWithoutATemplateIsRefusedBeforeAnythingRuns) {
+    ArmyFile army;
+    std::string error;
+    ASSERT_TRUE(ArmyFile::Parse("{\"player\": [{\"kind\": \"Knight\", \"x\": -5, \"z\": 0}],"
+                                " \"enemy\": [{\"kind\": \"IceDragon\", \"x\": 5, \"z\": 0}]}",
+                                army, error));
+    BattleRunner runner;
+    BattleRunOptions options;
+    EXPECT_FALSE(runner.Setup(army, options, error));
+    EXPECT_NE(error.find("IceDragon"), std::string::npos) << error;
+}
+
+TEST(Runner, GridPlacementNeedsAPlacer) {
+    ArmyFile army;
+    std::string error;
+    ASSERT_TRUE(ArmyFile::Parse("{\"player\": [{\"kind\": \"Knight\", \"quad\": \"FrontTop\", \"column\": 1, \"row\": 2}],"
+                                " \"enemy\": []}",
+                                army, error));
+    BattleRunner runner;
+    EXPECT_FALSE(runner.Setup(army, BattleRunOptions{}, error));
+    BattleRunner placed;
+    BattleRunOptions options;
+    options.placeOnGrid = [](const ArmyFileUnit& u, bool, host::Vector3& p) {
+        p = host::Vector3(static_cast<float>(u.column), 0.0f, static_cast<float>(u.row));
+        return true;
+    };
+    EXPECT_TRUE(placed.Setup(army, options, error)) << error;
+    EXPECT_EQ(placed.Run().result, BattleResult::Win);
+}
+
+TEST(Runner, TwentyAgainstTwentyMeleeEndsAndReplaysExactly) {
+    ArmyFile army;
+    std::string error;
+    ASSERT_TRUE(ArmyFile::Parse(ReadContent("Armies/Melee20v20.json"), army, error)) << error;
+    ASSERT_EQ(army.player.size(), 20u);
+    ASSERT_EQ(army.enemy.size(), 20u);
+    std::string lines[2];
+    for (std::string& line : lines) {
+        BattleRunner runner;
+        ASSERT_TRUE(runner.Setup(army, BattleRunOptions{}, error)) << error;
+        BattleRunResult r = runner.Run();
+        ASSERT_TRUE(r.gameOver) << r.ToJsonLine();
+        EXPECT_TRUE(r.playerAlive == 0 || r.enemyAlive == 0) << r.ToJsonLine();
+        EXPECT_EQ(r.playerDeaths + r.playerAlive, 20);
+        EXPECT_EQ(r.enemyDeaths + r.enemyAlive, 20);
+        line = r.ToJsonLine();
+    }
+    EXPECT_EQ(WithoutWallTime(lines[0]), WithoutWallTime(lines[1]));
+}
+
+TEST(Runner, TheLimitComesFirstAsNone) {
+    ArmyFile army;
+    std::string error;
+    ASSERT_TRUE(ArmyFile::Parse(ReadContent("Armies/Melee20v20.json"), army, error));
+    BattleRunner runner;
+    BattleRunOptions options;
+    options.maxSeconds = 1.0;
+    ASSERT_TRUE(runner.Setup(army, options, error));
+    BattleRunResult r = runner.Run();
+    EXPECT_FALSE(r.gameOver);
+    EXPECT_EQ(r.ToJsonLine().rfind("{\"result\": \"None\", \"game_over_at\": null, \"player_alive\": 20", 0), 0u);
+    EXPECT_EQ(r.frames, 60);
+}
+
+}  // namespace
