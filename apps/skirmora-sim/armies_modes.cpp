@@ -64,16 +64,7 @@ BattleRunResult RunToResult(ArmyBattleScene& scene, double maxSeconds, float dt)
         world.Frame(dt);
         ++r.frames;
     }
-    r.gameOver = gc.gameOverCalls > 0;
-    r.result = gc.firstGameOverResult;
-    r.gameOverAt = r.gameOver ? gc.firstGameOverTime - gc.beginTime : 0.0;
-    for (const auto& e : gc.bots) {
-        const PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
-        if (!pm || pm->isDead) continue;
-        (pm->isPlayer ? r.playerAlive : r.enemyAlive)++;
-    }
-    r.playerDeaths = gc.playerBotsDied;
-    r.enemyDeaths = gc.enemyBotsDied;
+    r.ReadOutcome(gc);
     r.simSeconds = world.time().time - start;
     r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     return r;

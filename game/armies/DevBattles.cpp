@@ -42,8 +42,10 @@ void StartProfileBattle(Level_Manager& lm, float percent, int sides, const std::
     lm.IsProfile = true;
     lm.armyPecernt = percent;
     lm.Troops = kinds;
+    // By default every troop kind that has a unit template, so the army is as big as asked.
     if (lm.Troops.empty())
-        for (int k = 0; k < kTroopKindCount; ++k) lm.Troops.push_back(AllArmyKinds()[k].army);
+        for (int k = 0; k < kTroopKindCount; ++k)
+            if (lm.ReturnArmyInspector(AllArmyKinds()[k].army)->GO) lm.Troops.push_back(AllArmyKinds()[k].army);
     if (sides != lm.sides || lm.ButtonsPlayerValues.empty()) Resize(lm, sides);
     lm.SetStartMenu(false);
     lm.ProfileArmy();

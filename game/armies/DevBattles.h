@@ -30,7 +30,8 @@ struct ProfileSize {
 ProfileSize ProfileSizeFor(int unitsPerSide);
 
 // Sets the profiling mode up (kinds, share, grid size; the quads re-laid when `sides` changes)
-// and runs ProfileArmy, which also starts the battle. Empty `kinds`: the 28 troop kinds.
+// and runs ProfileArmy, which also starts the battle. Empty `kinds`: every troop kind whose
+// unit template loaded.
 void StartProfileBattle(Level_Manager& lm, float percent, int sides, const std::vector<Army>& kinds);
 
 // A balance file: one line "player: Knight Knight Bow" and one "enemy: Spear Spear"; blank

@@ -119,6 +119,20 @@ bool ArmyFile::Parse(std::string_view text, ArmyFile& out, std::string& error) {
     return true;
 }
 
+void BattleRunResult::ReadOutcome(const GameController& gc) {
+    gameOver = gc.gameOverCalls > 0;
+    result = gc.firstGameOverResult;
+    gameOverAt = gameOver ? gc.firstGameOverTime - gc.beginTime : 0.0;
+    playerAlive = enemyAlive = 0;
+    for (const auto& e : gc.bots) {
+        const PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
+        if (!pm || pm->isDead) continue;
+        (pm->isPlayer ? playerAlive : enemyAlive)++;
+    }
+    playerDeaths = gc.playerBotsDied;
+    enemyDeaths = gc.enemyBotsDied;
+}
+
 std::string BattleRunResult::ToJsonLine() const {
     std::string s = "{\"result\": \"";
     s += gameOver ? BattleResultName(result) : "None";
@@ -236,16 +250,7 @@ BattleRunResult BattleRunner::Run() {
         Trace(trace);
         std::fclose(trace);
     }
-    r.gameOver = gc.gameOverCalls > 0;
-    r.result = gc.firstGameOverResult;
-    r.gameOverAt = r.gameOver ? gc.firstGameOverTime - gc.beginTime : 0.0;
-    for (const auto& e : gc.bots) {
-        const PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
-        if (!pm || pm->isDead) continue;
-        (pm->isPlayer ? r.playerAlive : r.enemyAlive)++;
-    }
-    r.playerDeaths = gc.playerBotsDied;
-    r.enemyDeaths = gc.enemyBotsDied;
+    r.ReadOutcome(gc);
     r.simSeconds = world_->time().time - start;
     r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     return r;

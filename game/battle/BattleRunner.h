@@ -60,6 +60,8 @@ struct BattleRunResult {
 
     // The runner's one output line; the same battle gives the same line except "wall_ms".
     std::string ToJsonLine() const;
+    // The outcome as the controller counts it: result, game-over time, units left and lost.
+    void ReadOutcome(const GameController& gc);
 };
 
 class BattleRunner {

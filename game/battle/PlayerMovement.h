@@ -225,6 +225,7 @@ public:
     void AttackMelee2();
     void AttackRanged(bool straightAttack, bool playSound);
     void AttackRanged2(bool straightAttack);
+    void LaunchAt(WeaponRanged& weapon, bool straightAttack);
     void ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked);
     void ReceiveDamage(float dmg, bool canBeBlocked, BotInfo* botInfo);
     void Die();

@@ -130,8 +130,9 @@ host::AudioSource* PlayShotSound(AudioBattleManager* m, PlayAudioType kind, host
 }
 }  // namespace
 
-void PlayerMovement::AttackRanged(bool straightAttack, bool playSound) {
-    if (!targetEnemy || !targetEnemy->transform || !weaponRanged) return;
+// Fires `weapon` at the target: straight when asked or when the target is not ahead,
+// else aimed. The flying dragon keeps its pitch.
+void PlayerMovement::LaunchAt(WeaponRanged& weapon, bool straightAttack) {
     host::Vector3 own = thisTR->position();
     host::Vector3 target = targetEnemy->transform->position();
     bool straight = straightAttack || host::Vector3::Dot(thisTR->forward(), (target - own).normalized()) < 0.8f;
@@ -139,11 +140,16 @@ void PlayerMovement::AttackRanged(bool straightAttack, bool playSound) {
         !(specialBotType == SpecialBotType::DRAGON_PROJECTILE && currentMovementState == MovementState::START_FLYING);
     float distance = host::Vector3::Distance(own, target);
     if (straight)
-        weaponRanged->StraightAttack(distance, isPlayer, fixRotationX);
+        weapon.StraightAttack(distance, isPlayer, fixRotationX);
     else
-        weaponRanged->Attack(distance, target, isPlayer, fixRotationX);
+        weapon.Attack(distance, target, isPlayer, fixRotationX);
+}
+
+void PlayerMovement::AttackRanged(bool straightAttack, bool playSound) {
+    if (!targetEnemy || !targetEnemy->transform || !weaponRanged) return;
+    LaunchAt(*weaponRanged, straightAttack);
     if (playSound) {
-        host::AudioSource* src = PlayShotSound(audioBattleManager, playAudioType, own);
+        host::AudioSource* src = PlayShotSound(audioBattleManager, playAudioType, thisTR->position());
         if (playAudioType == PlayAudioType::M16) audioToStop = src;
     }
     if (specialBotType == SpecialBotType::MAGE) glue::StopParticle(specialBot_Mage.chargeParticle);
@@ -151,17 +157,8 @@ void PlayerMovement::AttackRanged(bool straightAttack, bool playSound) {
 
 void PlayerMovement::AttackRanged2(bool straightAttack) {
     if (!targetEnemy || !targetEnemy->transform || !weaponRanged2) return;
-    host::Vector3 own = thisTR->position();
-    host::Vector3 target = targetEnemy->transform->position();
-    bool straight = straightAttack || host::Vector3::Dot(thisTR->forward(), (target - own).normalized()) < 0.8f;
-    bool fixRotationX =
-        !(specialBotType == SpecialBotType::DRAGON_PROJECTILE && currentMovementState == MovementState::START_FLYING);
-    float distance = host::Vector3::Distance(own, target);
-    if (straight)
-        weaponRanged2->StraightAttack(distance, isPlayer, fixRotationX);
-    else
-        weaponRanged2->Attack(distance, target, isPlayer, fixRotationX);
-    PlayShotSound(audioBattleManager, playAudioType, own);
+    LaunchAt(*weaponRanged2, straightAttack);
+    PlayShotSound(audioBattleManager, playAudioType, thisTR->position());
 }
 
 void PlayerMovement::HittedTarget() {

@@ -93,9 +93,10 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
+    static const TypeInfo* body = &TypeRegistry::Info<Rigidbody>();
     for (const Transform* t = &c.gameObject().transform(); t; t = t->parent())
         for (auto& comp : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) return rb;
+            if (&comp->type() == body) return static_cast<Rigidbody*>(comp.get());
     return nullptr;
 }
 
@@ -366,6 +367,12 @@ void PhysicsWorld::Solve() {
                 Shape sb = pb.shape;
                 sb.Translate(db - da);
                 s = physics::Distance(pa.shape, sb);
+                if (s.distance < 0.0f && pushAlongGround) {
+                    s.normal.y = 0.0f;
+                    float m = s.normal.magnitude();
+                    if (m < 0.05f) continue;  // one above the other: nothing to do on the ground
+                    s.normal /= m;
+                }
             }
             if (s.distance >= 0.0f) continue;
             float depth = -s.distance;

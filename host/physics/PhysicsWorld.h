@@ -25,6 +25,9 @@ public:
     float contactOffset = 0.01f;
     // Passes over the touching pairs per step when pushing bodies apart.
     int solverIterations = 6;
+    // Bodies are pushed apart along the ground only (everything stands on the ground plane):
+    // a push never lifts a unit or sinks it.
+    bool pushAlongGround = true;
 
     enum class PairKind : uint8_t { Trigger, Contact };
     struct PairEvent {

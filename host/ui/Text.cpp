@@ -85,7 +85,7 @@ void DecodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
 
 void ParseRichText(const std::string& text, bool rich, Color base, float size, std::vector<TextChar>& out) {
     out.clear();
-    std::vector<uint32_t> cps;
+    static thread_local std::vector<uint32_t> cps;  // reused: texts are laid out every frame
     DecodeUtf8(text, cps);
     Color colors[16];
     float sizes[16];

@@ -28,13 +28,15 @@ protected:
         dir = fs::temp_directory_path() /
               ("skirmora_prefs_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
         file = (dir / "sub" / "prefs.db").string();
         Prefs::SetPath(file);
     }
     void TearDown() override {
         Prefs::SetPath(Prefs::kMemoryOnly);
-        fs::remove_all(dir);
+        std::error_code ec;  // cleaning up never fails a test
+        fs::remove_all(dir, ec);
     }
     fs::path dir;
     std::string file;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the ranged unit templates and their animator controllers under content/.
 
-They share the humanoid of make-unit-content.py (its parts, locomotion, stagger and death). The
+They share the humanoid of melee_units.py (its parts, locomotion, stagger and death). The
 attack machine holds one shooting clip per kind: the arm comes up to aim, the clip raises
 AnimationEvent_AttackRanged at the frame the shot leaves and, for kinds that throw what they
 hold, AnimationEvent_Reload once a new one is in hand. A finished clip re-enters the machine, so
@@ -9,13 +9,13 @@ the clip's length is the kind's time between shots.
 
 Launch bands are tuned so that a shot arrives at about chest height over the whole band: a shot
 flies forward while turning its nose down at its projectile's rotateSpeed (see Projectiles/).
-Run from the repository root: scripts/make-ranged-content.py
+Run: tools/content/ranged_units.py
 """
 import importlib.util
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("units", os.path.join(HERE, "make-unit-content.py"))
+spec = importlib.util.spec_from_file_location("units", os.path.join(HERE, "melee_units.py"))
 units = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(units)
 
@@ -63,6 +63,27 @@ KINDS = {
 }
 
 
+# What each kind holds: a weapon in the right hand, or (for throwers) the thing thrown, shown at
+# the launch point, so hiding the launch point on a throw hides it until the reload event.
+LOOKS = {
+    "Bow": ("hand", "Cylinder", "#7A5230", [0.05, 0.6, 0.05]),
+    "Crossbow": ("hand", "Box", "#5A4632", [0.5, 0.08, 0.3]),
+    "Pistol": ("hand", "Box", "#2E2E2E", [0.08, 0.12, 0.25]),
+    "Musketeer": ("hand", "Cylinder", "#4A3626", [0.05, 0.6, 0.05]),
+    "M16": ("hand", "Box", "#1F1F1F", [0.08, 0.12, 0.7]),
+    "Commando": ("hand", "Box", "#2B3320", [0.08, 0.12, 0.6]),
+    "AxeThrower": ("held", "Box", "#9EA4AA", [0.06, 0.3, 0.25]),
+    "GrenadeThrower": ("held", "Sphere", "#3F4A2E", [0.22, 0.26, 0.22]),
+    "Ninja": ("held", "Box", "#9EA4AA", [0.25, 0.02, 0.25]),
+}
+
+
+def look(name):
+    _where, mesh, color, scale = LOOKS[name]
+    return {"name": "Look", "scale": scale,
+            "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "material": color}}]}
+
+
 def ranged_attacks(style):
     if style in KINDS:
         return [shoot_clip(*KINDS[style][8])]
@@ -82,12 +103,16 @@ def kind_template(name):
         "shouldRotate": rotate, "minRot": min_r, "maxRot": max_r}}
     pm = {"health": health, "damage": dmg, "runSpeed": run, "walkSpeed": walk, "hitDistance": hit,
           "walkDistance": hit + 4, "walkBackDistance": back, "playAudioType": audio, "weaponRanged": "Model/Weapon"}
+    shoot_point = {"name": "ShootPoint", "position": SHOOT_POINT}
+    overrides = [{"path": "Model", "children": [shoot_point, {"name": "Weapon", "components": [weapon]}]}]
+    if LOOKS[name][0] == "held":
+        shoot_point["children"] = [look(name)]
+    else:
+        overrides.append({"path": "Model/ArmR/HandR", "children": [look(name)]})
     return {"template": "Units/Parts/Humanoid", "name": name,
             "components": [{"type": "PlayerMovement", "fields": pm},
                            {"type": "Animator", "fields": {"controller": "Anim/Humanoid_" + name}}],
-            "overrides": [{"path": "Model", "children": [
-                {"name": "ShootPoint", "position": SHOOT_POINT},
-                {"name": "Weapon", "components": [weapon]}]}]}
+            "overrides": overrides}
 
 
 def main():

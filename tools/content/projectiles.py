@@ -3,12 +3,12 @@
 
 Every projectile is authored inactive so the stock a pool makes on creation is free. Its trigger
 collider lies along its flight (+z); its look is a child "Body" of primitive parts.
-Run from the repository root: scripts/make-projectile-content.py
+Run: tools/content/projectiles.py
 """
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 
 
 def write(path, data):
@@ -82,7 +82,7 @@ def explosion(name, radius, blast, rotate_speed, delay_stop, look_, effect, audi
 
 
 # rotateSpeed is the nose-down turn in degrees per second: with the weapons' launch bands
-# (make-ranged-content.py) a shot comes down at about chest height over its band.
+# (ranged_units.py) a shot comes down at about chest height over its band.
 PROJECTILES = {
     "ArrowBow": arrow("ArrowBow", [0.1, 0.1, 1.0], 30, True, True, arrow_body(0.9)),
     "ArrowCrossbow": arrow("ArrowCrossbow", [0.1, 0.1, 0.8], 8, True, True, arrow_body(0.6, "#5A4632")),
