@@ -4,6 +4,8 @@
 #include "game/battle/MenuFight.h"
 #include "game/battle/RegisterTypes.h"
 #include "host/core/Host.h"
+#include "host/core/Resources.h"
+#include "host/core/Template.h"
 #include "host/core/Transform.h"
 
 using namespace game;
@@ -72,3 +74,15 @@ TEST(MenuDuel, AFighterWithItsBlowsInARowHitsNoMoreUntilItIsHit) {
 }
 
 }  // namespace
+
+TEST(MenuDuel, TheAuthoredDuelsLoadAndOneIsShown) {
+    game::battle::RegisterTypes();
+    host::World world;
+    auto t = host::Resources::Load<host::Template>("Scenes/MenuFight");
+    ASSERT_TRUE(t) << "Scenes/MenuFight";
+    host::GameObject* menu = host::Instantiate(*t);
+    ASSERT_TRUE(menu);
+    auto* manager = menu->GetComponent<MenuFightManager>();
+    ASSERT_TRUE(manager && manager->fight1 && manager->fight2);
+    EXPECT_NE(manager->fight1->activeSelf(), manager->fight2->activeSelf());
+}
