@@ -5,7 +5,9 @@
 #include "game/armies/Level_Manager.h"
 #include "game/armies/RegisterTypes.h"
 #include "game/battle/BattleRunner.h"
+#include "game/battle/BattleLayers.h"
 #include "game/battle/GameController.h"
+#include "game/battle/RangedBattleParts.h"
 #include "game/battle/RegisterTypes.h"
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/LayerMask.h"
@@ -34,7 +36,7 @@ bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error)
     armies::RegisterTypes();
     world_->MakeCurrent();
     host::Random::InitState(options.seed);
-    host::LayerMask::SetLayerName(8, "Bot");
+    battle::SetupBattleLayers();
 
     host::GameObject& sound = world_->CreateObject("AudioBattleManager");
     sound.SetTag("AudioBattleManager");
@@ -42,6 +44,7 @@ bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error)
     host::GameObject& gc = world_->CreateObject("GameController");
     gc.SetTag("GameController");
     controller_ = &gc.AddComponent<GameController>();
+    SpawnRangedBattleParts(controller_);  // projectile pools and effect sets, before any unit
 
     // The manager is made under an inactive holder so its authored values can be adjusted
     // before its start-up runs on activation.
