@@ -15,24 +15,42 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
 
     // World placement.
-    Vector3 position() const;
+    Vector3 position() const {
+        Refresh();
+        return worldPosition_;
+    }
     void SetPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        Refresh();
+        return worldRotation_;
+    }
     void SetRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        Refresh();
+        return worldScale_;
+    }
     void SetPositionAndRotation(Vector3 p, Quaternion q);
 
     // Local placement.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p);
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q);
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        MarkDirty();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s);
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        MarkDirty();
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
@@ -72,8 +90,15 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    void MarkDirty();
-    void Refresh() const;
+    // Hot paths (bones are posed and read every frame): only the stale case leaves the header.
+    void MarkDirty() {
+        if (!dirty_) MarkSubtreeDirty();
+    }
+    void Refresh() const {
+        if (dirty_) RefreshWorld();
+    }
+    void MarkSubtreeDirty();
+    void RefreshWorld() const;
 
     GameObject* gameObject_ = nullptr;
     Transform* parent_ = nullptr;
