@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a GameObject: local position, rotation and scale under a parent, with the world
 // values derived on demand. A change marks the subtree stale; reading recomputes from the top.
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -36,11 +37,13 @@ public:
     // Local placement.
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
+        if (SameBits(localPosition_, p)) return;
         localPosition_ = p;
         MarkDirty();
     }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
+        if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
         MarkDirty();
     }
@@ -48,6 +51,7 @@ public:
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
+        if (SameBits(localScale_, s)) return;
         localScale_ = s;
         MarkDirty();
     }
@@ -98,6 +102,12 @@ private:
         if (dirty_) RefreshWorld();
     }
     void MarkSubtreeDirty();
+    // Setting a local value to exactly what it holds changes nothing below it (a held pose sets
+    // every bone to the same values frame after frame), so the subtree stays fresh.
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
     void RefreshWorld() const;
 
     GameObject* gameObject_ = nullptr;
