@@ -149,18 +149,24 @@ const PlayerMovement* Targetable(const BotInfo* b, const PlayerMovement* localPm
 
 BotInfo* GameController::GetNearestTarget(host::Vector3 pos, const PlayerMovement* localPm) const {
     float best = std::numeric_limits<float>::infinity();
+    float bestSq = best;  // the squared distance `best` was taken from
     BotInfo* ground = nullptr;
     BotInfo* flyer = nullptr;
     for (const auto& e : bots) {
         const PlayerMovement* pm = Targetable(e.second, localPm);
         if (!pm) continue;
-        float d = host::Vector3::Distance(pos, e.second->transform->position());
+        // The root is monotonic, so a larger square can never give a nearer distance: skip it
+        // before paying for the root. Equal squares still go through the exact comparison.
+        float sq = host::Vector3::SqrDistance(pos, e.second->transform->position());
+        if (sq > bestSq) continue;
+        float d = host::Mathf::Sqrt(sq);
         if (!(d < best)) continue;
         if (pm->currentMovementState == MovementState::START_FLYING) {
             flyer = e.second;
         } else {
             ground = e.second;
             best = d;
+            bestSq = sq;
         }
     }
     return ground ? ground : flyer;

@@ -7,15 +7,13 @@
 
 namespace host {
 
-void Transform::MarkDirty() {
+void Transform::MarkSubtreeDirty() {
     // Invariant: a stale transform has only stale descendants, so the walk stops early.
-    if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::Refresh() const {
-    if (!dirty_) return;
+void Transform::RefreshWorld() const {
     if (parent_) {
         parent_->Refresh();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
@@ -27,21 +25,6 @@ void Transform::Refresh() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
-}
-
-Vector3 Transform::position() const {
-    Refresh();
-    return worldPosition_;
-}
-
-Quaternion Transform::rotation() const {
-    Refresh();
-    return worldRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-    Refresh();
-    return worldScale_;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -57,21 +40,6 @@ void Transform::SetRotation(Quaternion q) {
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     SetPosition(p);
     SetRotation(q);
-}
-
-void Transform::SetLocalPosition(Vector3 p) {
-    localPosition_ = p;
-    MarkDirty();
-}
-
-void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q;
-    MarkDirty();
-}
-
-void Transform::SetLocalScale(Vector3 s) {
-    localScale_ = s;
-    MarkDirty();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a GameObject: local position, rotation and scale under a parent, with the world
 // values derived on demand. A change marks the subtree stale; reading recomputes from the top.
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -15,24 +16,45 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
 
     // World placement.
-    Vector3 position() const;
+    Vector3 position() const {
+        Refresh();
+        return worldPosition_;
+    }
     void SetPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        Refresh();
+        return worldRotation_;
+    }
     void SetRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        Refresh();
+        return worldScale_;
+    }
     void SetPositionAndRotation(Vector3 p, Quaternion q);
 
     // Local placement.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p);
+    void SetLocalPosition(Vector3 p) {
+        if (SameBits(localPosition_, p)) return;
+        localPosition_ = p;
+        MarkDirty();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q);
+    void SetLocalRotation(Quaternion q) {
+        if (SameBits(localRotation_, q)) return;
+        localRotation_ = q;
+        MarkDirty();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s);
+    void SetLocalScale(Vector3 s) {
+        if (SameBits(localScale_, s)) return;
+        localScale_ = s;
+        MarkDirty();
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
@@ -72,8 +94,21 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    void MarkDirty();
-    void Refresh() const;
+    // Hot paths (bones are posed and read every frame): only the stale case leaves the header.
+    void MarkDirty() {
+        if (!dirty_) MarkSubtreeDirty();
+    }
+    void Refresh() const {
+        if (dirty_) RefreshWorld();
+    }
+    void MarkSubtreeDirty();
+    // Setting a local value to exactly what it holds changes nothing below it (a held pose sets
+    // every bone to the same values frame after frame), so the subtree stays fresh.
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    void RefreshWorld() const;
 
     GameObject* gameObject_ = nullptr;
     Transform* parent_ = nullptr;

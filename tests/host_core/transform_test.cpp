@@ -32,6 +32,29 @@ TEST(Transform, ChildFollowsParentPlacement) {
     ExpectNear(p.right(), {0, 0, -1});
 }
 
+// A held pose sets every bone to the value it already has; the bones below must still follow
+// whatever else moved, before and after.
+TEST(Transform, ReSettingAHeldLocalValueKeepsDescendantsCurrent) {
+    World w;
+    Transform& root = w.CreateObject("Root").transform();
+    Transform& bone = w.CreateObject("Bone", &root).transform();
+    Transform& tip = w.CreateObject("Tip", &bone).transform();
+    bone.SetLocalPosition({0, 1, 0});
+    tip.SetLocalPosition({0, 0, 1});
+    ExpectNear(tip.position(), {0, 1, 1});
+    root.SetPosition({5, 0, 0});
+    bone.SetLocalPosition({0, 1, 0});  // held while the root moved: the tip still follows
+    ExpectNear(tip.position(), {5, 1, 1});
+    bone.SetLocalRotation(bone.localRotation());
+    tip.SetLocalScale(tip.localScale());
+    ExpectNear(tip.position(), {5, 1, 1});
+    bone.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    ExpectNear(tip.position(), {6, 1, 0});
+    bone.SetLocalScale({2, 2, 2});
+    bone.SetLocalScale({2, 2, 2});
+    ExpectNear(tip.position(), {7, 1, 0});
+}
+
 TEST(Transform, ReparentKeepsOrDropsWorldPlacement) {
     World w;
     Transform& a = w.CreateObject("A").transform();
