@@ -6,6 +6,7 @@
 #include "game/armies/RegisterTypes.h"
 #include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
+#include "game/battle/RangedBattleParts.h"
 #include "game/battle/RegisterTypes.h"
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/LayerMask.h"
@@ -64,6 +65,8 @@ bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error)
     host::GameObject& gc = world_->CreateObject("GameController");
     gc.SetTag("GameController");
     controller_ = &gc.AddComponent<GameController>();
+    // Projectile pools and effect sets before any unit, which finds its pool on creation.
+    SpawnRangedBattleParts(controller_);
 
     // The manager is made under an inactive holder so its authored values can be adjusted
     // before its start-up runs on activation.

@@ -1,7 +1,7 @@
 #pragma once
 // A headless battle scene built around the army manager, for the runner and the benchmark:
-// the battle controller, the battle sound manager and a Level_Manager whose start-up fills the
-// pools from the unit templates.
+// the battle controller, the battle sound manager, the projectile pools and a Level_Manager
+// whose start-up fills the unit pools from the unit templates.
 //
 // The manager comes from its authored template ("Armies/Level_Manager") when that loads whole;
 // when only some kinds' unit templates are missing, from the same file with those kinds left
