@@ -178,6 +178,7 @@ void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysB
     // Blocking keeps the damage; it only spares the stagger.
     if (canAlwaysBeBlocked || (canBeBlocked && canBlock)) return;
     if (specialBotType == SpecialBotType::GIANT || IsRider() || isBoss) return;
+    if (currentMovementState == MovementState::START_FLYING) return;  // a stagger would end the flight's state
     Animation_GetHit();
 }
 

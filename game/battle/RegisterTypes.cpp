@@ -5,6 +5,7 @@
 #include "game/battle/BasicPoolManager.h"
 #include "game/battle/FlyAnimation.h"
 #include "game/battle/GameController.h"
+#include "game/battle/MenuFight.h"
 #include "game/battle/Particles_Manager.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/battle/RandomAnim_Attack.h"
@@ -139,6 +140,11 @@ void RegisterTypes() {
     TypeRegistry::Register<WeaponMelee>("WeaponMelee");
     TypeRegistry::Register<WeaponBomb>("WeaponBomb");
     TypeRegistry::Register<AnimationEvents>("AnimationEvents");
+    TypeRegistry::Register<FlyAnimation>("FlyAnimation");
+    TypeRegistry::Register<PlayerMovement_MainMenu>("PlayerMovement_MainMenu");
+    TypeRegistry::Register<WeaponMelee_MainMenu>("WeaponMelee_MainMenu");
+    TypeRegistry::Register<MenuFightManager>("MenuFightManager");
+    TypeRegistry::Register<MenuFightReset>("MenuFightReset");
     TypeRegistry::Register<SpecialBot_Cannon>("SpecialBot_Cannon");
     TypeRegistry::Register<SpecialBot_Catapult>("SpecialBot_Catapult");
     TypeRegistry::Register<SpecialBot_Ballista>("SpecialBot_Ballista");

@@ -1,6 +1,8 @@
 // The headless battle runner: army files, and whole battles replaying exactly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,6 +59,33 @@ INSTANTIATE_TEST_SUITE_P(
                               "unknown field \"hp\""}));
 
 TEST(Runner, KindWithoutATemplateIsRefusedBeforeAnythingRuns) {
+    // The game's content without the ice dragon's template.
+    namespace fs = std::filesystem;
+    const std::string root = host::Resources::ContentRoot();
+    const fs::path tmp = fs::temp_directory_path() / "skirmora_runner_missing_kind";
+    fs::remove_all(tmp);
+    fs::create_directories(tmp / "Units");
+    for (const auto& e : fs::directory_iterator(root))
+        if (e.path().filename() != "Units") fs::create_directory_symlink(fs::absolute(e.path()), tmp / e.path().filename());
+    for (const auto& e : fs::directory_iterator(fs::path(root) / "Units"))
+        if (e.path().filename() != "IceDragon.json") {
+            if (e.is_directory())
+                fs::create_directory_symlink(fs::absolute(e.path()), tmp / "Units" / e.path().filename());
+            else
+                fs::create_symlink(fs::absolute(e.path()), tmp / "Units" / e.path().filename());
+        }
+    host::Resources::UnloadAll();
+    host::Resources::SetContentRoot(tmp.string());
+    struct Restore {
+        std::string root;
+        fs::path tmp;
+        ~Restore() {
+            host::Resources::UnloadAll();
+            host::Resources::SetContentRoot(root);
+            std::error_code ec;
+            fs::remove_all(tmp, ec);
+        }
+    } restore{root, tmp};
     ArmyFile army;
     std::string error;
     ASSERT_TRUE(ArmyFile::Parse("{\"player\": [{\"kind\": \"Knight\", \"x\": -5, \"z\": 0}],"

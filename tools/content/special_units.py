@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Writes content/Units/<kind>.json for the special kinds: siege crews with their engine, the
+shield bearer, the giant, the two riders with their horse, and the five bosses. Run from the
+repository root; the JSON is the authored content."""
+import json
+
+def box(name, pos, scale, colour, **extra):
+    o = {"name": name, "position": pos, "scale": scale,
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "material": colour}}]}
+    o.update(extra)
+    return o
+
+def melee_weapon(name, size, center, penetration=1, blocked=True):
+    return {"name": name, "layer": 9, "components": [
+        {"type": "WeaponMelee", "fields": {"penetration": penetration, "canBeBlocked": blocked}},
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": size, "center": center}}]}
+
+def ranged_weapon(kind, start, min_dist, max_dist, speed=(14, 26), rot=(3.0, -11.0), change=True):
+    return {"name": "Weapon", "components": [{"type": "WeaponRanged", "fields": {
+        "projectileStartTransform": start, "rangedWeaponType": kind, "minDist": min_dist,
+        "maxDist": max_dist, "shouldChangeSpeed": change, "minSpeed": speed[0], "maxSpeed": speed[1],
+        "shouldRotate": change, "minRot": rot[0], "maxRot": rot[1]}}]}
+
+def unit(name, pm, controller, colour, overrides, components=()):
+    return {"template": "Units/Parts/Humanoid", "name": name,
+            "components": [{"type": "PlayerMovement", "fields": pm},
+                           {"type": "Animator", "fields": {"controller": controller}}] + list(components),
+            "overrides": [{"path": "Model/Body", "components": [
+                {"type": "MeshRenderer", "fields": {"material": colour}}]}] + overrides}
+
+def siege(name, kind, audio, record, price_stats, engine_colour, hit, walk, weapon_kind, speed):
+    # The crew pushes its engine in front of it; the launch point sits on the engine so that
+    # shots follow the engine's aim.
+    health, damage = price_stats
+    engine = {"name": "Engine", "position": [0, 0, 1.2], "children": [
+        box("Frame", [0, 0.4, 0], [0.9, 0.4, 1.4], engine_colour),
+        box("Barrel", [0, 0.8, 0.3], [0.35, 0.35, 1.3], "#3A3A3A"),
+        box("WheelL", [-0.55, 0.35, 0], [0.1, 0.7, 0.7], "#5A3A1A"),
+        box("WheelR", [0.55, 0.35, 0], [0.1, 0.7, 0.7], "#5A3A1A"),
+        {"name": "ShootPoint", "position": [0, 0.9, 1.1]}],
+        "components": [{"type": "BoxCollider", "fields": {"size": [1.0, 1.0, 1.6], "center": [0, 0.5, 0]}},
+                       {"type": "Animator", "fields": {"controller": "Anim/SiegePart"}},
+                       {"type": "AnimationEvents", "fields": {"playerMovement": "."}}]}
+    weapon = ranged_weapon(weapon_kind, "Engine/ShootPoint", 5, hit, speed=speed, rot=(0, 0), change=False)
+    pm = {"health": health, "damage": damage, "runSpeed": 0.05, "walkSpeed": 0.02, "hitDistance": hit,
+          "walkDistance": walk, "walkBackDistance": 1.5, "playAudioType": audio, "specialBotType": kind,
+          record: {"animator": "Engine", "transform": "Engine", "collider": "Engine"}, "weaponRanged": "Model/Weapon"}
+    return unit(name, pm, "Anim/Humanoid_Bow", "#6B5B3E",
+                [{"path": ".", "children": [engine]}, {"path": "Model", "children": [weapon]}])
+
+def rider(name, kind, colour, pm_extra, weapon_override):
+    horse = {"name": "Horse", "position": [0, 0, 0], "children": [
+        box("HorseBody", [0, 0.9, 0], [0.6, 0.7, 1.8], "#6B4423"),
+        box("HorseHead", [0, 1.4, 1.0], [0.35, 0.5, 0.6], "#6B4423")]}
+    pm = {"health": 260, "damage": 26, "runSpeed": 0.2, "walkSpeed": 0.05, "hitDistance": 2.0,
+          "walkDistance": 6.0, "walkBackDistance": 0.5, "playAudioType": "BATTLE", "specialBotType": kind}
+    pm.update(pm_extra)
+    return unit(name, pm, "Anim/Humanoid_Spear", colour,
+                [{"path": ".", "children": [horse]}, {"path": "Model", "position": [0, 0.8, 0]}] + weapon_override)
+
+# The siege engine's own controller: it rolls while the crew pushes, fires when the crew's attack
+# clip pulls the trigger (its firing clip hands the shot back to the crew through the engine's
+# AnimationEvents), and falls apart when the crew dies.
+def spin(path, turns):
+    return {"path": path, "property": "localRotation",
+            "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.5, "v": [180 * turns, 0, 0]}, {"t": 1.0, "v": [360 * turns, 0, 0]}]}
+siege_controller = {
+    "parameters": [{"name": "Move", "type": "bool"}, {"name": "MoveBack", "type": "bool"},
+                   {"name": "Attack", "type": "trigger"}, {"name": "Die", "type": "trigger"}],
+    "defaultState": "Idle",
+    "states": [
+        {"name": "Idle", "clip": {"length": 1.0, "loop": True, "tracks": []}, "loop": True},
+        {"name": "Move", "clip": {"length": 1.0, "loop": True, "tracks": [spin("WheelL", 1), spin("WheelR", 1)]},
+         "loop": True},
+        {"name": "MoveBack", "clip": {"length": 1.0, "loop": True, "tracks": [spin("WheelL", -1), spin("WheelR", -1)]},
+         "loop": True},
+        {"name": "Fire", "clip": {"length": 0.8, "tracks": [
+            {"path": "Barrel", "property": "localPosition",
+             "keys": [{"t": 0, "v": [0, 0.8, 0.3]}, {"t": 0.1, "v": [0, 0.8, -0.1]}, {"t": 0.8, "v": [0, 0.8, 0.3]}]}],
+            "events": [{"time": 0.05, "function": "AnimationEvent_AttackRanged"}]}},
+        {"name": "Die", "clip": {"length": 1.0, "tracks": [
+            {"path": "Barrel", "property": "localRotation", "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.6, "v": [25, 0, 0]}]}]}},
+    ],
+    "transitions": [
+        {"from": "Idle", "to": "Fire", "conditions": [{"param": "Attack", "mode": "if"}]},
+        {"from": "Move", "to": "Fire", "conditions": [{"param": "Attack", "mode": "if"}]},
+        {"from": "Idle", "to": "Move", "conditions": [{"param": "Move", "mode": "if"}]},
+        {"from": "Idle", "to": "MoveBack", "conditions": [{"param": "MoveBack", "mode": "if"}]},
+        {"from": "Move", "to": "Idle", "conditions": [{"param": "Move", "mode": "ifNot"}]},
+        {"from": "MoveBack", "to": "Idle", "conditions": [{"param": "MoveBack", "mode": "ifNot"}]},
+        {"from": "Fire", "to": "Idle", "exitTime": 1.0},
+    ],
+    "anyStateTransitions": [{"to": "Die", "conditions": [{"param": "Die", "mode": "if"}], "canTransitionToSelf": False}],
+}
+with open("content/Anim/SiegePart.json", "w") as f:
+    json.dump(siege_controller, f, indent=1)
+    f.write("\n")
+
+units = {}
+units["CannonMan"] = siege("CannonMan", "CANNON", "CANNON", "specialBot_Cannon", (160, 60), "#4A4A4A", 26, 30,
+                           "CANNON", (24, 24))
+units["CatapultMan"] = siege("CatapultMan", "CATAPULT", "CATAPULT", "specialBot_Catapult", (170, 80), "#7A5230",
+                             30, 34, "CATAPULT", (20, 20))
+units["BallistaMan"] = siege("BallistaMan", "BALLISTA", "BALLISTA", "specialBot_Ballista", (150, 55), "#8B6B3A",
+                             28, 32, "BALLISTA", (30, 30))
+
+units["Shield"] = unit("Shield", {
+    "health": 240, "damage": 16, "runSpeed": 0.08, "walkSpeed": 0.025, "hitDistance": 1.7, "walkDistance": 5.0,
+    "walkBackDistance": 0.9, "canBlock": True, "playAudioType": "BATTLE", "specialBotType": "SHIELD",
+    "specialBot_Shield": {"shield": "Model/ArmL/HandL/ShieldPlate", "maxArrows": 6},
+    "weaponMelee": "Model/ArmR/HandR/Sword"}, "Anim/Humanoid_Melee", "#4F6D7A", [
+    {"path": "Model/ArmL/HandL", "children": [box("ShieldPlate", [0, -0.3, 0.35], [0.9, 1.2, 0.1], "#8C8C8C",
+        tag="Shield", layer=8)]},
+    {"path": "Model/ArmR/HandR", "children": [melee_weapon("Sword", [0.3, 0.9, 0.3], [0, -0.45, 0])]}])
+
+units["Giant"] = unit("Giant", {
+    "health": 1400, "damage": 70, "runSpeed": 0.06, "walkSpeed": 0.025, "hitDistance": 2.8, "walkDistance": 6.0,
+    "walkBackDistance": 1.0, "playAudioType": "GIANT", "specialBotType": "GIANT",
+    "weaponMelee": "Model/ArmR/HandR/FistR", "weaponMelee2": "Model/ArmL/HandL/FistL"},
+    "Anim/Humanoid_Heavy", "#7D6B5D", [
+    {"path": "Model", "scale": [2.2, 2.2, 2.2]},
+    {"path": "Model/ArmR/HandR", "children": [melee_weapon("FistR", [0.6, 0.6, 0.6], [0, -0.2, 0], 3, False)]},
+    {"path": "Model/ArmL/HandL", "children": [melee_weapon("FistL", [0.6, 0.6, 0.6], [0, -0.2, 0], 3, False)]}])
+
+units["HorseMan"] = rider("HorseMan", "HORSE", "#A0522D", {"weaponMelee": "Model/ArmR/HandR/Lance"},
+    [{"path": "Model/ArmR/HandR", "children": [melee_weapon("Lance", [0.25, 0.25, 2.2], [0, -0.2, 1.0], 2, False)]}])
+units["RangedHorseMan"] = rider("RangedHorseMan", "RANGED_HORSEMAN", "#8B7D3A", {
+    "hitDistance": 16, "walkDistance": 20, "damage": 22, "weaponRanged": "Model/Weapon",
+    "playAudioType": "ARROW"},
+    [{"path": "Model", "children": [{"name": "ShootPoint", "position": [0.3, 1.45, 0.55]},
+                                    ranged_weapon("RANGED_HORSEMAN", "Model/ShootPoint", 5, 16)]}])
+
+def dragon(name, kind, colour, pm_extra, extra_children):
+    body = [box("DragonBody", [0, 1.2, 0], [1.4, 1.2, 3.0], colour),
+            box("WingL", [-1.6, 1.8, 0], [2.2, 0.1, 1.4], colour),
+            box("WingR", [1.6, 1.8, 0], [2.2, 0.1, 1.4], colour),
+            box("DragonHead", [0, 1.9, 1.8], [0.6, 0.6, 0.9], colour)] + extra_children
+    pm = {"health": 3000, "damage": 40, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 4.0,
+          "walkDistance": 8.0, "walkBackDistance": 1.0, "isBoss": True, "specialBotType": kind,
+          "flyAnimation": "."}
+    pm.update(pm_extra)
+    controller = "Anim/Humanoid_Bow" if kind == "DRAGON_PROJECTILE" else "Anim/Humanoid_Heavy"
+    return unit(name, pm, controller, colour,
+                [{"path": "Model", "children": body}],
+                [{"type": "FlyAnimation", "fields": {"playerMovement": ".", "maxX": 40, "maxY": 5, "maxZ": 15}}])
+
+units["FireDragon"] = dragon("FireDragon", "DRAGON", "#B22222", {
+    "playAudioType": "DRAGON", "weaponMelee": "Model/Flame",
+    "specialBot_Dragon": {"weapon": "Model/Flame"}},
+    [dict(melee_weapon("Flame", [1.0, 1.0, 1.0], [0, 0, 0.5], 99, False), position=[0, 1.9, 2.2],
+          scale=[1, 1, 0])])
+units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", "#5DADE2", {
+    "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
+    [{"name": "ShootPoint", "position": [0, 1.9, 2.4]},
+     ranged_weapon("ICE_DRAGON", "Model/ShootPoint", 4, 18, speed=(22, 22), rot=(0, 0), change=False)])
+
+units["Mage"] = unit("Mage", {
+    "health": 1600, "damage": 60, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 18, "walkDistance": 22,
+    "walkBackDistance": 2.0, "isBoss": True, "playAudioType": "MAGE", "specialBotType": "MAGE",
+    "weaponRanged": "Model/Weapon", "weaponRanged2": "Model/Weapon2"}, "Anim/Humanoid_Bow", "#5B2C6F", [
+    {"path": "Model", "scale": [1.3, 1.3, 1.3], "children": [
+        {"name": "ShootPoint", "position": [0.3, 1.6, 0.6]},
+        ranged_weapon("MAGE1", "Model/ShootPoint", 4, 18, speed=(20, 20), rot=(0, 0), change=False),
+        dict(ranged_weapon("MAGE1", "Model/ShootPoint", 4, 18, speed=(16, 16), rot=(0, 0), change=False),
+             name="Weapon2")]}])
+
+units["Guard"] = unit("Guard", {
+    "health": 2600, "damage": 55, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 2.4, "walkDistance": 6.0,
+    "walkBackDistance": 1.0, "canBlock": True, "isBoss": True, "playAudioType": "BATTLE",
+    "weaponMelee": "Model/ArmR/HandR/Halberd"}, "Anim/Humanoid_Heavy", "#C9A227", [
+    {"path": "Model", "scale": [1.5, 1.5, 1.5]},
+    {"path": "Model/ArmR/HandR", "children": [melee_weapon("Halberd", [0.4, 2.0, 0.4], [0, -0.8, 0], 3)]}])
+
+units["Rider"] = rider("Rider", "HORSE", "#2C3E50", {
+    "health": 2400, "damage": 60, "isBoss": True, "weaponMelee": "Model/ArmR/HandR/Lance"},
+    [{"path": "Model/ArmR/HandR", "children": [melee_weapon("Lance", [0.3, 0.3, 2.6], [0, -0.2, 1.2], 4, False)]}])
+
+for k, v in units.items():
+    with open("content/Units/%s.json" % k, "w") as f:
+        json.dump(v, f, indent=1)
+        f.write("\n")
