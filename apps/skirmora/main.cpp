@@ -42,16 +42,20 @@ struct Options {
     float yaw = 0, pitch = 26, distance = 36;
 };
 
-// Deals the next battle a little after the controller has called the last one.
+// Deals the next battle a little after the controller has called the last one, or when one
+// has dragged on for `maxSeconds` (units that cannot reach each other).
 class BattleRestarter : public host::Component {
 public:
     game::Level_Manager* manager = nullptr;
     game::GameController* controller = nullptr;
+    float maxSeconds = 240;
     int seenGameOvers = 0;
     float overSince = -1;
 
     void Update() override {
-        if (controller->gameOverCalls == seenGameOvers && controller->canPlay) return;
+        bool over = controller->gameOverCalls != seenGameOvers || !controller->canPlay ||
+                    host::Time::time() - controller->beginTime > maxSeconds;
+        if (!over) return;
         if (overSince < 0) overSince = host::Time::time();
         if (host::Time::time() - overSince < 2.0f) return;
         seenGameOvers = controller->gameOverCalls;
