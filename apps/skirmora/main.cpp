@@ -1,22 +1,31 @@
-// Skirmora, the game. Until the screens are wired it shows a generated demo battle in a window
-// (drag to orbit, wheel to zoom, Escape quits), or without a display runs it headless.
+// Skirmora, the game. Until the screens are wired it shows a generated battle (the profiling
+// army, every troop kind that has a unit template) on the Ruins look in a window (drag to
+// orbit, wheel to zoom, Escape quits) and deals a new one when a battle ends; without a display
+// it runs headless.
 //
 //   skirmora                                   the window
 //   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
 //            [--size 1280x720] [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE]
 //   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
 //   (exit code 77: no graphics context could be made, so no picture)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "DemoBattle.h"
+#include "OrbitCamera.h"
 #include "UiDemo.h"
+#include "game/armies/ArmyBattleScene.h"
+#include "game/armies/DevBattles.h"
+#include "game/armies/Level_Manager.h"
+#include "game/battle/GameController.h"
 #include "host/core/Host.h"
 #include "host/platform/Input.h"
 #include "host/platform/Loop.h"
 #include "host/platform/Window.h"
+#include "host/render/Camera.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/Renderer.h"
 
@@ -26,13 +35,58 @@ void Usage() {
                  "usage: skirmora [--ui-demo] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N] [--units N]\n"
                  "                [--orbit YAW,PITCH,DISTANCE]\n");
 }
+
+struct Options {
+    uint64_t seed = 1;
+    int unitsPerSide = 150;
+    float yaw = 0, pitch = 26, distance = 36;
+};
+
+// Deals the next battle a little after the controller has called the last one, or when one
+// has dragged on for `maxSeconds` (units that cannot reach each other).
+class BattleRestarter : public host::Component {
+public:
+    game::Level_Manager* manager = nullptr;
+    game::GameController* controller = nullptr;
+    float maxSeconds = 240;
+    int seenGameOvers = 0;
+    float overSince = -1;
+
+    void Update() override {
+        bool over = controller->gameOverCalls != seenGameOvers || !controller->canPlay ||
+                    host::Time::time() - controller->beginTime > maxSeconds;
+        if (!over) return;
+        if (overSince < 0) overSince = host::Time::time();
+        if (host::Time::time() - overSince < 2.0f) return;
+        seenGameOvers = controller->gameOverCalls;
+        overSince = -1;
+        host::Log::Line("Skirmora: next battle");
+        game::RestartProfileBattle(*manager, *controller);
+    }
+};
+
+void AddViewer(host::World& world, const Options& options) {
+    host::GameObject& sun = world.CreateObject("Directional Light");
+    sun.transform().SetEulerAngles({52, -35, 0});
+    sun.AddComponent<host::Light>().intensity = 0.8f;
+
+    host::GameObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<host::Camera>().farClipPlane = 600;
+    auto& orbit = cam.AddComponent<demo::OrbitCamera>();
+    orbit.yaw = options.yaw;
+    orbit.pitch = options.pitch;
+    orbit.distance = options.distance;
+    orbit.Place();
+    cam.AddComponent<demo::QuitOnBack>();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string shot;
     double at = 0;
     int width = 1280, height = 720;
-    demo::Options options;
+    Options options;
     bool uiDemo = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -64,21 +118,42 @@ int main(int argc, char** argv) {
         }
     }
 
-    host::World world;
     host::RegisterRenderTypes();
     host::Screen::SetSize(width, height);
+    if (!shot.empty()) host::Application::SetHeadless(true);
+
+    std::unique_ptr<host::World> uiWorld;
+    std::unique_ptr<game::ArmyBattleScene> scene;
+    host::World* world = nullptr;
     if (uiDemo) {
-        if (!demo::BuildUiDemo(world)) return 1;
+        uiWorld = std::make_unique<host::World>();
+        world = uiWorld.get();
+        if (!demo::BuildUiDemo(*world)) return 1;
     } else {
-        demo::Build(world, options);
+        scene = std::make_unique<game::ArmyBattleScene>();
+        game::ArmySceneOptions so;
+        so.seed = options.seed;
+        std::string error;
+        if (!scene->Build(so, error)) {
+            std::fprintf(stderr, "skirmora: no battle (%s)\n", error.c_str());
+            return 1;
+        }
+        world = &scene->world();
+        game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
+        game::Level_Manager& lm = scene->manager();
+        game::StartProfileBattle(lm, size.percent, size.sides, {});
+        lm.SetStateFog(true);
+        AddViewer(*world, options);
+        host::GameObject& director = world->CreateObject("Battle Restarter");
+        auto& restarter = director.AddComponent<BattleRestarter>();
+        restarter.manager = &lm;
+        restarter.controller = &scene->controller();
     }
 
     if (!shot.empty()) {
         // A seeded battle at a fixed frame time: the same picture on every run.
-        host::Application::SetHeadless(true);
-        host::Screen::SetSize(width, height);
-        host::HeadlessLoop::Run(world, 1, 1.0f / 60.0f);
-        if (at > 0) host::HeadlessLoop::RunSeconds(world, at, 1.0f / 60.0f);
+        host::HeadlessLoop::Run(*world, 1, 1.0f / 60.0f);
+        if (at > 0) host::HeadlessLoop::RunSeconds(*world, at, 1.0f / 60.0f);
         std::string why;
         if (!host::gfx::EnsureContext(why)) {
             // A distinct code, so test runners can report "skipped" rather than "failed".
@@ -89,15 +164,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "skirmora: no screenshot written\n");
             return 1;
         }
-        std::printf("skirmora: wrote %s (%d x %d) at %.2f s\n", shot.c_str(), width, height, world.time().time);
+        std::printf("skirmora: wrote %s (%d x %d) at %.2f s\n", shot.c_str(), width, height, world->time().time);
         return 0;
     }
 
     std::string why;
     host::WindowSettings ws;
-    if (host::WindowLoop::Run(world, ws, {}, &why)) return 0;
+    if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
     std::printf("Skirmora: no window (%s), running the battle headless for 60 s of game time.\n", why.c_str());
-    long frames = host::HeadlessLoop::RunSeconds(world, 60.0, 1.0f / 60.0f);
-    std::printf("Skirmora: ran %ld frames, game time %.2f s.\n", frames, world.time().time);
+    long frames = host::HeadlessLoop::RunSeconds(*world, 60.0, 1.0f / 60.0f);
+    std::printf("Skirmora: ran %ld frames, game time %.2f s.\n", frames, world->time().time);
     return 0;
 }

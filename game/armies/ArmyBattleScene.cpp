@@ -21,7 +21,29 @@ namespace game {
 
 namespace {
 constexpr const char* kManagerTemplate = "Armies/Level_Manager";
+
+// The authored manager with the unit template of every kind that has none in this build left
+// empty, so the rest of the file (grid, looks, decorations) still loads. Null when the file
+// is missing or bad for another reason.
+std::shared_ptr<host::Template> ManagerWithoutMissingUnits() {
+    auto text = host::Resources::ReadFile(kManagerTemplate, {".json"}, "army manager");
+    if (!text) return nullptr;
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("components") || !doc["components"].is_array() ||
+        doc["components"].empty() || !doc["components"][0].contains("fields"))
+        return nullptr;
+    nlohmann::json& fields = doc["components"][0]["fields"];
+    for (int k = 0; k < kArmyKindCount; ++k) {
+        std::string name(AllArmyKinds()[k].name);
+        if (!fields.contains(name) || !fields[name].is_object()) continue;
+        nlohmann::json& rec = fields[name];
+        if (rec.contains("GO") && rec["GO"].is_string() &&
+            !host::Resources::Resolve(rec["GO"].get<std::string>(), {".json"}))
+            rec["GO"] = nullptr;
+    }
+    return host::Template::FromJson(doc.dump(), kManagerTemplate);
 }
+}  // namespace
 
 ArmyBattleScene::ArmyBattleScene() : world_(std::make_unique<host::World>()) {}
 
@@ -44,7 +66,8 @@ bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error)
     host::GameObject& gc = world_->CreateObject("GameController");
     gc.SetTag("GameController");
     controller_ = &gc.AddComponent<GameController>();
-    SpawnRangedBattleParts(controller_);  // projectile pools and effect sets, before any unit
+    // Projectile pools and effect sets before any unit, which finds its pool on creation.
+    SpawnRangedBattleParts(controller_);
 
     // The manager is made under an inactive holder so its authored values can be adjusted
     // before its start-up runs on activation.
@@ -55,6 +78,12 @@ bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error)
         manager_ = g ? g->GetComponent<Level_Manager>() : nullptr;
         fromTemplate_ = manager_ != nullptr;
     }
+    if (!manager_)
+        if (auto t = ManagerWithoutMissingUnits()) {
+            host::GameObject* g = host::Instantiate(*t, &holder_->transform());
+            manager_ = g ? g->GetComponent<Level_Manager>() : nullptr;
+            fromTemplate_ = manager_ != nullptr;
+        }
     if (!manager_ && !BuildInCode(error)) return false;
 
     kindsAvailable_ = 0;

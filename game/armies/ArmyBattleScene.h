@@ -1,11 +1,12 @@
 #pragma once
 // A headless battle scene built around the army manager, for the runner and the benchmark:
-// the battle controller, the battle sound manager and a Level_Manager whose start-up fills the
-// pools from the unit templates.
+// the battle controller, the battle sound manager, the projectile pools and a Level_Manager
+// whose start-up fills the unit pools from the unit templates.
 //
-// The manager comes from its authored template ("Armies/Level_Manager") when that loads whole.
-// Otherwise (some unit templates or shape types not available in this build) it is put together
-// in code from the same file's catalogue values: every kind whose unit template loads gets its
+// The manager comes from its authored template ("Armies/Level_Manager") when that loads whole;
+// when only some kinds' unit templates are missing, from the same file with those kinds left
+// empty (grid, looks and decorations as authored). Otherwise it is put together in code from
+// the file's catalogue values: every kind whose unit template loads gets its
 // record, the rest stay empty and their placements are skipped, and the eight quads are laid
 // out as authored.
 #include <memory>

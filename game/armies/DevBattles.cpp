@@ -52,6 +52,12 @@ void StartProfileBattle(Level_Manager& lm, float percent, int sides, const std::
     lm.SetLevelDesign(LevelDesign::Ruins);
 }
 
+void RestartProfileBattle(Level_Manager& lm, GameController& gc) {
+    gc.Reset();
+    std::vector<Army> kinds = lm.Troops;
+    StartProfileBattle(lm, lm.armyPecernt, lm.sides, kinds);
+}
+
 bool ParseBalanceFile(const std::string& text, std::vector<Army>& player, std::vector<Army>& enemy,
                       std::string& error) {
     player.clear();

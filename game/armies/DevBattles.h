@@ -33,6 +33,9 @@ ProfileSize ProfileSizeFor(int unitsPerSide);
 // and runs ProfileArmy, which also starts the battle. Empty `kinds`: every troop kind whose
 // unit template loaded.
 void StartProfileBattle(Level_Manager& lm, float percent, int sides, const std::vector<Army>& kinds);
+// Ends the current battle (every unit back to its pool) and deals a fresh profiling army with
+// the settings last given, which starts the next battle.
+void RestartProfileBattle(Level_Manager& lm, GameController& gc);
 
 // A balance file: one line "player: Knight Knight Bow" and one "enemy: Spear Spear"; blank
 // lines and lines starting with # are skipped. Unknown kinds refuse the file with `error` set.
