@@ -24,6 +24,17 @@ void* CurrentContextKey();  // EglContext.cpp: which context is current
 
 namespace {
 
+// The fog of a fragment at distance d; uFog is (mode: 0 off, 1 linear, 2 exp, 3 exp2,
+// density, start, end). Shared by the shaders that fade into the fog.
+#define FOG_AMOUNT_GLSL \
+    "float fogAmount(float d) {\n" \
+    "    if (uFog.x < 0.5) return 0.0;\n" \
+    "    if (uFog.x < 1.5) return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);\n" \
+    "    if (uFog.x < 2.5) return 1.0 - exp(-uFog.y * d);\n" \
+    "    float k = uFog.y * d;\n" \
+    "    return 1.0 - exp(-k * k);\n" \
+    "}\n"
+
 const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -67,14 +78,7 @@ uniform int uUnlit;
 uniform vec4 uFog;  // mode (0 off), density, start, end
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
-float fogAmount(float d) {
-    if (uFog.x < 0.5) return 0.0;
-    if (uFog.x < 1.5) return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
-    if (uFog.x < 2.5) return 1.0 - exp(-uFog.y * d);
-    float k = uFog.y * d;
-    return 1.0 - exp(-k * k);
-}
-void main() {
+)" FOG_AMOUNT_GLSL R"(void main() {
     vec4 c = texture(uTex, vUV) * vColor;
     if (c.a < 0.01) discard;
     vec3 rgb = c.rgb;
@@ -140,14 +144,7 @@ in vec3 vWorld;
 uniform vec3 uEye;
 uniform vec4 uFog;
 layout(location = 0) out vec4 fragColor;
-float fogAmount(float d) {
-    if (uFog.x < 0.5) return 0.0;
-    if (uFog.x < 1.5) return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
-    if (uFog.x < 2.5) return 1.0 - exp(-uFog.y * d);
-    float k = uFog.y * d;
-    return 1.0 - exp(-k * k);
-}
-void main() {
+)" FOG_AMOUNT_GLSL R"(void main() {
     float r = length(vCorner);
     float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
     if (a < 0.01) discard;
