@@ -96,6 +96,21 @@ with open("content/Anim/SiegePart.json", "w") as f:
     json.dump(siege_controller, f, indent=1)
     f.write("\n")
 
+# The mage's controller: the bow's stance, with a longer cast. The staff gathers its charge as
+# the arm comes up, the first bolt leaves at the top of the swing and the second, slower one
+# follows as the arm comes back down.
+import copy
+with open("content/Anim/Humanoid_Bow.json") as f:
+    mage_controller = copy.deepcopy(json.load(f))
+for machine in mage_controller["stateMachines"]:
+    for state in machine["states"]:
+        state["clip"]["events"] = [{"time": 0.3, "function": "AnimationEvent_Charge"},
+                                   {"time": 0.9, "function": "AnimationEvent_AttackRanged"},
+                                   {"time": 1.2, "function": "AnimationEvent_AttackRanged2"}]
+with open("content/Anim/Mage.json", "w") as f:
+    json.dump(mage_controller, f, indent=1)
+    f.write("\n")
+
 units = {}
 units["CannonMan"] = siege("CannonMan", "CANNON", "CANNON", "specialBot_Cannon", (160, 60), "#4A4A4A", 26, 30,
                            "CANNON", (24, 24))
@@ -157,7 +172,7 @@ units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", "#5DADE2", {
 units["Mage"] = unit("Mage", {
     "health": 1600, "damage": 60, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 18, "walkDistance": 22,
     "walkBackDistance": 2.0, "isBoss": True, "playAudioType": "MAGE", "specialBotType": "MAGE",
-    "weaponRanged": "Model/Weapon", "weaponRanged2": "Model/Weapon2"}, "Anim/Humanoid_Bow", "#5B2C6F", [
+    "weaponRanged": "Model/Weapon", "weaponRanged2": "Model/Weapon2"}, "Anim/Mage", "#5B2C6F", [
     {"path": "Model", "scale": [1.3, 1.3, 1.3], "children": [
         {"name": "ShootPoint", "position": [0.3, 1.6, 0.6]},
         ranged_weapon("MAGE1", "Model/ShootPoint", 4, 18, speed=(20, 20), rot=(0, 0), change=False),
