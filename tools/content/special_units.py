@@ -48,12 +48,42 @@ def siege(name, kind, audio, record, price_stats, engine_colour, hit, walk, weap
     return unit(name, pm, "Anim/Humanoid_Bow", "#6B5B3E",
                 [{"path": ".", "children": [engine]}, {"path": "Model", "children": [weapon]}])
 
+# The horse's own controller: it stands, gallops while its rider moves or charges, and goes
+# down when the rider dies.
+HORSE_LEGS = [("LegFL", -0.22, 0.7), ("LegFR", 0.22, 0.7), ("LegBL", -0.22, -0.7), ("LegBR", 0.22, -0.7)]
+def swing(path, sign):
+    return {"path": path, "property": "localRotation",
+            "keys": [{"t": 0, "v": [30 * sign, 0, 0]}, {"t": 0.2, "v": [-30 * sign, 0, 0]}, {"t": 0.4, "v": [30 * sign, 0, 0]}]}
+horse_controller = {
+    "parameters": [{"name": "Move", "type": "bool"}, {"name": "Die", "type": "trigger"}],
+    "defaultState": "Idle",
+    "states": [
+        {"name": "Idle", "clip": {"length": 1.0, "loop": True, "tracks": []}, "loop": True},
+        {"name": "Gallop", "clip": {"length": 0.4, "loop": True, "tracks": [
+            swing("LegFL", 1), swing("LegBR", 1), swing("LegFR", -1), swing("LegBL", -1)]}, "loop": True},
+        {"name": "Die", "clip": {"length": 1.0, "tracks": [
+            {"path": "HorseBody", "property": "localRotation", "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.7, "v": [0, 0, 80]}]},
+            {"path": "HorseBody", "property": "localPosition", "keys": [{"t": 0, "v": [0, 0.9, 0]}, {"t": 0.7, "v": [0, 0.4, 0]}]}]}},
+    ],
+    "transitions": [
+        {"from": "Idle", "to": "Gallop", "conditions": [{"param": "Move", "mode": "if"}]},
+        {"from": "Gallop", "to": "Idle", "conditions": [{"param": "Move", "mode": "ifNot"}]},
+    ],
+    "anyStateTransitions": [{"to": "Die", "conditions": [{"param": "Die", "mode": "if"}], "canTransitionToSelf": False}],
+}
+with open("content/Anim/Horse.json", "w") as f:
+    json.dump(horse_controller, f, indent=1)
+    f.write("\n")
+
 def rider(name, kind, colour, pm_extra, weapon_override):
+    legs = [box(leg, [x, 0.3, z], [0.15, 0.6, 0.15], "#5A3A1A") for leg, x, z in HORSE_LEGS]
     horse = {"name": "Horse", "position": [0, 0, 0], "children": [
         box("HorseBody", [0, 0.9, 0], [0.6, 0.7, 1.8], "#6B4423"),
-        box("HorseHead", [0, 1.4, 1.0], [0.35, 0.5, 0.6], "#6B4423")]}
+        box("HorseHead", [0, 1.4, 1.0], [0.35, 0.5, 0.6], "#6B4423")] + legs,
+        "components": [{"type": "Animator", "fields": {"controller": "Anim/Horse"}}]}
     pm = {"health": 260, "damage": 26, "runSpeed": 0.2, "walkSpeed": 0.05, "hitDistance": 2.0,
-          "walkDistance": 6.0, "walkBackDistance": 0.5, "playAudioType": "BATTLE", "specialBotType": kind}
+          "walkDistance": 6.0, "walkBackDistance": 0.5, "playAudioType": "BATTLE", "specialBotType": kind,
+          "specialBot_Horse": {"animator": "Horse"}}
     pm.update(pm_extra)
     return unit(name, pm, "Anim/Humanoid_Spear", colour,
                 [{"path": ".", "children": [horse]}, {"path": "Model", "position": [0, 0.8, 0]}] + weapon_override)
