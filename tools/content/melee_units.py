@@ -123,7 +123,7 @@ def attacks(style):
                 chop(R, 0.45, [ev(0.42, "AnimationEvent_AttackMelee"), ev(0.8, "AnimationEvent_Reset")])]
     if style == "Heavy":  # the giant's club: slow, and each blow shakes the ground
         # A big body's shoulder is above a man's head: its blows come down low.
-        return [chop(R, 0.7, [ev(0.67, "AnimationEvent_AttackMelee"), ev(0.85, "AnimationEvent_HitGround", int=2),
+        return [chop(R, 0.7, [ev(0.67, "AnimationEvent_AttackMelee"), ev(0.9, "AnimationEvent_HitGround", int=2),
                               ev(1.2, "AnimationEvent_Reset")], length=1.4, low=-25),
                 sweep(R, 0.7, [ev(0.67, "AnimationEvent_AttackMelee"), ev(1.2, "AnimationEvent_Reset")], length=1.4,
                       pitch=-55)]
