@@ -85,26 +85,14 @@ protected:
 
     // A unit standing at `pos` facing `yaw` degrees (0 = +z, 90 = +x).
     PlayerMovement& Unit(const std::string& name, bool isPlayer, Vector3 pos, float yaw = 0.0f, float health = 100.0f) {
-        GameObject& g = world.CreateObject(name);
-        g.SetTag("Player");
-        g.SetActive(false);
-        g.transform().SetPositionAndRotation(pos, Quaternion::Euler(0, yaw, 0));
-        auto& cap = g.AddComponent<CapsuleCollider>();
+        GameObject& g = Body(name, pos, yaw);
+        auto& cap = *g.GetComponent<CapsuleCollider>();
         cap.radius = 0.5f;
         cap.height = 2.0f;
-        cap.center = Vector3(0, 1, 0);
-        g.AddComponent<Rigidbody>().isKinematic = true;
         auto& pm = g.AddComponent<PlayerMovement>();
         pm.health = health;
         pm.damage = 10.0f;
-        infos.emplace_back();
-        BotInfo& bi = infos.back();
-        g.SetActive(true);
-        bi = BotInfo(g);
-        bi.isPlayer = isPlayer;
-        pm.isPlayer = isPlayer;
-        pm.playerBotInfo = &bi;
-        gc->bots.Add(name, &bi);
+        Enlist(g, pm, name, isPlayer);
         return pm;
     }
 
@@ -112,13 +100,7 @@ protected:
     // ahead, or `startLocal` when given.
     WeaponRanged& Shooter(Kind kind, const std::string& name, bool isPlayer, Vector3 pos, float yaw = 0.0f,
                           Vector3 startLocal = Vector3(0, 1.2f, 0.6f), Quaternion startRot = Quaternion::identity()) {
-        GameObject& g = world.CreateObject(name);
-        g.SetTag("Player");
-        g.SetActive(false);
-        g.transform().SetPositionAndRotation(pos, Quaternion::Euler(0, yaw, 0));
-        auto& cap = g.AddComponent<CapsuleCollider>();
-        cap.center = Vector3(0, 1, 0);
-        g.AddComponent<Rigidbody>().isKinematic = true;
+        GameObject& g = Body(name, pos, yaw);
         GameObject& w = world.CreateObject("Weapon", &g.transform());
         GameObject& start = world.CreateObject("Start", &w.transform());
         start.transform().SetLocalPosition(startLocal);
@@ -129,6 +111,24 @@ protected:
         auto& pm = g.AddComponent<PlayerMovement>();
         pm.damage = 10.0f;
         pm.weaponRanged = &weapon;
+        Enlist(g, pm, name, isPlayer);
+        return weapon;
+    }
+
+    // An inactive unit object at `pos` facing `yaw`: tagged, with a standing capsule and a
+    // kinematic body.
+    GameObject& Body(const std::string& name, Vector3 pos, float yaw) {
+        GameObject& g = world.CreateObject(name);
+        g.SetTag("Player");
+        g.SetActive(false);
+        g.transform().SetPositionAndRotation(pos, Quaternion::Euler(0, yaw, 0));
+        g.AddComponent<CapsuleCollider>().center = Vector3(0, 1, 0);
+        g.AddComponent<Rigidbody>().isKinematic = true;
+        return g;
+    }
+
+    // Activates the unit and enters it in the roster on its side.
+    void Enlist(GameObject& g, PlayerMovement& pm, const std::string& name, bool isPlayer) {
         infos.emplace_back();
         BotInfo& bi = infos.back();
         g.SetActive(true);
@@ -137,7 +137,6 @@ protected:
         pm.isPlayer = isPlayer;
         pm.playerBotInfo = &bi;
         gc->bots.Add(name, &bi);
-        return weapon;
     }
 
     // A shield bearer, its shield (named like the bearer, tagged "Shield") held 1.2 in front,
