@@ -17,6 +17,13 @@ void BotInfo::Setup(bool isPlayer_) {
     if (playerMovement) playerMovement->playerBotInfo = this;
 }
 
+uint64_t BotRoster::NextVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+void BotRoster::Changed() { version_ = NextVersion(); }
+
 BotRoster& BotRoster::operator=(const BotRoster& o) {
     if (this == &o) return *this;
     Clear();
@@ -26,6 +33,7 @@ BotRoster& BotRoster::operator=(const BotRoster& o) {
 
 void BotRoster::Add(std::string_view name, BotInfo* info) {
     auto it = index_.find(name);
+    Changed();
     if (it != index_.end()) {
         entries_[it->second].second = info;
         return;
@@ -41,6 +49,7 @@ BotInfo* BotRoster::Find(std::string_view name) const {
 }
 
 void BotRoster::Clear() {
+    Changed();
     entries_.clear();
     index_.clear();
     names_.clear();

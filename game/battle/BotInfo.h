@@ -5,6 +5,7 @@
 // a boss summon keeps its own); the roster, the unit itself and every unit aiming at it hold
 // plain pointers. A record lives as long as its unit object; nothing frees records in play.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -58,11 +59,17 @@ public:
     std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
     const std::vector<Entry>& entries() const { return entries_; }
+    // Changes whenever the entries do; no two rosters ever share a value.
+    uint64_t version() const { return version_; }
 
 private:
+    void Changed();
+
     std::vector<Entry> entries_;
     std::deque<std::string> names_;  // the index's keys; a deque never moves what it holds
     std::unordered_map<std::string_view, size_t> index_;
+    uint64_t version_ = NextVersion();
+    static uint64_t NextVersion();
 };
 
 }  // namespace game

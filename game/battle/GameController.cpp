@@ -148,6 +148,19 @@ const PlayerMovement* Targetable(const BotInfo* b, const PlayerMovement* localPm
 }  // namespace
 
 BotInfo* GameController::GetNearestTarget(host::Vector3 pos, const PlayerMovement* localPm) const {
+    BotInfo* found = nullptr;
+    if (targetIndex_.Nearest(bots, gameObject().world(), pos, localPm, found)) return found;
+    return WalkNearestTarget(pos, localPm);
+}
+
+BotInfo* GameController::GetNearestTarget_2(host::Vector3 pos, const PlayerMovement* localPm,
+                                            float distLimit) const {
+    BotInfo* found = nullptr;
+    if (targetIndex_.Nearest_2(bots, gameObject().world(), pos, localPm, distLimit, found)) return found;
+    return WalkNearestTarget_2(pos, localPm, distLimit);
+}
+
+BotInfo* GameController::WalkNearestTarget(host::Vector3 pos, const PlayerMovement* localPm) const {
     float best = std::numeric_limits<float>::infinity();
     float bestSq = best;  // the squared distance `best` was taken from
     BotInfo* ground = nullptr;
@@ -172,8 +185,8 @@ BotInfo* GameController::GetNearestTarget(host::Vector3 pos, const PlayerMovemen
     return ground ? ground : flyer;
 }
 
-BotInfo* GameController::GetNearestTarget_2(host::Vector3 pos, const PlayerMovement* localPm,
-                                            float distLimit) const {
+BotInfo* GameController::WalkNearestTarget_2(host::Vector3 pos, const PlayerMovement* localPm,
+                                             float distLimit) const {
     float nearest = std::numeric_limits<float>::infinity();
     float largest = -1.0f;
     BotInfo* nearChoice = nullptr;

@@ -8,6 +8,7 @@
 
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameTypes.h"
+#include "game/battle/TargetIndex.h"
 #include "host/core/Component.h"
 #include "host/math/Math.h"
 
@@ -66,6 +67,10 @@ public:
     void DisableBots();
     BotInfo* GetNearestTarget(host::Vector3 pos, const PlayerMovement* localPm) const;
     BotInfo* GetNearestTarget_2(host::Vector3 pos, const PlayerMovement* localPm, float distLimit) const;
+    // The same answers by walking the whole roster: what the target index must agree with.
+    BotInfo* WalkNearestTarget(host::Vector3 pos, const PlayerMovement* localPm) const;
+    BotInfo* WalkNearestTarget_2(host::Vector3 pos, const PlayerMovement* localPm, float distLimit) const;
+    const TargetIndex& targetIndex() const { return targetIndex_; }
     void BotDied(bool isPlayer);
     void GameOver(BattleResult tempResult);
     void Win();
@@ -83,6 +88,9 @@ public:
     // The routines "AutoGameOver" and "DelayGameOver".
     host::Routine AutoGameOver(BattleResult result);
     host::Routine DelayGameOver();
+
+private:
+    mutable TargetIndex targetIndex_;
 };
 
 }  // namespace game

@@ -122,6 +122,7 @@ void PlayerMovement::FindCannonParts(host::Transform* trans) {
 
 void PlayerMovement::SetIsPlayer(bool isPlayer_) {
     isPlayer = isPlayer_;
+    ++unitChanges;
     // The host's colours run 0..1, so these saturate to full cyan and full red.
     glue::SetSpriteColor(teamSpriteRenderer, isPlayer ? host::Color(0.0f, 252.0f, 255.0f, 1.0f)
                                                       : host::Color(220.0f, 0.0f, 0.0f, 1.0f));
@@ -178,6 +179,7 @@ void PlayerMovement::ResetVariables() {
     glue::SetKinematic(thisRB, false);
     hasFlought = false;
     isDead = false;
+    ++unitChanges;
     hasCameraOnHead = false;
     targetEnemy = nullptr;
     lastTime_CheckFly = kNever;

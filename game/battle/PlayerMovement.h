@@ -173,6 +173,10 @@ public:
 
     static void Describe(host::TypeBuilder<PlayerMovement>& t);
 
+    // Goes up whenever any unit changes side or comes back to life (SetIsPlayer, ResetVariables):
+    // the battle controller's target index rebuilds on it.
+    static inline uint64_t unitChanges = 0;
+
     // ---- host steps
     void Awake() override;  // creation
     void Start() override;  // m_health = health

@@ -13,6 +13,8 @@ void Transform::MarkSubtreeDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+void Transform::CountMove() const { ++gameObject_->world().trackedMoves_; }
+
 void Transform::RefreshWorld() const {
     if (parent_) {
         parent_->Refresh();

@@ -91,13 +91,21 @@ public:
     void DetachChildren();
     const std::vector<Transform*>& children() const { return children_; }
 
+    // A tracked transform adds one to its world's trackedMoveCount() whenever it or an ancestor
+    // changes placement after it was last read, so an index built from tracked positions knows
+    // when to rebuild without reading them all again.
+    void SetMoveTracked(bool on) { moveTracked_ = on; }
+    bool moveTracked() const { return moveTracked_; }
+
 private:
     friend class GameObject;
     friend class World;
     // Hot paths (bones are posed and read every frame): only the stale case leaves the header.
     void MarkDirty() {
+        if (moveTracked_) CountMove();
         if (!dirty_) MarkSubtreeDirty();
     }
+    void CountMove() const;
     void Refresh() const {
         if (dirty_) RefreshWorld();
     }
@@ -122,6 +130,7 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
     mutable bool dirty_ = false;
+    bool moveTracked_ = false;
 };
 
 }  // namespace host

@@ -159,6 +159,8 @@ public:
     void OnReparented(GameObject& g);
     // Goes up by one whenever any object changes parent (for systems caching ancestry).
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    // Goes up whenever a move-tracked transform may have changed place (Transform::SetMoveTracked).
+    uint64_t trackedMoveCount() const { return trackedMoves_; }
     void SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds);
 
 private:
@@ -232,6 +234,8 @@ private:
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     uint64_t hierarchyVersion_ = 0;
+    uint64_t trackedMoves_ = 0;
+    friend class Transform;
 };
 
 // Static shorthands as game code uses them.

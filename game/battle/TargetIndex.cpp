@@ -1,0 +1,282 @@
+#include "game/battle/TargetIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/battle/BotInfo.h"
+#include "game/battle/PlayerMovement.h"
+#include "host/core/Transform.h"
+#include "host/core/World.h"
+
+namespace game {
+
+namespace {
+constexpr float kInf = std::numeric_limits<float>::infinity();
+// Beyond this the grid's float cell edges are too coarse to bound distances safely.
+constexpr float kFarCoordinate = 1.0e5f;
+// About this many units per cell.
+constexpr float kUnitsPerCell = 2.0f;
+
+bool Placeable(float v) { return std::fabs(v) < kFarCoordinate; }  // false for NaN too
+
+// Distances equal as floats come from squares at most this factor apart (the root's rounding),
+// so a square beyond best × this can never tie or beat the best.
+constexpr float kSquareTie = 1.000001f;
+// Margin on the distance bounds taken from cell edges: the edges are rounded floats, so a unit
+// may sit a hair outside its cell.
+float Slack(float cell) { return 0.05f * cell; }
+// A bound on the distance with room for the rounding of the distance itself.
+float Widen(float d) { return d * 1.0001f + 1.0e-4f; }
+}  // namespace
+
+void TargetIndex::Side::Build(std::vector<Entry>& entries) {
+    byCell.clear();
+    byOrder.clear();
+    cellStart.clear();
+    usable = true;
+    nx = nz = 0;
+    if (entries.empty()) return;
+    float maxX = -kInf, maxZ = -kInf;
+    minX = minZ = minY = kInf;
+    maxY = -kInf;
+    for (const Entry& e : entries) {
+        if (!Placeable(e.x) || !Placeable(e.y) || !Placeable(e.z)) {
+            usable = false;
+            return;
+        }
+        minX = std::min(minX, e.x);
+        maxX = std::max(maxX, e.x);
+        minZ = std::min(minZ, e.z);
+        maxZ = std::max(maxZ, e.z);
+        minY = std::min(minY, e.y);
+        maxY = std::max(maxY, e.y);
+    }
+    float spanX = maxX - minX, spanZ = maxZ - minZ;
+    float n = static_cast<float>(entries.size());
+    cell = std::max(std::sqrt(std::max(spanX, 1.0f) * std::max(spanZ, 1.0f) * kUnitsPerCell / n), 1.0f);
+    for (;;) {
+        nx = static_cast<int>(spanX / cell) + 1;
+        nz = static_cast<int>(spanZ / cell) + 1;
+        if (static_cast<size_t>(nx) * static_cast<size_t>(nz) <= 4 * entries.size() + 16) break;
+        cell *= 1.5f;
+    }
+    invCell = 1.0f / cell;
+    size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(nz);
+    cellStart.assign(cells + 1, 0);
+    // Counting sort by cell; stable, so a cell keeps roster order.
+    std::vector<uint32_t>& slot = byOrder;  // first the cell of each entry, then its place
+    slot.resize(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        int ix = std::min(static_cast<int>((entries[k].x - minX) * invCell), nx - 1);
+        int iz = std::min(static_cast<int>((entries[k].z - minZ) * invCell), nz - 1);
+        uint32_t c = static_cast<uint32_t>(iz * nx + ix);
+        slot[k] = c;
+        ++cellStart[c + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
+    byCell.resize(entries.size());
+    // Fill: a running cursor per cell (cellStart shifted), then restore the starts.
+    for (size_t k = 0; k < entries.size(); ++k) {
+        uint32_t c = slot[k];
+        uint32_t at = cellStart[c]++;
+        byCell[at] = entries[k];
+        slot[k] = at;
+    }
+    for (size_t c = cells; c > 0; --c) cellStart[c] = cellStart[c - 1];
+    cellStart[0] = 0;
+}
+
+void TargetIndex::Refresh(const BotRoster& roster, host::World& world) {
+    uint64_t changes = PlayerMovement::unitChanges;
+    if (built_ && world_ == &world && rosterVersion_ == roster.version() && moves_ == world.trackedMoveCount() &&
+        unitChanges_ == changes)
+        return;
+    scratch_[0].clear();
+    scratch_[1].clear();
+    const auto& entries = roster.entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        BotInfo* b = entries[i].second;
+        if (!b || !b->playerMovement || !b->transform) continue;
+        PlayerMovement* pm = b->playerMovement;
+        if (pm->isDead) continue;  // only a reset brings a unit back, and that counts as a change
+        host::Vector3 p = b->transform->position();
+        if (!b->transform->moveTracked()) b->transform->SetMoveTracked(true);
+        scratch_[pm->isPlayer ? 1 : 0].push_back({p.x, p.y, p.z, static_cast<uint32_t>(i), b, pm});
+    }
+    sides_[0].Build(scratch_[0]);
+    sides_[1].Build(scratch_[1]);
+    world_ = &world;
+    rosterVersion_ = roster.version();
+    // Reading the positions above changes nothing, so the count taken now is the one they match.
+    moves_ = world.trackedMoveCount();
+    unitChanges_ = changes;
+    built_ = true;
+    ++builds_;
+}
+
+const TargetIndex::Side* TargetIndex::EnemiesOf(host::Vector3 pos, const PlayerMovement* localPm) const {
+    if (!localPm || !Placeable(pos.x) || !Placeable(pos.y) || !Placeable(pos.z)) return nullptr;
+    const Side& s = sides_[localPm->isPlayer ? 0 : 1];
+    return s.usable ? &s : nullptr;
+}
+
+namespace {
+// Visits the cells of ring k around (cx, cz), clipped to the grid.
+template <class F>
+void ForRing(int cx, int cz, int k, int nx, int nz, F&& visit) {
+    if (k == 0) {
+        visit(cx, cz);
+        return;
+    }
+    int i0 = std::max(cx - k, 0), i1 = std::min(cx + k, nx - 1);
+    if (cz - k >= 0)
+        for (int i = i0; i <= i1; ++i) visit(i, cz - k);
+    if (cz + k < nz)
+        for (int i = i0; i <= i1; ++i) visit(i, cz + k);
+    int j0 = std::max(cz - k + 1, 0), j1 = std::min(cz + k - 1, nz - 1);
+    if (cx - k >= 0)
+        for (int j = j0; j <= j1; ++j) visit(cx - k, j);
+    if (cx + k < nx)
+        for (int j = j0; j <= j1; ++j) visit(cx + k, j);
+}
+
+int CellOf(float v, float origin, float invCell, int count) {
+    float f = (v - origin) * invCell;
+    if (!(f >= 0.0f)) return 0;
+    if (f >= static_cast<float>(count)) return count - 1;
+    return std::min(static_cast<int>(f), count - 1);
+}
+
+// The squared ground distance from (px, pz) to the cell's rectangle, widened by the slack.
+float CellGapSq(float px, float pz, float x0, float z0, float cell, float slack) {
+    float gx = std::max({0.0f, x0 - slack - px, px - (x0 + cell + slack)});
+    float gz = std::max({0.0f, z0 - slack - pz, pz - (z0 + cell + slack)});
+    return gx * gx + gz * gz;
+}
+
+// Whether a unit of the asker's enemies may be chosen at all (dead or airborne ones are skipped).
+bool Eligible(const PlayerMovement* pm, const PlayerMovement* localPm) {
+    return !pm->isDead && pm != localPm && pm->isPlayer != localPm->isPlayer &&
+           pm->currentMovementState != MovementState::START_FLYING;
+}
+}  // namespace
+
+bool TargetIndex::Nearest(const BotRoster& roster, host::World& world, host::Vector3 pos,
+                          const PlayerMovement* localPm, BotInfo*& out) {
+    if (!localPm) return false;
+    Refresh(roster, world);
+    const Side* side = EnemiesOf(pos, localPm);
+    if (!side) return false;
+    const Side& s = *side;
+    out = nullptr;
+    if (s.byCell.empty()) return true;
+    float best = kInf, bestSq = kInf;
+    const Entry* ground = nullptr;
+    float slack = Slack(s.cell);
+    int cx = CellOf(pos.x, s.minX, s.invCell, s.nx), cz = CellOf(pos.z, s.minZ, s.invCell, s.nz);
+    int rings = std::max({cx, s.nx - 1 - cx, cz, s.nz - 1 - cz});
+    for (int k = 0; k <= rings; ++k) {
+        // Every cell of ring k lies at least (k - 1) cells away on the ground.
+        if (ground && static_cast<float>(k - 1) * s.cell - slack > Widen(best)) break;
+        ForRing(cx, cz, k, s.nx, s.nz, [&](int i, int j) {
+            float x0 = s.minX + static_cast<float>(i) * s.cell, z0 = s.minZ + static_cast<float>(j) * s.cell;
+            if (ground) {
+                float limit = Widen(best);
+                if (CellGapSq(pos.x, pos.z, x0, z0, s.cell, slack) > limit * limit) return;
+            }
+            size_t c = static_cast<size_t>(j) * static_cast<size_t>(s.nx) + static_cast<size_t>(i);
+            for (uint32_t a = s.cellStart[c], b = s.cellStart[c + 1]; a < b; ++a) {
+                const Entry& e = s.byCell[a];
+                float sq = host::Vector3::SqrDistance(pos, {e.x, e.y, e.z});
+                if (sq > bestSq * kSquareTie) continue;
+                if (!Eligible(e.pm, localPm)) continue;
+                float d = host::Mathf::Sqrt(sq);
+                if (d < best || (d == best && ground && e.order < ground->order)) {
+                    ground = &e;
+                    best = d;
+                    bestSq = sq;
+                }
+            }
+        });
+    }
+    if (ground) {
+        out = ground->info;
+        return true;
+    }
+    // No enemy on the ground: the airborne one met last in roster order.
+    for (auto it = s.byOrder.rbegin(); it != s.byOrder.rend(); ++it) {
+        const Entry& e = s.byCell[*it];
+        const PlayerMovement* pm = e.pm;
+        if (pm->isDead || pm == localPm || pm->isPlayer == localPm->isPlayer) continue;
+        if (pm->currentMovementState != MovementState::START_FLYING) continue;
+        float d = host::Mathf::Sqrt(host::Vector3::SqrDistance(pos, {e.x, e.y, e.z}));
+        if (!(d < kInf)) continue;
+        out = e.info;
+        return true;
+    }
+    return true;
+}
+
+bool TargetIndex::Nearest_2(const BotRoster& roster, host::World& world, host::Vector3 pos,
+                            const PlayerMovement* localPm, float distLimit, BotInfo*& out) {
+    if (!localPm || !(std::fabs(distLimit) < kFarCoordinate)) return false;
+    Refresh(roster, world);
+    const Side* side = EnemiesOf(pos, localPm);
+    if (!side) return false;
+    const Side& s = *side;
+    out = nullptr;
+    if (s.byCell.empty()) return true;
+    // The nearest enemy beyond the limit.
+    float best = kInf;
+    const Entry* nearChoice = nullptr;
+    float slack = Slack(s.cell);
+    float dy = std::max(std::fabs(pos.y - s.minY), std::fabs(pos.y - s.maxY)) + slack;
+    float inside = distLimit * 0.9999f - 1.0e-4f;  // a cell wholly nearer than this holds no candidate
+    int cx = CellOf(pos.x, s.minX, s.invCell, s.nx), cz = CellOf(pos.z, s.minZ, s.invCell, s.nz);
+    int rings = std::max({cx, s.nx - 1 - cx, cz, s.nz - 1 - cz});
+    for (int k = 0; k <= rings; ++k) {
+        if (nearChoice && static_cast<float>(k - 1) * s.cell - slack > Widen(best)) break;
+        ForRing(cx, cz, k, s.nx, s.nz, [&](int i, int j) {
+            float x0 = s.minX + static_cast<float>(i) * s.cell, z0 = s.minZ + static_cast<float>(j) * s.cell;
+            if (nearChoice) {
+                float limit = Widen(best);
+                if (CellGapSq(pos.x, pos.z, x0, z0, s.cell, slack) > limit * limit) return;
+            }
+            if (inside > 0.0f) {
+                float fx = std::max(std::fabs(pos.x - x0), std::fabs(pos.x - (x0 + s.cell))) + slack;
+                float fz = std::max(std::fabs(pos.z - z0), std::fabs(pos.z - (z0 + s.cell))) + slack;
+                if (fx * fx + fz * fz + dy * dy < inside * inside) return;
+            }
+            size_t c = static_cast<size_t>(j) * static_cast<size_t>(s.nx) + static_cast<size_t>(i);
+            for (uint32_t a = s.cellStart[c], b = s.cellStart[c + 1]; a < b; ++a) {
+                const Entry& e = s.byCell[a];
+                float d = host::Vector3::Distance(pos, {e.x, e.y, e.z});
+                if (!(d > distLimit) || d > best) continue;
+                if (!Eligible(e.pm, localPm)) continue;
+                if (d < best || (nearChoice && e.order < nearChoice->order)) {
+                    nearChoice = &e;
+                    best = d;
+                }
+            }
+        });
+    }
+    if (nearChoice) {
+        out = nearChoice->info;
+        return true;
+    }
+    // Every enemy is within the limit: the farthest, the first met winning ties.
+    float largest = -1.0f;
+    for (uint32_t at : s.byOrder) {
+        const Entry& e = s.byCell[at];
+        if (!Eligible(e.pm, localPm)) continue;
+        float d = host::Vector3::Distance(pos, {e.x, e.y, e.z});
+        if (d > largest) {
+            largest = d;
+            out = e.info;
+        }
+    }
+    return true;
+}
+
+}  // namespace game
