@@ -106,3 +106,31 @@ TEST(Transform, MovingUnderAnInactiveParentDeactivates) {
     g.transform().SetParent(nullptr);
     EXPECT_TRUE(g.activeInHierarchy());
 }
+
+// A tracked transform reports every change that can move it: its own, an ancestor's after it was
+// read, and a new parent. Untracked transforms and re-set held values report nothing.
+TEST(Transform, TrackedMovesCountOwnAndAncestorChanges) {
+    World w;
+    Transform& pool = w.CreateObject("Pool").transform();
+    Transform& unit = w.CreateObject("Unit", &pool).transform();
+    Transform& other = w.CreateObject("Other", &pool).transform();
+    unit.SetMoveTracked(true);
+    uint64_t n = w.trackedMoveCount();
+    other.SetPosition({1, 0, 0});
+    unit.SetLocalPosition(unit.localPosition());
+    EXPECT_EQ(w.trackedMoveCount(), n) << "nothing tracked moved";
+    unit.SetPosition({2, 0, 0});
+    EXPECT_GT(w.trackedMoveCount(), n);
+    n = w.trackedMoveCount();
+    (void)unit.position();
+    pool.SetRotation(Quaternion::Euler(0, 90, 0));
+    EXPECT_GT(w.trackedMoveCount(), n) << "the parent turned";
+    n = w.trackedMoveCount();
+    (void)unit.position();
+    unit.SetParent(&other);
+    EXPECT_GT(w.trackedMoveCount(), n) << "a new parent";
+    n = w.trackedMoveCount();
+    (void)unit.position();
+    pool.SetLocalScale({2, 2, 2});
+    EXPECT_GT(w.trackedMoveCount(), n) << "a grandparent's change reaches it once it was read";
+}
