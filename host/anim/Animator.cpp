@@ -56,6 +56,7 @@ bool Animator::EnsureBound() {
 
 void Animator::Bind() {
     bound_ = controller;
+    ++paramsVersion_;
     const AnimatorController& c = *bound_;
     params_.resize(c.parameters.size());
     for (size_t i = 0; i < c.parameters.size(); ++i) {
@@ -132,23 +133,38 @@ int Animator::ParamIndex(int id, AnimatorControllerParameterType type, const cha
 
 void Animator::SetBool(int id, bool value) {
     int i = ParamIndex(id, AnimatorControllerParameterType::Bool, "SetBool");
-    if (i >= 0) params_[static_cast<size_t>(i)].i = value ? 1 : 0;
+    if (i >= 0) {
+        params_[static_cast<size_t>(i)].i = value ? 1 : 0;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetInteger(int id, int value) {
     int i = ParamIndex(id, AnimatorControllerParameterType::Int, "SetInteger");
-    if (i >= 0) params_[static_cast<size_t>(i)].i = value;
+    if (i >= 0) {
+        params_[static_cast<size_t>(i)].i = value;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetFloat(int id, float value) {
     int i = ParamIndex(id, AnimatorControllerParameterType::Float, "SetFloat");
-    if (i >= 0) params_[static_cast<size_t>(i)].f = value;
+    if (i >= 0) {
+        params_[static_cast<size_t>(i)].f = value;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetTrigger(int id) {
     int i = ParamIndex(id, AnimatorControllerParameterType::Trigger, "SetTrigger");
-    if (i >= 0) params_[static_cast<size_t>(i)].i = 1;
+    if (i >= 0) {
+        params_[static_cast<size_t>(i)].i = 1;
+        ++paramsVersion_;
+    }
 }
 void Animator::ResetTrigger(int id) {
     int i = ParamIndex(id, AnimatorControllerParameterType::Trigger, "ResetTrigger");
-    if (i >= 0) params_[static_cast<size_t>(i)].i = 0;
+    if (i >= 0) {
+        params_[static_cast<size_t>(i)].i = 0;
+        ++paramsVersion_;
+    }
 }
 
 bool Animator::GetBool(int id) const {
@@ -286,25 +302,32 @@ bool Animator::CanTake(const AnimatorTransition& t) const {
     return ConditionsHold(t);
 }
 
-const AnimatorTransition* Animator::FindTransition() const {
+const AnimatorTransition* Animator::FindTransition(bool& waits) const {
     const AnimatorController& c = *bound_;
+    waits = false;
+    auto take = [&](const AnimatorTransition& t) {
+        waits = waits || t.hasExitTime;
+        return CanTake(t);
+    };
     for (const AnimatorTransition& t : c.anyStateTransitions) {
         if (!t.canTransitionToSelf && t.state == state_) continue;
-        if (CanTake(t)) return &t;
+        if (take(t)) return &t;
     }
     const AnimatorState& s = c.states[static_cast<size_t>(state_)];
     for (const AnimatorTransition& t : s.transitions)
-        if (CanTake(t)) return &t;
+        if (take(t)) return &t;
     for (int m = s.machine; m > 0; m = c.machines[static_cast<size_t>(m)].parent)
         for (const AnimatorTransition& t : c.machines[static_cast<size_t>(m)].transitions)
-            if (CanTake(t)) return &t;
+            if (take(t)) return &t;
     return nullptr;
 }
 
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions)
-        if (bound_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorControllerParameterType::Trigger)
+        if (bound_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorControllerParameterType::Trigger) {
             params_[static_cast<size_t>(c.parameter)].i = 0;
+            ++paramsVersion_;
+        }
 }
 
 void Animator::Take(const AnimatorTransition& t) {
@@ -319,7 +342,14 @@ void Animator::Take(const AnimatorTransition& t) {
 
 void Animator::Advance(float dt, std::vector<PendingEvent>& out) {
     if (!EnsureBound() || state_ < 0) return;
-    if (const AnimatorTransition* t = FindTransition()) Take(*t);
+    // With the same state and parameters, transitions that wait for no exit time fail again.
+    if (checkedState_ != state_ || checkedParams_ != paramsVersion_) {
+        bool waits = false;
+        const AnimatorTransition* t = FindTransition(waits);
+        checkedState_ = t || waits ? -1 : state_;
+        checkedParams_ = paramsVersion_;
+        if (t) Take(*t);
+    }
     if (!bound_ || state_ < 0) return;
     const AnimatorState& s = bound_->states[static_cast<size_t>(state_)];
     double step = static_cast<double>(dt) * speed * s.speed;

@@ -131,7 +131,7 @@ private:
     int ParamIndex(int id, AnimatorControllerParameterType type, const char* what);
     bool ConditionsHold(const AnimatorTransition& t) const;
     bool CanTake(const AnimatorTransition& t) const;
-    const AnimatorTransition* FindTransition() const;
+    const AnimatorTransition* FindTransition(bool& waits) const;  // waits: a candidate has an exit time
     void Take(const AnimatorTransition& t);
     void EnterMachine(int machine, int depth);
     void EnterState(int state);
@@ -153,6 +153,11 @@ private:
     bool firstAdvance_ = true;  // events at exactly the state's start still to fire
     bool poseReset_ = false;    // parts go back to the authored pose before the next posing
     int systemIndex_ = -1;
+    // Transitions are looked for again only when they can have changed: a parameter was set, the
+    // state changed, or one of the candidates waits for an exit time.
+    uint32_t paramsVersion_ = 0;
+    uint32_t checkedParams_ = 0;
+    int checkedState_ = -1;
 };
 
 // Registers Animator by name (and its fields) for content.

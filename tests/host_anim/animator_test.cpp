@@ -212,6 +212,35 @@ TEST_F(AnimatorTest, ConditionModesCompareParametersWithThresholds) {
     }
 }
 
+// A transition that failed frame after frame is taken on the first frame after any way of
+// changing its parameter.
+TEST_F(AnimatorTest, ConditionThatFailedHoldsOnceItsParameterChanges) {
+    const char* json = R"({ "parameters": [ { "name": "B", "type": "bool" }, { "name": "I", "type": "int" },
+                                            { "name": "F", "type": "float" }, { "name": "T", "type": "trigger" } ],
+      "states": [ { "name": "A" }, { "name": "B" } ],
+      "transitions": [ { "from": "A", "to": "B", "conditions": [ { "param": "B", "mode": "if" } ] },
+                       { "from": "A", "to": "B", "conditions": [ { "param": "I", "mode": "equals", "threshold": 3 } ] },
+                       { "from": "A", "to": "B", "conditions": [ { "param": "F", "mode": "greater", "threshold": 1 } ] },
+                       { "from": "A", "to": "B", "conditions": [ { "param": "T", "mode": "if" } ] },
+                       { "from": "B", "to": "A", "conditions": [ { "param": "B", "mode": "ifNot" },
+                           { "param": "I", "mode": "notEqual", "threshold": 3 }, { "param": "F", "mode": "less", "threshold": 1 } ] } ]
+    })";
+    const std::vector<void (*)(Animator&)> changes = {
+        [](Animator& a) { a.SetBool("B", true); },     [](Animator& a) { a.SetInteger("I", 3); },
+        [](Animator& a) { a.SetFloat("F", 2.0f); },    [](Animator& a) { a.SetTrigger("T"); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        Animator& a = MakeUnit(json);
+        Run(0.5f, 0.1f);
+        ASSERT_TRUE(a.IsInState("A"));
+        changes[i](a);
+        world.Frame(0.1f);
+        EXPECT_TRUE(a.IsInState("B"));
+        world.DestroyImmediate(*unit);
+    }
+}
+
 TEST_F(AnimatorTest, ExitTimeHoldsATransitionUntilThatFractionOfTheClip) {
     Animator& a = MakeUnit(R"({
       "parameters": [ { "name": "Go", "type": "bool", "default": true } ],
