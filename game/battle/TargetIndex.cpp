@@ -101,7 +101,7 @@ void TargetIndex::Refresh(const BotRoster& roster, host::World& world) {
         PlayerMovement* pm = b->playerMovement;
         if (pm->isDead) continue;  // only a reset brings a unit back, and that counts as a change
         host::Vector3 p = b->transform->position();
-        if (!b->transform->moveTracked()) b->transform->SetMoveTracked(true);
+        b->transform->TrackMoves();
         scratch_[pm->isPlayer ? 1 : 0].push_back({p.x, p.y, p.z, static_cast<uint32_t>(i), b, pm});
     }
     sides_[0].Build(scratch_[0]);

@@ -7,17 +7,25 @@
 
 namespace host {
 
-void Transform::MarkSubtreeDirty() {
-    // Invariant: a stale transform has only stale descendants, so the walk stops early.
-    dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+void Transform::CountMove() const { ++gameObject_->world().trackedMoves_; }
+
+void Transform::TrackMoves() {
+    for (Transform* t = this; t; t = t->parent_) t->moveTracked_ = true;
 }
 
-void Transform::CountMove() const { ++gameObject_->world().trackedMoves_; }
+void Transform::Validate() const {
+    if (parent_) {
+        parent_->Refresh();
+        if (dirty_ || parentStamp_ != parent_->stamp_) RefreshWorld();
+    } else if (dirty_) {
+        RefreshWorld();
+    }
+    checkedAt_ = changes_;
+}
 
 void Transform::RefreshWorld() const {
     if (parent_) {
-        parent_->Refresh();
+        parentStamp_ = parent_->stamp_;
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
@@ -26,6 +34,7 @@ void Transform::RefreshWorld() const {
         worldPosition_ = localPosition_;
         worldScale_ = localScale_;
     }
+    stamp_ = ++stamps_;
     dirty_ = false;
 }
 
@@ -101,7 +110,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localScale_ = ws;
         }
     }
-    dirty_ = false;  // force the walk: the whole subtree changed place
     MarkDirty();
     gameObject_->world().OnReparented(*gameObject_);
 }

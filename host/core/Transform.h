@@ -1,6 +1,9 @@
 #pragma once
 // Placement of a GameObject: local position, rotation and scale under a parent, with the world
-// values derived on demand. A change marks the subtree stale; reading recomputes from the top.
+// values derived on demand. A change marks only the transform itself; a read checks the chain of
+// parents (each knows which of its parent's results it was computed from) and recomputes what
+// is out of date, from the top. While nothing anywhere has changed, a read checks nothing.
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -91,11 +94,10 @@ public:
     void DetachChildren();
     const std::vector<Transform*>& children() const { return children_; }
 
-    // A tracked transform adds one to its world's trackedMoveCount() whenever it or an ancestor
-    // changes placement after it was last read, so an index built from tracked positions knows
-    // when to rebuild without reading them all again.
-    void SetMoveTracked(bool on) { moveTracked_ = on; }
-    bool moveTracked() const { return moveTracked_; }
+    // Tracks this transform and its ancestors: any change of their placement from now on adds one
+    // to the world's trackedMoveCount(), so an index built from tracked positions knows when to
+    // rebuild without reading them all again. Call it again after a change of parent.
+    void TrackMoves();
 
 private:
     friend class GameObject;
@@ -103,15 +105,16 @@ private:
     // Hot paths (bones are posed and read every frame): only the stale case leaves the header.
     void MarkDirty() {
         if (moveTracked_) CountMove();
-        if (!dirty_) MarkSubtreeDirty();
+        dirty_ = true;
+        ++changes_;
     }
     void CountMove() const;
     void Refresh() const {
-        if (dirty_) RefreshWorld();
+        if (checkedAt_ != changes_) Validate();
     }
-    void MarkSubtreeDirty();
-    // Setting a local value to exactly what it holds changes nothing below it (a held pose sets
-    // every bone to the same values frame after frame), so the subtree stays fresh.
+    void Validate() const;
+    // Setting a local value to exactly what it holds changes nothing (a held pose sets every bone
+    // to the same values frame after frame), so nothing below it goes out of date.
     template <class T>
     static bool SameBits(const T& a, const T& b) {
         return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -129,8 +132,13 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
-    mutable bool dirty_ = false;
+    mutable bool dirty_ = true;          // own local values changed since the world ones were computed
+    mutable uint64_t stamp_ = 0;         // which computation of the world values these are
+    mutable uint64_t parentStamp_ = 0;   // the parent's stamp they were computed from
+    mutable uint64_t checkedAt_ = 0;     // changes_ when last found up to date
     bool moveTracked_ = false;
+    static inline uint64_t changes_ = 1;  // local changes of any transform, ever
+    static inline uint64_t stamps_ = 0;
 };
 
 }  // namespace host

@@ -55,6 +55,31 @@ TEST(Transform, ReSettingAHeldLocalValueKeepsDescendantsCurrent) {
     ExpectNear(tip.position(), {7, 1, 0});
 }
 
+// Only the changed transform is marked; whatever was or was not read in between, a read far
+// down a chain follows every ancestor's latest change.
+TEST(Transform, DeepChainFollowsEveryAncestorWhateverWasReadBetween) {
+    World w;
+    Transform& root = w.CreateObject("Root").transform();
+    Transform& mid = w.CreateObject("Mid", &root).transform();
+    Transform& tip = w.CreateObject("Tip", &mid).transform();
+    Transform& side = w.CreateObject("Side", &root).transform();
+    mid.SetLocalPosition({0, 1, 0});
+    tip.SetLocalPosition({0, 0, 1});
+    side.SetLocalPosition({1, 0, 0});
+    ExpectNear(tip.position(), {0, 1, 1});
+    root.SetPosition({5, 0, 0});
+    ExpectNear(side.position(), {6, 0, 0});  // a sibling read first
+    ExpectNear(tip.position(), {5, 1, 1});
+    mid.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    ExpectNear(mid.position(), {5, 1, 0});  // the middle read, the tip not
+    root.SetLocalScale({2, 2, 2});
+    ExpectNear(tip.position(), {7, 2, 0});
+    ExpectNear(tip.lossyScale(), {2, 2, 2});
+    root.SetPosition({0, 0, 0});
+    root.SetPosition({5, 0, 0});  // changed and changed back, unread
+    ExpectNear(tip.position(), {7, 2, 0});
+}
+
 TEST(Transform, ReparentKeepsOrDropsWorldPlacement) {
     World w;
     Transform& a = w.CreateObject("A").transform();
@@ -107,14 +132,14 @@ TEST(Transform, MovingUnderAnInactiveParentDeactivates) {
     EXPECT_TRUE(g.activeInHierarchy());
 }
 
-// A tracked transform reports every change that can move it: its own, an ancestor's after it was
-// read, and a new parent. Untracked transforms and re-set held values report nothing.
+// A tracked transform reports every change that can move it: its own, an ancestor's, and a new
+// parent. Untracked transforms and re-set held values report nothing.
 TEST(Transform, TrackedMovesCountOwnAndAncestorChanges) {
     World w;
     Transform& pool = w.CreateObject("Pool").transform();
     Transform& unit = w.CreateObject("Unit", &pool).transform();
     Transform& other = w.CreateObject("Other", &pool).transform();
-    unit.SetMoveTracked(true);
+    unit.TrackMoves();
     uint64_t n = w.trackedMoveCount();
     other.SetPosition({1, 0, 0});
     unit.SetLocalPosition(unit.localPosition());
@@ -129,8 +154,12 @@ TEST(Transform, TrackedMovesCountOwnAndAncestorChanges) {
     (void)unit.position();
     unit.SetParent(&other);
     EXPECT_GT(w.trackedMoveCount(), n) << "a new parent";
+    unit.TrackMoves();
+    n = w.trackedMoveCount();
+    other.SetPosition({3, 0, 0});
+    EXPECT_GT(w.trackedMoveCount(), n) << "the new parent, once tracked again";
     n = w.trackedMoveCount();
     (void)unit.position();
     pool.SetLocalScale({2, 2, 2});
-    EXPECT_GT(w.trackedMoveCount(), n) << "a grandparent's change reaches it once it was read";
+    EXPECT_GT(w.trackedMoveCount(), n) << "a grandparent's change";
 }
