@@ -33,7 +33,13 @@ Quaternion AnimationTrack::SampleRotation(float t) const {
     size_t i = Segment(times, t);
     float span = times[i + 1] - times[i];
     float u = span > 0.0f ? (t - times[i]) / span : 1.0f;
+    if (arcs.size() + 1 == rotations.size()) return Quaternion::SlerpOnArc(arcs[i], u);
     return Quaternion::SlerpUnclamped(rotations[i], rotations[i + 1], u);
+}
+
+void AnimationTrack::Prepare() {
+    arcs.clear();
+    for (size_t i = 0; i + 1 < rotations.size(); ++i) arcs.push_back(Quaternion::MakeSlerpArc(rotations[i], rotations[i + 1]));
 }
 
 namespace detail {
@@ -133,6 +139,7 @@ std::shared_ptr<AnimationClip> ParseClip(const nlohmann::json& j, std::string_vi
                 tr.times.push_back(t);
                 last = std::max(last, t);
             }
+            tr.Prepare();
             clip->tracks.push_back(std::move(tr));
         }
     }

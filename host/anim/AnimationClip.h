@@ -30,7 +30,12 @@ struct AnimationTrack {
     std::vector<float> times;          // ascending
     std::vector<Vector3> vectors;      // position and scale keys
     std::vector<Quaternion> rotations; // rotation keys
+    // Per pair of neighbouring rotation keys, the arc between them (Prepare); sampling uses the
+    // arcs when they match the keys, and interpolates from the keys otherwise.
+    std::vector<SlerpArc> arcs;
 
+    // Works out the arcs; call again after changing the rotation keys.
+    void Prepare();
     Vector3 SampleVector(float t) const;
     Quaternion SampleRotation(float t) const;
 };

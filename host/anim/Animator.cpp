@@ -396,6 +396,12 @@ void Animator::ApplyPose() {
     if (!s.clip) return;
     float t = ClipTime();
     const std::vector<AnimationTrack>& tracks = s.clip->tracks;
+    // The parts live apart in memory: ask for all of them before sampling the first.
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (const Transform* tr = bindings_[static_cast<size_t>(s.trackBinding[i])]) {
+            __builtin_prefetch(tr);
+            __builtin_prefetch(reinterpret_cast<const char*>(tr) + 64);
+        }
     for (size_t i = 0; i < tracks.size(); ++i) {
         Transform* tr = bindings_[static_cast<size_t>(s.trackBinding[i])];
         if (!tr) continue;

@@ -104,20 +104,34 @@ Quaternion Quaternion::Normalize(Quaternion q) {
     return {q.x / m, q.y / m, q.z / m, q.w / m};
 }
 
-Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) { return SlerpOnArc(MakeSlerpArc(a, b), t); }
+
+SlerpArc Quaternion::MakeSlerpArc(Quaternion a, Quaternion b) {
+    SlerpArc arc;
     float d = Dot(a, b);
     if (d < 0.0f) {  // take the short way round
         b = {-b.x, -b.y, -b.z, -b.w};
         d = -d;
     }
-    if (d > 0.9995f) {
+    arc.a = a;
+    arc.b = b;
+    arc.straight = d > 0.9995f;
+    if (!arc.straight) {
+        arc.theta = std::acos(d);
+        arc.sinTheta = std::sin(arc.theta);
+    }
+    return arc;
+}
+
+Quaternion Quaternion::SlerpOnArc(const SlerpArc& arc, float t) {
+    const Quaternion& a = arc.a;
+    const Quaternion& b = arc.b;
+    if (arc.straight) {
         return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                           a.w + (b.w - a.w) * t});
     }
-    float theta = std::acos(d);
-    float s = std::sin(theta);
-    float wa = std::sin((1.0f - t) * theta) / s;
-    float wb = std::sin(t * theta) / s;
+    float wa = std::sin((1.0f - t) * arc.theta) / arc.sinTheta;
+    float wb = std::sin(t * arc.theta) / arc.sinTheta;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 

@@ -5,6 +5,8 @@
 
 namespace host {
 
+struct SlerpArc;
+
 struct Quaternion {
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
 
@@ -26,6 +28,11 @@ struct Quaternion {
     static Quaternion Normalize(Quaternion q);
     static Quaternion Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
     static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+    // SlerpUnclamped in two halves, for many points between the same two rotations (animation
+    // keys): what depends only on the ends, worked out once, then each point. The same result,
+    // to the bit, as SlerpUnclamped(a, b, t).
+    static SlerpArc MakeSlerpArc(Quaternion a, Quaternion b);
+    static Quaternion SlerpOnArc(const SlerpArc& arc, float t);
     static Quaternion Lerp(Quaternion a, Quaternion b, float t);
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
 
@@ -48,6 +55,13 @@ struct Quaternion {
     // Same rotation (q and -q are one rotation).
     bool operator==(Quaternion o) const { return Mathf::Abs(Dot(*this, o)) > 1.0f - 1e-6f; }
     bool operator!=(Quaternion o) const { return !(*this == o); }
+};
+
+// The ends of a slerp, worked out once (Quaternion::MakeSlerpArc).
+struct SlerpArc {
+    Quaternion a, b;  // b on a's side
+    float theta = 0.0f, sinTheta = 0.0f;
+    bool straight = true;  // ends this close are interpolated linearly
 };
 
 }  // namespace host
