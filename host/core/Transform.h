@@ -121,9 +121,12 @@ private:
     }
     void RefreshWorld() const;
 
+    // Hot fields first, in two cache lines: what a read checks and what a write sets.
     GameObject* gameObject_ = nullptr;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    mutable uint64_t checkedAt_ = 0;  // changes_ when last found up to date
+    mutable bool dirty_ = true;       // own local values changed since the world ones were computed
+    bool moveTracked_ = false;
 
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -132,11 +135,10 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
-    mutable bool dirty_ = true;          // own local values changed since the world ones were computed
-    mutable uint64_t stamp_ = 0;         // which computation of the world values these are
-    mutable uint64_t parentStamp_ = 0;   // the parent's stamp they were computed from
-    mutable uint64_t checkedAt_ = 0;     // changes_ when last found up to date
-    bool moveTracked_ = false;
+    mutable uint64_t stamp_ = 0;        // which computation of the world values these are
+    mutable uint64_t parentStamp_ = 0;  // the parent's stamp they were computed from
+
+    std::vector<Transform*> children_;
     static inline uint64_t changes_ = 1;  // local changes of any transform, ever
     static inline uint64_t stamps_ = 0;
 };
