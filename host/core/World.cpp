@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "host/core/Log.h"
 
@@ -437,9 +438,11 @@ void World::CompactLists() {
         for (size_t r = 0; r < routinesActive_.size(); ++r)
             if (routinesActive_[r]) {
                 routinesActive_[r]->slot = static_cast<int>(w);
+                wakeAt_[w] = wakeAt_[r];
                 routinesActive_[w++] = routinesActive_[r];
             }
         routinesActive_.resize(w);
+        wakeAt_.resize(w);
         routineHoles_ = 0;
     }
 }
@@ -587,6 +590,7 @@ void World::StartRoutine(Component& owner, std::string_view name, Routine routin
     r->root.promise().record = r;
     r->slot = static_cast<int>(routinesActive_.size());
     routinesActive_.push_back(r);
+    wakeAt_.push_back(-std::numeric_limits<double>::infinity());
     r->nextOfOwner = owner.firstRoutine_;
     if (owner.firstRoutine_) owner.firstRoutine_->prevOfOwner = r;
     owner.firstRoutine_ = r;
@@ -595,6 +599,7 @@ void World::StartRoutine(Component& owner, std::string_view name, Routine routin
 }
 
 void World::ResumeRecord(detail::RoutineRecord& r) {
+    if (r.wait == WaitKind::EndOfFrame) --endOfFrameWaits_;
     r.wait = WaitKind::None;
     r.running = true;
     r.leaf.resume();
@@ -617,6 +622,8 @@ void World::FreeRecord(detail::RoutineRecord& r) {
     if (r.nextOfOwner) r.nextOfOwner->prevOfOwner = r.prevOfOwner;
     r.prevOfOwner = r.nextOfOwner = nullptr;
     r.owner = nullptr;
+    if (r.wait == WaitKind::EndOfFrame) --endOfFrameWaits_;
+    r.wait = WaitKind::None;
     if (r.slot >= 0) {
         routinesActive_[static_cast<size_t>(r.slot)] = nullptr;
         ++routineHoles_;
@@ -649,6 +656,8 @@ bool World::IsRoutineRunning(const Component& owner, int nameId) const {
 }
 
 void World::SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds) {
+    if (r.wait == WaitKind::EndOfFrame) --endOfFrameWaits_;
+    if (kind == WaitKind::EndOfFrame) ++endOfFrameWaits_;
     r.wait = kind;
     r.frame = time_.frameCount;
     switch (kind) {
@@ -657,11 +666,16 @@ void World::SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds) {
         case WaitKind::EndOfFrame: r.until = static_cast<double>(time_.frameCount + (inEndOfFrame_ ? 1 : 0)); break;
         default: r.until = 0.0; break;
     }
+    if (r.slot >= 0)
+        wakeAt_[static_cast<size_t>(r.slot)] =
+            kind == WaitKind::GameSeconds ? r.until : -std::numeric_limits<double>::infinity();
 }
 
 void World::ResumeRoutines() {
     const uint64_t frame = time_.frameCount;
     for (size_t i = 0, n = routinesActive_.size(); i < n; ++i) {
+        // Most routines wait for a game time: skip those not yet due without visiting them.
+        if (time_.time < wakeAt_[i]) continue;
         detail::RoutineRecord* r = routinesActive_[i];
         if (!r || r->stopped || r->running || r->frame >= frame) continue;
         bool due = false;
@@ -676,6 +690,7 @@ void World::ResumeRoutines() {
 }
 
 void World::ResumeEndOfFrame() {
+    if (endOfFrameWaits_ == 0) return;
     inEndOfFrame_ = true;
     const double frame = static_cast<double>(time_.frameCount);
     for (size_t i = 0, n = routinesActive_.size(); i < n; ++i) {

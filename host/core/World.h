@@ -207,6 +207,8 @@ private:
     std::vector<std::unique_ptr<detail::RoutineRecord>> routineStore_;
     std::vector<detail::RoutineRecord*> routineFree_;
     std::vector<detail::RoutineRecord*> routinesActive_;
+    std::vector<double> wakeAt_;  // per slot: the game time a game-seconds wait is due, else -inf
+    int endOfFrameWaits_ = 0;     // routines in routinesActive_ waiting for the end of the frame
     size_t routineHoles_ = 0;
     bool inEndOfFrame_ = false;
 

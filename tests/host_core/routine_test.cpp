@@ -45,6 +45,10 @@ struct Timed : Component {
         co_await Inner();
         log.push_back("outer.end");
     }
+    Routine AtEndOfFrame(std::string tag) {
+        co_await WaitForEndOfFrame();
+        log.push_back(tag);
+    }
     Routine StopsItself() {
         log.push_back("self.start");
         StopRoutine("Self");
@@ -103,6 +107,30 @@ TEST_F(Routines, FrameAndEndOfFrameWaits) {
     EXPECT_EQ(t.log, (Strings{"f0"}));
     Run(1);
     EXPECT_EQ(t.log, (Strings{"f0", "f1@1", "eof@1"}));
+}
+
+// Stopped routines leave the waiting ones as they were, however many stop and wherever they
+// stood in the list.
+TEST_F(Routines, StoppingSomeWaitersLeavesTheOthersOnTime) {
+    t.StartRoutine("A", t.AtEndOfFrame("a"));
+    t.StartRoutine("B", t.AtEndOfFrame("b"));
+    t.StopRoutine("A");
+    Run(1);
+    EXPECT_EQ(t.log, (Strings{"b"}));
+    t.log.clear();
+    t.StartRoutine("C", t.AtEndOfFrame("c"));
+    Run(1);
+    EXPECT_EQ(t.log, (Strings{"c"}));
+
+    t.log.clear();
+    for (int i = 0; i < 100; ++i) t.StartRoutine("Late", t.Steps("late", 10.0f));
+    for (int i = 0; i < 30; ++i) t.StartRoutine("Soon", t.Steps("soon", 0.35f));
+    t.StopRoutine("Late");
+    t.log.clear();
+    Run(3);
+    EXPECT_TRUE(t.log.empty());
+    Run(1);
+    EXPECT_EQ(t.log, Strings(30, "soon.after"));
 }
 
 TEST_F(Routines, AwaitingARoutineRunsItToTheEndFirst) {
