@@ -28,11 +28,11 @@ TIP_L, TIP_R = WING_L + "/WingTipL", WING_R + "/WingTipR"
 TAIL = BODY + "/Tail"
 TAIL2 = TAIL + "/Tail2"
 TAIL3 = TAIL2 + "/Tail3"
-LEGS = {"FL": (-0.65, -0.45, 1.0, 0.42), "FR": (0.65, -0.45, 1.0, 0.42),
-        "BL": (-0.7, -0.4, -1.1, 0.55), "BR": (0.7, -0.4, -1.1, 0.55)}
+LEGS = {"FL": (-0.62, -0.4, 1.0, 0.58), "FR": (0.62, -0.4, 1.0, 0.58),
+        "BL": (-0.7, -0.35, -1.1, 0.72), "BR": (0.7, -0.35, -1.1, 0.72)}
 LEG = {k: BODY + "/Leg" + k for k in LEGS}
 
-BODY_Y = 2.0  # the body joint's rest height: the legs reach the ground from there
+BODY_Y = 1.85  # the body joint's rest height: the legs reach the ground from there
 TAIL_X = -8  # the tail leaves the body a little downward
 
 # Colour roles -> the neutral colours of the shared template.
@@ -107,17 +107,17 @@ def leg(key):
 def rig():
     PAINTED.clear()
     head = joint("Head", [0, 1.45, 1.05], [
-        mesh(HEAD, "Skull", "Box", [0, 0.05, 0.25], [0.75, 0.65, 0.95], "main"),
-        mesh(HEAD, "Snout", "Box", [0, -0.02, 0.95], [0.55, 0.38, 0.85], "main"),
+        mesh(HEAD, "Skull", "Box", [0, 0.05, 0.25], [0.9, 0.75, 1.05], "main"),
+        mesh(HEAD, "Snout", "Box", [0, -0.02, 1.0], [0.66, 0.42, 0.9], "main"),
         mesh(HEAD, "HornL", "Cone", [-0.25, 0.4, -0.1], [0.14, 0.6, 0.14], "horn", [-55, 0, 15]),
         mesh(HEAD, "HornR", "Cone", [0.25, 0.4, -0.1], [0.14, 0.6, 0.14], "horn", [-55, 0, -15]),
-        mesh(HEAD, "EyeL", "Sphere", [-0.34, 0.17, 0.5], [0.15, 0.15, 0.15], "eye"),
-        mesh(HEAD, "EyeR", "Sphere", [0.34, 0.17, 0.5], [0.15, 0.15, 0.15], "eye"),
-        joint("Jaw", [0, -0.2, 0.15], [mesh(JAW, "JawMesh", "Box", [0, -0.06, 0.65], [0.5, 0.16, 1.2], "belly")]),
-        joint("Mouth", [0, -0.12, 1.35], []),
+        mesh(HEAD, "EyeL", "Sphere", [-0.41, 0.17, 0.5], [0.15, 0.15, 0.15], "eye"),
+        mesh(HEAD, "EyeR", "Sphere", [0.41, 0.17, 0.5], [0.15, 0.15, 0.15], "eye"),
+        joint("Jaw", [0, -0.2, 0.15], [mesh(JAW, "JawMesh", "Box", [0, -0.08, 0.6], [0.58, 0.2, 1.1], "belly")]),
+        joint("Mouth", [0, -0.12, 1.4], []),
         {"name": "HeadCamera", "position": [0, 0.6, 0.1]}])
     neck = joint("Neck", [0, 0.4, 1.7], [
-        mesh(NECK, "NeckMesh", "Capsule", [0, 0.74, 0.52], [0.55, 0.9, 0.55], "main", [35, 0, 0]),
+        mesh(NECK, "NeckMesh", "Capsule", [0, 0.74, 0.52], [0.78, 0.95, 0.78], "main", [35, 0, 0]),
         mesh(NECK, "NeckSpine", "Cone", [0, 1.0, 0.45], [0.18, 0.4, 0.18], "horn", [-20, 0, 0]),
         head])
     tail = joint("Tail", [0, -0.1, -1.6], [
@@ -148,7 +148,7 @@ def rig():
         ],
         "children": [
             joint(MODEL, [0, 0, 0], [body]),
-            {"name": "TeamSprite", "position": [0, 4.9, 0], "rotation": [90, 0, 0],
+            {"name": "TeamSprite", "position": [0, 4.6, 0], "rotation": [90, 0, 0],
              "components": [{"type": "SpriteRenderer", "fields": {"size": [1.6, 1.6]}}]},
         ],
     }
