@@ -221,6 +221,31 @@ TEST(SpecialClips, TheFireDragonBreathesFireOnTheGroundAndFromTheAirAndLandsWith
     EXPECT_FALSE(soundOnAtLanding);
 }
 
+TEST(SpecialClips, ABreathCutShortByTheTargetsDeathPutsTheFlameOut) {
+    BattleRunner runner;
+    PlayerMovement *dragon = nullptr, *knight = nullptr;
+    double diedAt = -1.0;
+    bool burningWhenItDied = false;
+    Step(runner, "{\"player\": [{\"kind\": \"FireDragon\", \"x\": -4, \"z\": 0}], \"enemy\": [{\"kind\": "
+                 "\"Knight\", \"x\": 4, \"z\": 0}]}",
+         20.0, [&](double t) {
+             if (!dragon) dragon = FirstOf(runner, SpecialBotType::DRAGON);
+             if (!knight) knight = FirstOf(runner, SpecialBotType::NOTHING);
+             if (!dragon->specialBot_Dragon.particle) return false;
+             if (knight->isDead && diedAt < 0) {
+                 diedAt = t;
+                 burningWhenItDied = dragon->specialBot_Dragon.particle->isPlaying();
+             }
+             return diedAt < 0 || t - diedAt < 0.5;
+         });
+    ASSERT_NE(dragon->specialBot_Dragon.particle, nullptr);
+    ASSERT_GE(diedAt, 0.0) << "the dragon burns the knight";
+    EXPECT_TRUE(burningWhenItDied) << "it died in the flame";
+    EXPECT_FALSE(dragon->specialBot_Dragon.particle->isPlaying()) << "no fire without a target";
+    EXPECT_FALSE(dragon->weaponMelee->canAttack);
+    EXPECT_LT(dragon->specialBot_Dragon.weapon->localScale().z, 0.01f);
+}
+
 TEST(SpecialClips, TheIceDragonShootsFromTheAirAndLands) {
     BattleRunner runner;
     PlayerMovement* dragon = nullptr;

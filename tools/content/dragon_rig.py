@@ -12,8 +12,9 @@ the attack machine (two breaths, picked at random), a short flinch, the take-off
 flight loop, the air attack (the head bent down at the ground), the landing and the death.
 Breath clips raise AnimationEvent_AttackMelee as the jaw opens (the fire dragon's flame
 grows; the ice dragon fires through AnimationEvent_AttackRanged at the same frame) and
-AnimationEvent_Reset as it closes (the flame shrinks). Every ground state's clip also resets at
-its start, so a breath cut short by a change of state never leaves the flame burning.
+AnimationEvent_Reset as it closes (the flame shrinks). A breath cut short by a change of state
+passes through a short BreathEnd state that resets too, so the flame never burns on while the
+dragon walks; taking off, landing and dying put it out in the unit code.
 """
 import math
 
@@ -211,8 +212,7 @@ def idle_clip():
         loop(HEAD, n, [0, 0, 0], [4, 6, 0]),
         loop(TAIL, n, [TAIL_X, -10, 0], [TAIL_X, 10, 0]),
         loop(TAIL2, n, [0, -8, 0], [0, 8, 0], phase=0.2),
-        loop(TAIL3, n, [0, -10, 0], [0, 10, 0], phase=0.4)],
-        "events": [ev(0, "AnimationEvent_Reset")]}
+        loop(TAIL3, n, [0, -10, 0], [0, 10, 0], phase=0.4)]}
 
 
 def walk_clip(length, swing, back=False):
@@ -225,7 +225,7 @@ def walk_clip(length, swing, back=False):
     # Diagonal pairs step together.
     for k, phase in (("FL", 0.0), ("BR", 0.0), ("FR", 0.5), ("BL", 0.5)):
         tracks.append(loop(LEG[k], length, [-swing * s, 0, 0], [swing * s, 0, 0], phase=phase))
-    return {"length": length, "loop": True, "tracks": tracks, "events": [ev(0, "AnimationEvent_Reset")]}
+    return {"length": length, "loop": True, "tracks": tracks}
 
 
 def run_clip():
@@ -239,7 +239,7 @@ def run_clip():
     # A bounding gallop: front legs together, hind legs together.
     for k, phase in (("FL", 0.0), ("FR", 0.08), ("BL", 0.5), ("BR", 0.58)):
         tracks.append(loop(LEG[k], n, [-40, 0, 0], [35, 0, 0], phase=phase))
-    return {"length": n, "loop": True, "tracks": tracks, "events": [ev(0, "AnimationEvent_Reset")]}
+    return {"length": n, "loop": True, "tracks": tracks}
 
 
 # Head bent down to breathe along the ground in front: the neck swings down, the head turns
@@ -270,6 +270,16 @@ def breath_clip(sweep):
         loop(TAIL, n, [TAIL_X, -14, 0], [TAIL_X, 14, 0])],
         "events": [ev(open_at, "AnimationEvent_AttackMelee"), ev(open_at, "AnimationEvent_AttackRanged"),
                    ev(close_at, "AnimationEvent_Reset")]}
+
+
+def breath_end_clip():
+    """A breath cut short (the target gone, the dragon moving on): the head comes back up and the
+    flame goes out at once."""
+    n = 0.2
+    return {"length": n, "tracks": folded_wings() + [
+        rot(NECK, [(0, [NECK_DOWN * 0.5, 0, 0]), (n, [0, 0, 0])]),
+        rot(HEAD, [(0, [HEAD_LEVEL * 0.5, 0, 0]), (n, [0, 0, 0])])],
+        "events": [ev(0, "AnimationEvent_Reset")]}
 
 
 def flinch_clip():
@@ -344,8 +354,7 @@ def land_clip():
         rot(TIP_R, [(0, [0, 0, -10]), (0.3, [0, 30, 0]), (n, TIP_FOLDED_R)]),
         pos(BODY, [(0, [0, BODY_Y + 0.1, 0]), (0.3, [0, BODY_Y - 0.3, 0]), (n, BODY_REST)]),
         rot(NECK, [(0, [12, 0, 0]), (0.3, [20, 0, 0]), (n, [0, 0, 0])])] +
-        [rot(LEG[k], [(0, [-15, 0, 0]), (0.3, [5, 0, 0]), (n, [0, 0, 0])]) for k in LEGS],
-        "events": [ev(0, "AnimationEvent_Reset")]}
+        [rot(LEG[k], [(0, [-15, 0, 0]), (0.3, [5, 0, 0]), (n, [0, 0, 0])]) for k in LEGS]}
 
 
 def die_clip():
@@ -376,20 +385,26 @@ def controller():
     ground = [{"param": "Fly", "mode": "ifNot"}]
     moves = {"Run": 0, "WalkForward": 1, "WalkBack": -1}
     transitions = []
-    for src in ["Idle", "Run", "WalkForward", "WalkBack", "Attack", "GetHit"]:
+    for src in ["Idle", "Run", "WalkForward", "WalkBack", "Attack", "BreathEnd", "GetHit"]:
         transitions.append({"from": src, "to": "TakeOff", "conditions": [{"param": "Fly", "mode": "if"}]})
         if src == "GetHit":
             continue
-        if src != "Attack":
-            transitions.append({"from": src, "to": "Attack", "conditions": ground + [{"param": "Attack", "mode": "if"}]})
+        if src == "Attack":
+            # Leaving the breath by any other way than taking off goes through BreathEnd.
+            transitions.append({"from": src, "to": "BreathEnd", "conditions": ground + [
+                {"param": "Attack", "mode": "ifNot"}]})
+            continue
+        after = {"exitTime": 1.0} if src == "BreathEnd" else {}
+        transitions.append(dict({"from": src, "to": "Attack", "conditions": ground + [
+            {"param": "Attack", "mode": "if"}]}, **after))
         for dst, speed in moves.items():
             if dst != src:
-                transitions.append({"from": src, "to": dst, "conditions": ground + [
+                transitions.append(dict({"from": src, "to": dst, "conditions": ground + [
                     {"param": "Move", "mode": "if"}, {"param": "Speed", "mode": "equals", "threshold": speed},
-                    {"param": "Attack", "mode": "ifNot"}]})
+                    {"param": "Attack", "mode": "ifNot"}]}, **after))
         if src != "Idle":
-            transitions.append({"from": src, "to": "Idle", "conditions": ground + [
-                {"param": "Move", "mode": "ifNot"}, {"param": "Attack", "mode": "ifNot"}]})
+            transitions.append(dict({"from": src, "to": "Idle", "conditions": ground + [
+                {"param": "Move", "mode": "ifNot"}, {"param": "Attack", "mode": "ifNot"}]}, **after))
     names = ["Breath", "SweepBreath"]
     for n in names:  # a finished breath re-enters the machine, which picks the next one
         transitions.append({"from": n, "to": "Attack", "exitTime": 1.0})
@@ -413,6 +428,7 @@ def controller():
             {"name": "Run", "clip": run_clip(), "loop": True},
             {"name": "WalkForward", "clip": walk_clip(1.2, 22), "loop": True},
             {"name": "WalkBack", "clip": walk_clip(1.2, 18, back=True), "loop": True},
+            {"name": "BreathEnd", "clip": breath_end_clip()},
             {"name": "GetHit", "clip": flinch_clip()},
             {"name": "TakeOff", "clip": take_off_clip()},
             {"name": "Fly", "clip": fly_clip(), "loop": True},
