@@ -6,21 +6,32 @@
 //   skirmora                                   the window
 //   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
 //            [--size 1280x720] [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE]
+//            [--army FILE] [--follow KIND]
+//   --army FILE: that army file's battle (units by "x" and "z" or by grid cell, as skirmora-sim
+//   reads them) instead of the generated one; --follow KIND: the camera circles the first living
+//   unit of that kind (the centre of the field once there is none).
 //   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
 //   (exit code 77: no graphics context could be made, so no picture)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "OrbitCamera.h"
 #include "UiDemo.h"
 #include "game/armies/ArmyBattleScene.h"
+#include "game/armies/ArmyKinds.h"
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
+#include "game/armies/QuadValues.h"
+#include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
+#include "game/battle/PlayerMovement.h"
 #include "host/core/Host.h"
 #include "host/platform/Input.h"
 #include "host/platform/Loop.h"
@@ -33,13 +44,63 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: skirmora [--ui-demo] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N] [--units N]\n"
-                 "                [--orbit YAW,PITCH,DISTANCE]\n");
+                 "                [--orbit YAW,PITCH,DISTANCE] [--army FILE] [--follow KIND]\n");
 }
 
 struct Options {
     uint64_t seed = 1;
     int unitsPerSide = 150;
     float yaw = 0, pitch = 26, distance = 36;
+    std::string armyPath;
+    game::Army follow = game::Army::None;
+};
+
+// The army file's battle: the enemy's units first (a fresh roster), then the player's, each
+// through the army manager's pools; false with `error` when the file cannot be used.
+bool StartArmyBattle(game::Level_Manager& lm, game::GameController& gc, const game::ArmyFile& army,
+                     std::string& error) {
+    lm.SetStartMenu(false);
+    lm.SpawnEnemyArmy({});
+    for (int side = 0; side < 2; ++side) {
+        bool isPlayer = side == 1;
+        for (const game::ArmyFileUnit& u : isPlayer ? army.player : army.enemy) {
+            if (!u.onGrid) {
+                lm.SetArmyPieceAt(u.kind, {u.x, 0.0f, u.z}, isPlayer);
+                continue;
+            }
+            game::QuadValues* quad = isPlayer ? lm.ReturnPlayerQuadValue(u.quad) : lm.ReturnEnemyQuadValue(u.quad);
+            if (!quad || u.column < 0 || u.column >= lm.sides || u.row < 0 || u.row >= lm.sides) {
+                error = "army file: a grid cell outside the quads";
+                return false;
+            }
+            lm.SetArmyPiece(u.kind, *quad, u.column, u.row, isPlayer);
+        }
+    }
+    lm.SetLevelDesign(game::LevelDesign::Ruins);
+    gc.bots = lm.bots;
+    gc.Begin();
+    return true;
+}
+
+// Keeps the orbit camera's pivot on the first living unit of a kind.
+class FollowKind : public host::Component {
+public:
+    game::GameController* controller = nullptr;
+    demo::OrbitCamera* orbit = nullptr;
+    game::Army kind = game::Army::None;
+
+    void LateUpdate() override {
+        host::Vector3 pivot(0, 1, 0);
+        for (const auto& e : controller->bots) {
+            game::PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
+            if (pm && !pm->isDead && e.first.rfind(game::ArmyName(kind), 0) == 0) {
+                pivot = pm->transform().position() + host::Vector3(0, 2, 0);
+                break;
+            }
+        }
+        orbit->pivot = pivot;
+        orbit->Place();
+    }
 };
 
 // Deals the next battle a little after the controller has called the last one, or when one
@@ -48,6 +109,7 @@ class BattleRestarter : public host::Component {
 public:
     game::Level_Manager* manager = nullptr;
     game::GameController* controller = nullptr;
+    std::function<void()> restart;  // deals the next battle; the generated one when empty
     float maxSeconds = 240;
     int seenGameOvers = 0;
     float overSince = -1;
@@ -61,11 +123,14 @@ public:
         seenGameOvers = controller->gameOverCalls;
         overSince = -1;
         host::Log::Line("Skirmora: next battle");
-        game::RestartProfileBattle(*manager, *controller);
+        if (restart)
+            restart();
+        else
+            game::RestartProfileBattle(*manager, *controller);
     }
 };
 
-void AddViewer(host::World& world, const Options& options) {
+void AddViewer(host::World& world, const Options& options, game::GameController& controller) {
     host::GameObject& sun = world.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
     sun.AddComponent<host::Light>().intensity = 0.8f;
@@ -79,6 +144,12 @@ void AddViewer(host::World& world, const Options& options) {
     orbit.distance = options.distance;
     orbit.Place();
     cam.AddComponent<demo::QuitOnBack>();
+    if (options.follow != game::Army::None) {
+        auto& follow = cam.AddComponent<FollowKind>();
+        follow.controller = &controller;
+        follow.orbit = &orbit;
+        follow.kind = options.follow;
+    }
 }
 }  // namespace
 
@@ -102,6 +173,15 @@ int main(int argc, char** argv) {
         else if (a == "--at") at = std::atof(next());
         else if (a == "--seed") options.seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--units") options.unitsPerSide = std::max(1, std::atoi(next()));
+        else if (a == "--army") options.armyPath = next();
+        else if (a == "--follow") {
+            const game::ArmyKind* k = game::FindArmyKindByName(next());
+            if (!k) {
+                Usage();
+                return 2;
+            }
+            options.follow = k->army;
+        }
         else if (a == "--orbit") {
             if (std::sscanf(next(), "%f,%f,%f", &options.yaw, &options.pitch, &options.distance) != 3) {
                 Usage();
@@ -139,15 +219,32 @@ int main(int argc, char** argv) {
             return 1;
         }
         world = &scene->world();
-        game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
         game::Level_Manager& lm = scene->manager();
-        game::StartProfileBattle(lm, size.percent, size.sides, {});
-        lm.SetStateFog(true);
-        AddViewer(*world, options);
+        game::GameController& gc = scene->controller();
         host::GameObject& director = world->CreateObject("Battle Restarter");
         auto& restarter = director.AddComponent<BattleRestarter>();
         restarter.manager = &lm;
-        restarter.controller = &scene->controller();
+        restarter.controller = &gc;
+        if (options.armyPath.empty()) {
+            game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
+            game::StartProfileBattle(lm, size.percent, size.sides, {});
+        } else {
+            std::ifstream in(options.armyPath, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            auto army = std::make_shared<game::ArmyFile>();
+            if (!in || !game::ArmyFile::Parse(text.str(), *army, error) || !StartArmyBattle(lm, gc, *army, error)) {
+                std::fprintf(stderr, "skirmora: %s\n", in ? error.c_str() : ("cannot read " + options.armyPath).c_str());
+                return 2;
+            }
+            restarter.restart = [&lm, &gc, army] {
+                std::string ignored;
+                gc.Reset();
+                StartArmyBattle(lm, gc, *army, ignored);
+            };
+        }
+        lm.SetStateFog(true);
+        AddViewer(*world, options, gc);
     }
 
     if (!shot.empty()) {
