@@ -240,8 +240,8 @@ units["Mage"]["overrides"].append({"path": "Model/ArmR/HandR", "children": [
         {"name": "Orb", "position": STAFF_TIP, "scale": [0.24, 0.24, 0.24],
          "components": [{"type": "MeshRenderer", "fields": {"mesh": "Sphere", "material": "#A8D8FF"}}]},
         {"name": "ChargeFx", "position": STAFF_TIP, "components": [{"type": "ParticleSystem", "fields": {
-            "looping": True, "duration": 1.0, "rateOverTime": 45, "maxParticles": 30, "startLifetime": 0.4,
-            "startSpeed": -1.1, "startSize": 0.18, "startSizeRandom": 0.4, "startColor": "#B8DCFFE6",
+            "looping": True, "duration": 1.0, "rateOverTime": 70, "maxParticles": 40, "startLifetime": 0.4,
+            "startSpeed": -1.1, "startSize": 0.24, "startSizeRandom": 0.4, "startColor": "#C4E2FFF0",
             "sizeAtEnd": 0.5, "alphaAtEnd": 0.3, "shape": "Sphere", "shapeRadius": 0.45}}]}]}]})
 
 units["Guard"] = unit("Guard", {
