@@ -7,6 +7,8 @@
 //   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
 //            [--size 1280x720] [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE]
 //   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
+//   skirmora --menu [--screenshot out.png --at 5]  the main menu's look: its stage, one of the two
+//                                              duels and the menu camera (no screens yet)
 //   (exit code 77: no graphics context could be made, so no picture)
 #include <algorithm>
 #include <cstdio>
@@ -32,8 +34,8 @@
 namespace {
 void Usage() {
     std::fprintf(stderr,
-                 "usage: skirmora [--ui-demo] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N] [--units N]\n"
-                 "                [--orbit YAW,PITCH,DISTANCE]\n");
+                 "usage: skirmora [--ui-demo | --menu] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N]\n"
+                 "                [--units N] [--orbit YAW,PITCH,DISTANCE]\n");
 }
 
 struct Options {
@@ -65,10 +67,14 @@ public:
     }
 };
 
-void AddViewer(host::World& world, const Options& options) {
+void AddSun(host::World& world) {
     host::GameObject& sun = world.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
     sun.AddComponent<host::Light>().intensity = 0.8f;
+}
+
+void AddViewer(host::World& world, const Options& options) {
+    AddSun(world);
 
     host::GameObject& cam = world.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
@@ -80,6 +86,20 @@ void AddViewer(host::World& world, const Options& options) {
     orbit.Place();
     cam.AddComponent<demo::QuitOnBack>();
 }
+
+// The generated battle on the Ruins look, watched through the orbit camera, dealt afresh after
+// each one ends.
+void StartBattle(game::ArmyBattleScene& scene, const Options& options) {
+    host::World& world = scene.world();
+    game::Level_Manager& lm = scene.manager();
+    game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
+    game::StartProfileBattle(lm, size.percent, size.sides, {});
+    AddViewer(world, options);
+    host::GameObject& director = world.CreateObject("Battle Restarter");
+    auto& restarter = director.AddComponent<BattleRestarter>();
+    restarter.manager = &lm;
+    restarter.controller = &scene.controller();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +107,7 @@ int main(int argc, char** argv) {
     double at = 0;
     int width = 1280, height = 720;
     Options options;
-    bool uiDemo = false;
+    bool uiDemo = false, menu = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -99,6 +119,7 @@ int main(int argc, char** argv) {
         };
         if (a == "--screenshot") shot = next();
         else if (a == "--ui-demo") uiDemo = true;
+        else if (a == "--menu") menu = true;
         else if (a == "--at") at = std::atof(next());
         else if (a == "--seed") options.seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--units") options.unitsPerSide = std::max(1, std::atoi(next()));
@@ -139,15 +160,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         world = &scene->world();
-        game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
         game::Level_Manager& lm = scene->manager();
-        game::StartProfileBattle(lm, size.percent, size.sides, {});
         lm.SetStateFog(true);
-        AddViewer(*world, options);
-        host::GameObject& director = world->CreateObject("Battle Restarter");
-        auto& restarter = director.AddComponent<BattleRestarter>();
-        restarter.manager = &lm;
-        restarter.controller = &scene->controller();
+        if (menu) {
+            // The main menu as the manager's start-up leaves it: menu stage and menu camera on,
+            // battle cameras off; the plain menu look.
+            lm.SetStartMenu(true);
+            lm.SetLevelDesign(game::LevelDesign::None);
+            AddSun(*world);
+            world->CreateObject("Back Key").AddComponent<demo::QuitOnBack>();
+        } else {
+            StartBattle(*scene, options);
+        }
     }
 
     if (!shot.empty()) {
@@ -171,7 +195,8 @@ int main(int argc, char** argv) {
     std::string why;
     host::WindowSettings ws;
     if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
-    std::printf("Skirmora: no window (%s), running the battle headless for 60 s of game time.\n", why.c_str());
+    std::printf("Skirmora: no window (%s), running the %s headless for 60 s of game time.\n", why.c_str(),
+                menu ? "menu" : "battle");
     long frames = host::HeadlessLoop::RunSeconds(*world, 60.0, 1.0f / 60.0f);
     std::printf("Skirmora: ran %ld frames, game time %.2f s.\n", frames, world->time().time);
     return 0;

@@ -67,11 +67,11 @@ def menu_stage():
     x, _, z = MENU_DUEL
     kids = [part("Banner Pole L", "Cylinder", "#6A4A2A", (x - 6, 3, z + 6), (0.3, 3, 0.3)),
             part("Banner Pole R", "Cylinder", "#6A4A2A", (x + 6, 3, z + 6), (0.3, 3, 0.3)),
-            part("Banner", "Box", "#B0302A", (x, 5, z + 6), (12, 2, 0.1))]
+            part("Banner", "Box", "#B0302A", (x, 4.4, z + 6), (12, 1.8, 0.1))]
     for i in range(10):
         kids.append(part("Tent %d" % i, "Cone", "#D8C8A0", (rng.uniform(-40, 40), 1.5, rng.uniform(z + 9, z + 18)), (4, 3, 4)))
     kids.append({"template": "Scenes/MenuFight", "name": "MenuFight", "position": list(MENU_DUEL)})
-    kids.append({"name": "Menu Camera", "tag": "MainCamera", "position": [x, 2.1, z - 5.2], "rotation": [9, 0, 0],
+    kids.append({"name": "Menu Camera", "tag": "MainCamera", "position": [x, 2.2, z - 6], "rotation": [6, 0, 0],
                  "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "farClipPlane": 600}}]})
     return {"name": "MenuStage", "children": kids}
 
