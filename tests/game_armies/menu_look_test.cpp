@@ -3,8 +3,12 @@
 // or the shop takes over; each re-opening starts a duel afresh from its marks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/armies/ArmyBattleScene.h"
+#include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
+#include "game/battle/GameController.h"
 #include "game/battle/MenuFight.h"
 #include "host/anim/Animator.h"
 #include "host/core/Host.h"
@@ -138,3 +142,20 @@ TEST_F(MenuLook, ReopeningTheMenuRestartsADuelFromItsMarks) {
 }
 
 }  // namespace
+
+TEST_F(MenuLook, EveryDeveloperBattleIsFoughtOnTheBattleLook) {
+    // A duel left fighting behind a battle would draw from the battle's random numbers.
+    const std::vector<std::pair<const char*, std::function<void()>>> starts = {
+        {"profile", [&] { StartProfileBattle(*lm, 0.25f, 2, {Army::Knight}); }},
+        {"balance", [&] { StartBalanceBattle(*lm, {Army::Knight}, {Army::Spear}); }},
+        {"cells", [&] { SpawnCellArmies(*lm, {{true, {Army::Knight, QuadID::FrontTop, 0, 0}}}); }},
+    };
+    for (const auto& start : starts) {
+        scene.controller().Reset();
+        lm->SetStartMenu(true);
+        ASSERT_TRUE(Shown());
+        start.second();
+        EXPECT_EQ(Shown(), nullptr) << start.first;
+        EXPECT_FALSE(menuCamera->activeInHierarchy()) << start.first;
+    }
+}
