@@ -11,6 +11,8 @@
 //   reads them) instead of the generated one; --follow KIND: the camera circles the first living
 //   unit of that kind (the centre of the field once there is none).
 //   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
+//   skirmora --menu [--screenshot out.png --at 5]  the main menu's look: its stage, one of the two
+//                                              duels and the menu camera (no screens yet)
 //   (exit code 77: no graphics context could be made, so no picture)
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +45,8 @@
 namespace {
 void Usage() {
     std::fprintf(stderr,
-                 "usage: skirmora [--ui-demo] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N] [--units N]\n"
-                 "                [--orbit YAW,PITCH,DISTANCE] [--army FILE] [--follow KIND]\n");
+                 "usage: skirmora [--ui-demo | --menu] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N]\n"
+                 "                [--units N] [--orbit YAW,PITCH,DISTANCE] [--army FILE] [--follow KIND]\n");
 }
 
 struct Options {
@@ -130,10 +132,14 @@ public:
     }
 };
 
-void AddViewer(host::World& world, const Options& options, game::GameController& controller) {
+void AddSun(host::World& world) {
     host::GameObject& sun = world.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
     sun.AddComponent<host::Light>().intensity = 0.8f;
+}
+
+void AddViewer(host::World& world, const Options& options, game::GameController& controller) {
+    AddSun(world);
 
     host::GameObject& cam = world.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
@@ -151,6 +157,39 @@ void AddViewer(host::World& world, const Options& options, game::GameController&
         follow.kind = options.follow;
     }
 }
+
+// The generated battle (or the army file's) on the Ruins look, watched through the orbit camera,
+// dealt afresh after each one ends. False (with `error`) when the army file cannot be used.
+bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::string& error) {
+    host::World& world = scene.world();
+    game::Level_Manager& lm = scene.manager();
+    game::GameController& gc = scene.controller();
+    host::GameObject& director = world.CreateObject("Battle Restarter");
+    auto& restarter = director.AddComponent<BattleRestarter>();
+    restarter.manager = &lm;
+    restarter.controller = &gc;
+    if (options.armyPath.empty()) {
+        game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
+        game::StartProfileBattle(lm, size.percent, size.sides, {});
+    } else {
+        std::ifstream in(options.armyPath, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto army = std::make_shared<game::ArmyFile>();
+        if (!in) {
+            error = "cannot read " + options.armyPath;
+            return false;
+        }
+        if (!game::ArmyFile::Parse(text.str(), *army, error) || !StartArmyBattle(lm, gc, *army, error)) return false;
+        restarter.restart = [&lm, &gc, army] {
+            std::string ignored;
+            gc.Reset();
+            StartArmyBattle(lm, gc, *army, ignored);
+        };
+    }
+    AddViewer(world, options, gc);
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +197,7 @@ int main(int argc, char** argv) {
     double at = 0;
     int width = 1280, height = 720;
     Options options;
-    bool uiDemo = false;
+    bool uiDemo = false, menu = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -170,6 +209,7 @@ int main(int argc, char** argv) {
         };
         if (a == "--screenshot") shot = next();
         else if (a == "--ui-demo") uiDemo = true;
+        else if (a == "--menu") menu = true;
         else if (a == "--at") at = std::atof(next());
         else if (a == "--seed") options.seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--units") options.unitsPerSide = std::max(1, std::atoi(next()));
@@ -220,31 +260,18 @@ int main(int argc, char** argv) {
         }
         world = &scene->world();
         game::Level_Manager& lm = scene->manager();
-        game::GameController& gc = scene->controller();
-        host::GameObject& director = world->CreateObject("Battle Restarter");
-        auto& restarter = director.AddComponent<BattleRestarter>();
-        restarter.manager = &lm;
-        restarter.controller = &gc;
-        if (options.armyPath.empty()) {
-            game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
-            game::StartProfileBattle(lm, size.percent, size.sides, {});
-        } else {
-            std::ifstream in(options.armyPath, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            auto army = std::make_shared<game::ArmyFile>();
-            if (!in || !game::ArmyFile::Parse(text.str(), *army, error) || !StartArmyBattle(lm, gc, *army, error)) {
-                std::fprintf(stderr, "skirmora: %s\n", in ? error.c_str() : ("cannot read " + options.armyPath).c_str());
-                return 2;
-            }
-            restarter.restart = [&lm, &gc, army] {
-                std::string ignored;
-                gc.Reset();
-                StartArmyBattle(lm, gc, *army, ignored);
-            };
-        }
         lm.SetStateFog(true);
-        AddViewer(*world, options, gc);
+        if (menu) {
+            // The main menu as the manager's start-up leaves it: menu stage and menu camera on,
+            // battle cameras off; the plain menu look.
+            lm.SetStartMenu(true);
+            lm.SetLevelDesign(game::LevelDesign::None);
+            AddSun(*world);
+            world->CreateObject("Back Key").AddComponent<demo::QuitOnBack>();
+        } else if (!StartBattle(*scene, options, error)) {
+            std::fprintf(stderr, "skirmora: %s\n", error.c_str());
+            return 2;
+        }
     }
 
     if (!shot.empty()) {
@@ -268,7 +295,8 @@ int main(int argc, char** argv) {
     std::string why;
     host::WindowSettings ws;
     if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
-    std::printf("Skirmora: no window (%s), running the battle headless for 60 s of game time.\n", why.c_str());
+    std::printf("Skirmora: no window (%s), running the %s headless for 60 s of game time.\n", why.c_str(),
+                menu ? "menu" : "battle");
     long frames = host::HeadlessLoop::RunSeconds(*world, 60.0, 1.0f / 60.0f);
     std::printf("Skirmora: ran %ld frames, game time %.2f s.\n", frames, world->time().time);
     return 0;
