@@ -180,17 +180,15 @@ def ev(t, fn):
 
 
 def loop(path, length, a, b, prop="localRotation", phase=0.0):
-    """a at the start and end, b half way; `phase` (0..1) shifts it later."""
+    """A looping track: a, then b half a loop later, then a again; `phase` (0..1 of the loop)
+    starts the swing that much later, wrapping round the clip's end."""
     if phase == 0:
         return track(path, prop, [(0, a), (length / 2, b), (length, a)])
     s = length * phase
-    mid = (s + length / 2) % length
-    # a at s, b at mid, wrapping: sample the values at 0 and the clip's end by linear mix.
-    keys = sorted([(s, a), (mid, b)])
-    first, second = keys
-    span = length - second[0] + first[0]
-    f = (length - second[0]) / span
-    edge = [second[1][i] + (first[1][i] - second[1][i]) * f for i in range(3)]
+    first, second = sorted([(s, a), (s + length / 2 if s < length / 2 else s - length / 2, b)])
+    # The value at the clip's start and end, on the way from `second` round to `first`.
+    f = (length - second[0]) / (length / 2)
+    edge = [round(second[1][i] + (first[1][i] - second[1][i]) * f, 4) + 0.0 for i in range(3)]
     return track(path, prop, [(0, edge), first, second, (length, edge)])
 
 
