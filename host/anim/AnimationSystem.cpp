@@ -17,7 +17,9 @@ void AnimationSystem::Remove(Animator& a) {
 }
 
 void AnimationSystem::Compact() {
-    if (!holes_) return;
+    // Holes keep their place until there are many: closing them keeps the order, so animators
+    // advance in the same order either way, and many leaving at once (a reset) stays linear.
+    if (holes_ <= 64 || holes_ * 4 <= animators_.size()) return;
     size_t n = 0;
     for (size_t i = 0; i < animators_.size(); ++i)
         if (Animator* a = animators_[i]) {

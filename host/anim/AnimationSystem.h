@@ -23,7 +23,7 @@ public:
 
 private:
     void Compact();
-    std::vector<Animator*> animators_;  // holes are null until the end of the phase
+    std::vector<Animator*> animators_;  // holes are null until there are many
     size_t holes_ = 0;
     bool running_ = false;
     std::vector<Animator::PendingEvent> events_;

@@ -367,6 +367,28 @@ TEST_F(AnimatorTest, RebindRestoresAuthoredPoseDefaultsAndDefaultState) {
     EXPECT_TRUE(a.isInitialized());
 }
 
+// Many animators leaving at once (a reset between battles) and coming back: every enabled one
+// advances exactly once a frame and its events arrive.
+TEST_F(AnimatorTest, ManyLeavingAndComingBackStillAdvanceOnceEach) {
+    std::vector<Animator*> all;
+    std::vector<Receiver*> ears;
+    for (int i = 0; i < 200; ++i) {
+        all.push_back(&MakeUnit(kLoop));
+        ears.push_back(receiver);
+    }
+    for (int i = 0; i < 200; ++i)
+        if (i % 10 != 0) all[static_cast<size_t>(i)]->SetEnabled(false);
+    for (int i = 0; i < 200; i += 20) all[static_cast<size_t>(i + 5)]->SetEnabled(true);
+    AnimationSystem& system = world.System<AnimationSystem>();
+    EXPECT_EQ(system.animatorCount(), 30u);
+    world.Frame(0.3f);  // past Hit(1) at 0.25
+    for (int i = 0; i < 200; ++i) {
+        bool on = i % 10 == 0 || i % 20 == 5;
+        EXPECT_EQ(ears[static_cast<size_t>(i)]->hits, on ? std::vector<int>{1} : std::vector<int>{}) << i;
+        EXPECT_NEAR(all[static_cast<size_t>(i)]->stateTime(), on ? 0.3f : 0.0f, 1e-5f) << i;
+    }
+}
+
 TEST_F(AnimatorTest, DestroyedPartIsLetGoOf) {
     Animator& a = MakeUnit(kWalk);
     a.SetBool("Move", true);
