@@ -30,7 +30,7 @@ float Slack(float cell) { return 0.05f * cell; }
 float Widen(float d) { return d * 1.0001f + 1.0e-4f; }
 }  // namespace
 
-void TargetIndex::Side::Build(std::vector<Entry>& entries) {
+void TargetIndex::Side::Build(const std::vector<Entry>& entries) {
     byCell.clear();
     byOrder.clear();
     cellStart.clear();

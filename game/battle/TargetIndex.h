@@ -6,8 +6,8 @@
 // take-off, landing) is read from the unit at query time, and moving makes the index stale.
 //
 // The index is rebuilt on the first query after anything it was built from may have changed:
-// the roster, a unit's place (its transform is move-tracked), or a unit's side or return to life
-// (PlayerMovement::unitChanges). Building allocates only while the arrays grow to the largest
+// the roster, a unit's place (its transform and its parents are move-tracked), or a unit's side
+// or return to life (PlayerMovement::unitChanges). Building allocates only while the arrays grow to the largest
 // battle seen.
 #include <cstdint>
 #include <vector>
@@ -51,7 +51,7 @@ private:
         float cell = 1, invCell = 1;
         int nx = 0, nz = 0;
         bool usable = true;
-        void Build(std::vector<Entry>& entries);
+        void Build(const std::vector<Entry>& entries);
     };
 
     void Refresh(const BotRoster& roster, host::World& world);
@@ -59,7 +59,6 @@ private:
 
     Side sides_[2];  // [0] the enemy's units, [1] the player's
     std::vector<Entry> scratch_[2];
-    std::vector<uint32_t> counts_;
     uint64_t rosterVersion_ = 0, moves_ = 0, unitChanges_ = 0;
     const host::World* world_ = nullptr;
     bool built_ = false;
