@@ -89,27 +89,42 @@ void TargetIndex::Side::Build(const std::vector<Entry>& entries) {
 
 void TargetIndex::Refresh(const BotRoster& roster, host::World& world) {
     uint64_t changes = PlayerMovement::unitChanges;
-    if (built_ && world_ == &world && rosterVersion_ == roster.version() && moves_ == world.trackedMoveCount() &&
-        unitChanges_ == changes)
-        return;
+    bool sameUnits = built_ && world_ == &world && rosterVersion_ == roster.version() && unitChanges_ == changes &&
+                     sides_[0].usable && sides_[1].usable;
+    if (sameUnits && moves_ == world.trackedMoveCount()) return;
+    // Tracking covers a unit's parents: after any change of parent, walk them again.
+    bool track = !sameUnits || hierarchy_ != world.hierarchyVersion();
+    auto add = [&](int side, BotInfo* b, PlayerMovement* pm, uint32_t order) {
+        host::Vector3 p = b->transform->position();
+        if (track) b->transform->TrackMoves();
+        scratch_[side].push_back({p.x, p.y, p.z, order, b, pm});
+    };
     scratch_[0].clear();
     scratch_[1].clear();
-    const auto& entries = roster.entries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        BotInfo* b = entries[i].second;
-        if (!b || !b->playerMovement || !b->transform) continue;
-        PlayerMovement* pm = b->playerMovement;
-        if (pm->isDead) continue;  // only a reset brings a unit back, and that counts as a change
-        host::Vector3 p = b->transform->position();
-        b->transform->TrackMoves();
-        scratch_[pm->isPlayer ? 1 : 0].push_back({p.x, p.y, p.z, static_cast<uint32_t>(i), b, pm});
+    if (sameUnits) {
+        // Only places changed: the same units as before, less those that died since.
+        for (int k = 0; k < 2; ++k)
+            for (uint32_t at : sides_[k].byOrder) {
+                const Entry& e = sides_[k].byCell[at];
+                if (!e.pm->isDead) add(k, e.info, e.pm, e.order);
+            }
+    } else {
+        const auto& entries = roster.entries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            BotInfo* b = entries[i].second;
+            if (!b || !b->playerMovement || !b->transform) continue;
+            PlayerMovement* pm = b->playerMovement;
+            if (pm->isDead) continue;  // only a reset brings a unit back, and that counts as a change
+            add(pm->isPlayer ? 1 : 0, b, pm, static_cast<uint32_t>(i));
+        }
     }
     sides_[0].Build(scratch_[0]);
     sides_[1].Build(scratch_[1]);
     world_ = &world;
     rosterVersion_ = roster.version();
-    // Reading the positions above changes nothing, so the count taken now is the one they match.
+    // Reading the positions above changes nothing, so the counts taken now are the ones they match.
     moves_ = world.trackedMoveCount();
+    hierarchy_ = world.hierarchyVersion();
     unitChanges_ = changes;
     built_ = true;
     ++builds_;

@@ -59,7 +59,7 @@ private:
 
     Side sides_[2];  // [0] the enemy's units, [1] the player's
     std::vector<Entry> scratch_[2];
-    uint64_t rosterVersion_ = 0, moves_ = 0, unitChanges_ = 0;
+    uint64_t rosterVersion_ = 0, moves_ = 0, hierarchy_ = 0, unitChanges_ = 0;
     const host::World* world_ = nullptr;
     bool built_ = false;
     uint64_t builds_ = 0;

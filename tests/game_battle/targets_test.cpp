@@ -73,6 +73,21 @@ TEST_F(Targets, GridAgreesWithTheRosterWalk) {
     }
 }
 
+// A unit carried by a new parent (as a rider sits on a mount) moves when the parent moves.
+TEST_F(Targets, UnitFollowsItsNewParentIntoTheAnswers) {
+    PlayerMovement& asker = AddUnit({.isPlayer = true, .stay = true});
+    PlayerMovement& near = AddUnit({.isPlayer = false, .x = 4.0f, .stay = true});
+    PlayerMovement& carried = AddUnit({.isPlayer = false, .x = 10.0f, .stay = true});
+    EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(near));
+    host::GameObject& carrier = world.CreateObject("Carrier");
+    carrier.transform().SetPosition({10, 0, 0});
+    carried.transform().SetParent(&carrier.transform());
+    EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(near));
+    carrier.transform().SetPosition({2, 0, 0});
+    EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(carried));
+    EXPECT_EQ(gc->WalkNearestTarget({0, 0, 0}, &asker), Info(carried));
+}
+
 // Two enemies whose squared distances differ in the last bit but whose distances are the same
 // float: the one added to the roster first wins, wherever the grid keeps it.
 TEST_F(Targets, EqualDistancesFromDifferentSquaresGoToTheEarlierUnit) {
