@@ -159,7 +159,7 @@ public:
     void OnReparented(GameObject& g);
     // Goes up by one whenever any object changes parent (for systems caching ancestry).
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
-    // Goes up whenever a move-tracked transform may have changed place (Transform::SetMoveTracked).
+    // Goes up whenever a move-tracked transform may have changed place (Transform::TrackMoves).
     uint64_t trackedMoveCount() const { return trackedMoves_; }
     void SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds);
 
