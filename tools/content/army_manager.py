@@ -6,14 +6,14 @@ import json, random
 # kind, price, cap, legendary page. The melee kinds' prices come from gold-for-gold matchups
 # against Sword2H (tools/content/tune_prices.py); the others are first estimates by role.
 kinds = [
- ("Sword2H",100,25,False),("Bow",80,30,False),("Boxer",30,50,False),("Crossbow",120,25,False),
- ("DualSwords",45,35,False),("Hammer",35,40,False),("Knight",55,30,False),("Spear",80,30,False),
- ("Axe",30,40,False),("CannonMan",600,5,False),("Musketeer",200,20,False),("Pistol",160,20,False),
- ("Giant",1500,3,True),("Samurai",75,20,True),("Shield",180,20,False),("CatapultMan",800,4,False),
- ("HorseMan",300,12,False),("Viking",40,40,True),("BallistaMan",700,5,False),("RangedHorseMan",400,10,True),
- ("Ninja",280,15,True),("Bomber",240,10,True),("Commando",450,10,True),("M16",500,8,True),
- ("AxeThrower",130,25,True),("DualAxes",35,40,True),("GiantClub",220,4,True),("GrenadeThrower",380,10,True),
- ("FireDragon",5000,1,True),("Guard",3000,1,True),("Mage",4000,1,True),("Rider",3500,1,True),("IceDragon",5000,1,True),
+ ("Sword2H",140,25,False),("Bow",75,30,False),("Boxer",85,50,False),("Crossbow",100,25,False),
+ ("DualSwords",80,35,False),("Hammer",125,40,False),("Knight",115,30,False),("Spear",90,30,False),
+ ("Axe",65,40,False),("CannonMan",860,5,False),("Musketeer",85,20,False),("Pistol",110,20,False),
+ ("Giant",730,3,True),("Samurai",115,20,True),("Shield",120,20,False),("CatapultMan",370,4,False),
+ ("HorseMan",210,12,False),("Viking",85,40,True),("BallistaMan",810,5,False),("RangedHorseMan",200,10,True),
+ ("Ninja",110,15,True),("Bomber",115,10,True),("Commando",180,10,True),("M16",220,8,True),
+ ("AxeThrower",90,25,True),("DualAxes",80,40,True),("GiantClub",340,4,True),("GrenadeThrower",520,10,True),
+ ("FireDragon",2450,1,True),("Guard",1500,1,True),("Mage",1400,1,True),("Rider",1900,1,True),("IceDragon",3650,1,True),
 ]
 fields = {}
 for k,price,cap,leg in kinds:
