@@ -42,7 +42,7 @@ def shoot_clip(length, fire_at, reload_at=None, throw=False, burst=1):
 # name: (health, damage, run, walk, hit, back, audio, weapon kind, clip (length, fire, reload, throw),
 #        band (minDist, maxDist, minSpeed, maxSpeed, shouldChangeSpeed, shouldRotate, minRot, maxRot))
 KINDS = {
-    "Bow":            (80, 24, 0.110, 0.030, 22, 1.0, "ARROW", "BOW", (1.1, 0.6, None, False),
+    "Bow":            (80, 34, 0.110, 0.030, 22, 1.0, "ARROW", "BOW", (1.6, 0.9, None, False),
                        (4, 22, 14, 26, True, True, 3.0, -11.0)),
     "Crossbow":       (90, 40, 0.100, 0.028, 24, 1.0, "ARROW", "CROSSBOW", (1.7, 0.9, None, False),
                        (4, 24, 30, 40, True, False, 0.0, 0.0)),
