@@ -6,14 +6,14 @@ import json, random
 # kind, price, cap, legendary page. The melee kinds' prices come from gold-for-gold matchups
 # against Sword2H (tools/content/tune_prices.py); the others are first estimates by role.
 kinds = [
- ("Sword2H",140,25,False),("Bow",75,30,False),("Boxer",85,50,False),("Crossbow",100,25,False),
- ("DualSwords",80,35,False),("Hammer",125,40,False),("Knight",115,30,False),("Spear",90,30,False),
- ("Axe",65,40,False),("CannonMan",860,5,False),("Musketeer",85,20,False),("Pistol",110,20,False),
- ("Giant",730,3,True),("Samurai",115,20,True),("Shield",120,20,False),("CatapultMan",370,4,False),
- ("HorseMan",210,12,False),("Viking",85,40,True),("BallistaMan",810,5,False),("RangedHorseMan",200,10,True),
- ("Ninja",110,15,True),("Bomber",115,10,True),("Commando",180,10,True),("M16",220,8,True),
- ("AxeThrower",90,25,True),("DualAxes",80,40,True),("GiantClub",340,4,True),("GrenadeThrower",520,10,True),
- ("FireDragon",2450,1,True),("Guard",1500,1,True),("Mage",1400,1,True),("Rider",1900,1,True),("IceDragon",3650,1,True),
+ ("Sword2H",105,25,False),("Bow",115,30,False),("Boxer",70,50,False),("Crossbow",140,25,False),
+ ("DualSwords",75,35,False),("Hammer",85,40,False),("Knight",90,30,False),("Spear",85,30,False),
+ ("Axe",60,40,False),("CannonMan",870,5,False),("Musketeer",135,20,False),("Pistol",155,20,False),
+ ("Giant",630,3,True),("Samurai",125,20,True),("Shield",85,20,False),("CatapultMan",340,4,False),
+ ("HorseMan",210,12,False),("Viking",85,40,True),("BallistaMan",800,5,False),("RangedHorseMan",145,10,True),
+ ("Ninja",120,15,True),("Bomber",115,10,True),("Commando",155,10,True),("M16",200,8,True),
+ ("AxeThrower",130,25,True),("DualAxes",75,40,True),("GiantClub",280,4,True),("GrenadeThrower",590,10,True),
+ ("FireDragon",1700,1,True),("Guard",1350,1,True),("Mage",1300,1,True),("Rider",1950,1,True),("IceDragon",3500,1,True),
 ]
 fields = {}
 for k,price,cap,leg in kinds:

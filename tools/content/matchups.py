@@ -60,13 +60,20 @@ def rate(m, side):
     return (m["wins_" + side] + 0.5 * half) / max(1, m["runs"]) if m else None
 
 
-def matrix(results, names):
-    """rates[a][b]: a's rate against b, from the results of either order."""
+def margin(m, side):
+    """Share of `side`'s army left standing less the enemy's share: from -1 to 1."""
+    other = "b" if side == "a" else "a"
+    return (m["mean_left_" + side] / max(1, m["units_" + side]) -
+            m["mean_left_" + other] / max(1, m["units_" + other]))
+
+
+def matrix(results, names, keep=rate):
+    """rates[a][b]: a's rate (or other measure) against b, from the results of either order."""
     rates = {a: {} for a in names}
     for m in results:
         if m["a"] in rates and m["b"] in rates:
-            rates[m["a"]][m["b"]] = rate(m, "a")
-            rates[m["b"]][m["a"]] = rate(m, "b")
+            rates[m["a"]][m["b"]] = keep(m, "a")
+            rates[m["b"]][m["a"]] = keep(m, "b")
     return rates
 
 
@@ -91,6 +98,7 @@ def short(name):
 
 def report(kinds, results, names, troop_gold):
     rates = matrix(results, names)
+    margins = matrix(results, names, margin)
     w = 7
     print("Win rate of the row kind against the column kind (%%), troops at %d gold a side, "
           "bosses alone at their price:" % troop_gold)
@@ -102,18 +110,21 @@ def report(kinds, results, names, troop_gold):
             cells.append(("-" if a == b else "?" if r is None else "%d" % round(100 * r)).rjust(w))
         print(a.ljust(15) + "".join(cells))
     print()
+    print("Per kind against the troops, gold for gold (a boss alone against troops worth its price):")
     print("%-15s %6s %5s %-7s %4s  %-22s %-22s" % ("kind", "price", "cap", "page", "avg", "worst", "best"))
     for a in names:
-        others = sorted((r, b) for b, r in rates[a].items())
+        # Ties go to the bigger rout: the matchup with the most (or least) of the army left.
+        # Gold for gold: a troop against the troops, a boss against the troops at its price.
+        others = sorted((r, margins[a][b], b) for b, r in rates[a].items() if not kinds[b]["boss"])
         if not others:
             continue
-        avg = sum(r for r, _ in others) / len(others)
+        avg = sum(o[0] for o in others) / len(others)
         k = kinds[a]
         page = "boss" if k["boss"] else "legend" if k["legendary"] else "classic"
         worst, best = others[0], others[-1]
         print("%-15s %6d %5d %-7s %4d  %-22s %-22s" % (
-            a, k["price"], k["cap"], page, round(100 * avg), "%s %d" % (worst[1], round(100 * worst[0])),
-            "%s %d" % (best[1], round(100 * best[0]))))
+            a, k["price"], k["cap"], page, round(100 * avg), "%s %d" % (worst[2], round(100 * worst[0])),
+            "%s %d" % (best[2], round(100 * best[0]))))
     found = flags(kinds, rates, names)
     print()
     for a, f in found:
