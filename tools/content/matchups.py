@@ -14,7 +14,7 @@ and unfinished battles), then per kind its price, worst and best matchup, and th
 Exit status 1 when any kind is flagged DOMINANT (with --check).
 
 Run from the repository root after building:
-  tools/content/matchups.py [--kinds K1,K2,...] [--gold 3000] [--runs 4] [-j 4]
+  tools/content/matchups.py [--kinds K1,K2,...] [--rows K,...] [--gold 3000] [--runs 4] [-j 4]
                             [--save FILE] [--load FILE] [--check]
 """
 import argparse
@@ -139,10 +139,11 @@ def report(kinds, results, names, troop_gold):
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--kinds", help="comma-separated kinds (default: the whole catalogue)")
+    p.add_argument("--rows", help="only the pairs that hold one of these kinds (after a change to them)")
     p.add_argument("--gold", type=int, default=3000, help="gold a side for troops against troops")
     p.add_argument("--runs", type=int, default=4, help="battles per pair (sides swap each run)")
     p.add_argument("--seed", type=int, default=1)
-    p.add_argument("--max-seconds", type=float, default=150)
+    p.add_argument("--max-seconds", type=float, default=300)
     p.add_argument("-j", "--jobs", type=int, default=4, help="battles run side by side (processes)")
     p.add_argument("--sim", default=os.path.join("build", "bin", "skirmora-sim"))
     p.add_argument("--content", default=os.environ.get("SKIRMORA_CONTENT", "content"))
@@ -163,6 +164,9 @@ def main():
         results = [json.loads(line) for line in open(args.load) if line.strip()]
     else:
         pairs = [(a, b) for i, a in enumerate(names) for b in names[i + 1:]]
+        if args.rows:
+            rows = set(n.strip() for n in args.rows.split(","))
+            pairs = [(a, b) for a, b in pairs if a in rows or b in rows]
         results = []
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             jobs = {pool.submit(play, args.sim, content, a, b, pair_gold(kinds, a, b, args.gold), args.runs,

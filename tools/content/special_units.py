@@ -167,7 +167,8 @@ units["Giant"] = unit("Giant", {
     {"path": "Model/ArmR/HandR", "children": [melee_weapon("FistR", [0.6, 0.6, 0.6], [0, -0.2, 0], 3, False)]},
     {"path": "Model/ArmL/HandL", "children": [melee_weapon("FistL", [0.6, 0.6, 0.6], [0, -0.2, 0], 3, False)]}])
 
-units["HorseMan"] = rider("HorseMan", "HORSE", "#A0522D", {"weaponMelee": "Model/ArmR/HandR/Lance"},
+units["HorseMan"] = rider("HorseMan", "HORSE", "#A0522D", {"walkDistance": 3.0,
+    "weaponMelee": "Model/ArmR/HandR/Lance"},
     [{"path": "Model/ArmR/HandR", "children": [melee_weapon("Lance", [0.25, 0.25, 2.2], [0, -0.2, 1.0], 2, False)]}])
 units["RangedHorseMan"] = rider("RangedHorseMan", "RANGED_HORSEMAN", "#8B7D3A", {
     "hitDistance": 16, "walkDistance": 20, "damage": 22, "weaponRanged": "Model/Weapon",
@@ -190,17 +191,17 @@ def dragon(name, kind, colour, pm_extra, extra_children):
                 [{"type": "FlyAnimation", "fields": {"playerMovement": ".", "maxX": 40, "maxY": 5, "maxZ": 15}}])
 
 units["FireDragon"] = dragon("FireDragon", "DRAGON", "#B22222", {
-    "playAudioType": "DRAGON", "weaponMelee": "Model/Flame",
+    "damage": 60, "playAudioType": "DRAGON", "weaponMelee": "Model/Flame",
     "specialBot_Dragon": {"weapon": "Model/Flame"}},
     [dict(melee_weapon("Flame", [1.0, 1.0, 1.0], [0, 0, 0.5], 99, False), position=[0, 1.9, 2.2],
           scale=[1, 1, 0])])
 units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", "#5DADE2", {
-    "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
+    "damage": 70, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
     [{"name": "ShootPoint", "position": [0, 1.9, 2.4]},
      ranged_weapon("ICE_DRAGON", "Model/ShootPoint", 4, 18, speed=(22, 22), rot=(0, 0), change=False)])
 
 units["Mage"] = unit("Mage", {
-    "health": 1600, "damage": 60, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 18, "walkDistance": 22,
+    "health": 1200, "damage": 60, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 18, "walkDistance": 22,
     "walkBackDistance": 2.0, "isBoss": True, "playAudioType": "MAGE", "specialBotType": "MAGE",
     "weaponRanged": "Model/Weapon", "weaponRanged2": "Model/Weapon2"}, "Anim/Mage", "#5B2C6F", [
     {"path": "Model", "scale": [1.3, 1.3, 1.3], "children": [
@@ -210,14 +211,14 @@ units["Mage"] = unit("Mage", {
              name="Weapon2")]}])
 
 units["Guard"] = unit("Guard", {
-    "health": 2600, "damage": 55, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 2.4, "walkDistance": 6.0,
+    "health": 2600, "damage": 70, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 2.4, "walkDistance": 6.0,
     "walkBackDistance": 1.0, "canBlock": True, "isBoss": True, "playAudioType": "BATTLE",
     "weaponMelee": "Model/ArmR/HandR/Halberd"}, "Anim/Humanoid_Heavy", "#C9A227", [
     {"path": "Model", "scale": [1.5, 1.5, 1.5]},
     {"path": "Model/ArmR/HandR", "children": [melee_weapon("Halberd", [0.4, 2.0, 0.4], [0, -0.8, 0], 3)]}])
 
 units["Rider"] = rider("Rider", "HORSE", "#2C3E50", {
-    "health": 2400, "damage": 60, "isBoss": True, "weaponMelee": "Model/ArmR/HandR/Lance"},
+    "health": 2400, "damage": 80, "walkDistance": 3.0, "isBoss": True, "weaponMelee": "Model/ArmR/HandR/Lance"},
     [{"path": "Model/ArmR/HandR", "children": [melee_weapon("Lance", [0.3, 0.3, 2.6], [0, -0.2, 1.2], 4, False)]}])
 
 for k, v in units.items():

@@ -86,7 +86,7 @@ def main():
             kinds = matchups.catalogue(content)
             with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
                 jobs = [pool.submit(matchups.play, args.sim, content, a, b,
-                                    matchups.pair_gold(kinds, a, b, args.gold), args.runs, args.seed, 150)
+                                    matchups.pair_gold(kinds, a, b, args.gold), args.runs, args.seed, 300)
                         for a, b in pairs()]
                 results = [j.result() for j in jobs]
             scores = {n: [] for n in names}
