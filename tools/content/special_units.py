@@ -167,7 +167,7 @@ units["Giant"] = unit("Giant", {
     {"path": "Model/ArmR/HandR", "children": [melee_weapon("FistR", [0.6, 0.6, 0.6], [0, -0.2, 0], 3, False)]},
     {"path": "Model/ArmL/HandL", "children": [melee_weapon("FistL", [0.6, 0.6, 0.6], [0, -0.2, 0], 3, False)]}])
 
-units["HorseMan"] = rider("HorseMan", "HORSE", "#A0522D", {"walkDistance": 3.0,
+units["HorseMan"] = rider("HorseMan", "HORSE", "#A0522D", {"runSpeed": 0.26, "walkDistance": 3.0,
     "weaponMelee": "Model/ArmR/HandR/Lance"},
     [{"path": "Model/ArmR/HandR", "children": [melee_weapon("Lance", [0.25, 0.25, 2.2], [0, -0.2, 1.0], 2, False)]}])
 units["RangedHorseMan"] = rider("RangedHorseMan", "RANGED_HORSEMAN", "#8B7D3A", {
@@ -196,7 +196,7 @@ units["FireDragon"] = dragon("FireDragon", "DRAGON", "#B22222", {
     [dict(melee_weapon("Flame", [1.0, 1.0, 1.0], [0, 0, 0.5], 99, False), position=[0, 1.9, 2.2],
           scale=[1, 1, 0])])
 units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", "#5DADE2", {
-    "damage": 70, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
+    "damage": 55, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
     [{"name": "ShootPoint", "position": [0, 1.9, 2.4]},
      ranged_weapon("ICE_DRAGON", "Model/ShootPoint", 4, 18, speed=(22, 22), rot=(0, 0), change=False)])
 
