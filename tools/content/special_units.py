@@ -196,7 +196,7 @@ units["FireDragon"] = dragon("FireDragon", "DRAGON", "#B22222", {
     [dict(melee_weapon("Flame", [1.0, 1.0, 1.0], [0, 0, 0.5], 99, False), position=[0, 1.9, 2.2],
           scale=[1, 1, 0])])
 units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", "#5DADE2", {
-    "damage": 55, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
+    "damage": 70, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
     [{"name": "ShootPoint", "position": [0, 1.9, 2.4]},
      ranged_weapon("ICE_DRAGON", "Model/ShootPoint", 4, 18, speed=(22, 22), rot=(0, 0), change=False)])
 
