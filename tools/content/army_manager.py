@@ -7,13 +7,13 @@ import json, random
 # against Sword2H (tools/content/tune_prices.py); the others are first estimates by role.
 kinds = [
  ("Sword2H",105,25,False),("Bow",115,30,False),("Boxer",65,50,False),("Crossbow",135,25,False),
- ("DualSwords",70,35,False),("Hammer",95,40,False),("Knight",85,30,False),("Spear",95,30,False),
- ("Axe",65,40,False),("CannonMan",810,5,False),("Musketeer",130,20,False),("Pistol",140,20,False),
+ ("DualSwords",70,35,False),("Hammer",90,40,False),("Knight",90,30,False),("Spear",90,30,False),
+ ("Axe",65,40,False),("CannonMan",780,5,False),("Musketeer",130,20,False),("Pistol",145,20,False),
  ("Giant",630,3,True),("Samurai",120,20,True),("Shield",85,20,False),("CatapultMan",340,4,False),
- ("HorseMan",240,12,False),("Viking",85,40,True),("BallistaMan",730,5,False),("RangedHorseMan",150,10,True),
- ("Ninja",115,15,True),("Bomber",115,10,True),("Commando",160,10,True),("M16",190,8,True),
- ("AxeThrower",130,25,True),("DualAxes",80,40,True),("GiantClub",290,4,True),("GrenadeThrower",560,10,True),
- ("FireDragon",2450,1,True),("Guard",1450,1,True),("Mage",1100,1,True),("Rider",2350,1,True),("IceDragon",3000,1,True),
+ ("HorseMan",250,12,False),("Viking",85,40,True),("BallistaMan",750,5,False),("RangedHorseMan",150,10,True),
+ ("Ninja",115,15,True),("Bomber",115,10,True),("Commando",155,10,True),("M16",190,8,True),
+ ("AxeThrower",125,25,True),("DualAxes",75,40,True),("GiantClub",280,4,True),("GrenadeThrower",590,10,True),
+ ("FireDragon",2550,1,True),("Guard",1450,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",3850,1,True),
 ]
 fields = {}
 for k,price,cap,leg in kinds:
