@@ -18,24 +18,36 @@ struct RoleCase {
     Army winner, loser;
     int gold;  // each side's
 };
+
+// Each matchup on a fresh scene, as skirmora-sim --matchup plays it: a battle's outcome depends
+// on which pooled units earlier battles left where.
+MatchupReport Play(Army a, Army b, int gold, int* price = nullptr) {
+    ArmyBattleScene scene;
+    std::string error;
+    EXPECT_TRUE(scene.Build({}, error)) << error;
+    if (price) {
+        ArmyInspector* inspector = scene.manager().ReturnArmyInspector(a);
+        gold = *price = inspector ? inspector->price : 0;
+    }
+    return RunMatchup(scene.world(), scene.manager(), scene.controller(), a, b, gold, 2, 1, 300.0f, 1.0f / 60.0f);
+}
 }  // namespace
 
 TEST(Balance, EachRoleBeatsWhatItCounters) {
-    ArmyBattleScene scene;
-    std::string error;
-    ASSERT_TRUE(scene.Build({}, error)) << error;
     const RoleCase cases[] = {
-        {"archers thin a slow heavy line before it arrives", Army::Bow, Army::Hammer, 1500},
-        {"shields take the arrows", Army::Shield, Army::Bow, 1500},
-        {"bullets go through a knight's guard", Army::Pistol, Army::Knight, 1500},
-        {"spears stop a cavalry charge", Army::Spear, Army::HorseMan, 1500},
-        {"heavy blows beat light fighters", Army::Hammer, Army::Boxer, 1500},
+        {"archers thin a sword line before it closes", Army::Bow, Army::Sword2H, 3000},
+        {"archers bring giants down before they close", Army::Bow, Army::Giant, 3000},
+        {"archers outshoot a cannon crew", Army::Bow, Army::CannonMan, 3000},
+        {"fast light fighters overrun archers", Army::Boxer, Army::Bow, 3000},
+        {"shields take the arrows", Army::Shield, Army::Bow, 3000},
+        {"a knight's guard keeps arrows from staggering him", Army::Knight, Army::Bow, 3000},
+        {"spears stop a cavalry charge", Army::Spear, Army::HorseMan, 3000},
+        {"cavalry rides down riflemen", Army::HorseMan, Army::M16, 3000},
+        {"heavy blows beat light fighters", Army::Hammer, Army::Boxer, 3000},
         {"a cannon ploughs through a melee crowd", Army::CannonMan, Army::Sword2H, 3000},
-        {"cheap fast fighters overrun a cannon crew", Army::Axe, Army::CannonMan, 3000},
     };
     for (const RoleCase& c : cases) {
-        MatchupReport m = RunMatchup(scene.world(), scene.manager(), scene.controller(), c.winner, c.loser, c.gold,
-                                     2, 1, 300.0f, 1.0f / 60.0f);
+        MatchupReport m = Play(c.winner, c.loser, c.gold);
         EXPECT_GT(m.unitsA, 0) << c.role;
         EXPECT_EQ(m.winsA, m.runs) << c.role << ": " << ArmyName(c.winner) << " won " << m.winsA << " of " << m.runs
                                    << " against " << ArmyName(c.loser);
@@ -43,23 +55,18 @@ TEST(Balance, EachRoleBeatsWhatItCounters) {
 }
 
 TEST(Balance, EachBossIsWorthItsPriceAgainstSomeTroops) {
-    ArmyBattleScene scene;
-    std::string error;
-    ASSERT_TRUE(scene.Build({}, error)) << error;
-    Level_Manager& lm = scene.manager();
     const RoleCase cases[] = {
-        {"the guard holds a sword line", Army::Guard, Army::Sword2H, 0},
-        {"the mage burns a slow giant", Army::Mage, Army::Giant, 0},
+        {"the guard stands up to giants", Army::Guard, Army::Giant, 0},
+        {"the mage shoots horsemen down", Army::Mage, Army::HorseMan, 0},
         {"the fire dragon scorches archers", Army::FireDragon, Army::Bow, 0},
-        {"the rider rides down swordsmen", Army::Rider, Army::Sword2H, 0},
+        {"the rider rides down knights", Army::Rider, Army::Knight, 0},
         {"the ice dragon freezes spearmen", Army::IceDragon, Army::Spear, 0},
     };
     for (const RoleCase& c : cases) {
-        ArmyInspector* boss = lm.ReturnArmyInspector(c.winner);
-        ASSERT_TRUE(boss) << c.role;
         // The boss alone against troops worth what it costs.
-        MatchupReport m = RunMatchup(scene.world(), lm, scene.controller(), c.winner, c.loser, boss->price, 2, 1,
-                                     300.0f, 1.0f / 60.0f);
+        int price = 0;
+        MatchupReport m = Play(c.winner, c.loser, 0, &price);
+        EXPECT_GT(price, 0) << c.role;
         EXPECT_EQ(m.unitsA, 1) << c.role;
         EXPECT_EQ(m.winsA, m.runs) << c.role << ": " << ArmyName(c.winner) << " won " << m.winsA << " of " << m.runs
                                    << " against " << m.unitsB << " " << ArmyName(c.loser);

@@ -3,17 +3,21 @@
 picture), the battlefield with its eight placement quads, the five looks and the menu and shop
 decorations. Run from the repository root; the JSON is the authored content."""
 import json, random
-# kind, price, cap, legendary page. The melee kinds' prices come from gold-for-gold matchups
-# against Sword2H (tools/content/tune_prices.py); the others are first estimates by role.
+# kind, price, cap, legendary page. Prices come from gold-for-gold matchups of every kind
+# against the field (tools/content/tune_prices.py, checked with tools/content/matchups.py): a
+# troop's against the other troops, a boss's alone against troops worth its price, so a kind
+# wins about as many of its matchups as it loses. Caps hold about 3,000 gold of a line troop and
+# about 2,400 of a specialist (siege crews, giants, riders, bombers, grenadiers), so no army is
+# one kind only; a boss is one per side.
 kinds = [
- ("Sword2H",105,25,False),("Bow",115,30,False),("Boxer",65,50,False),("Crossbow",135,25,False),
- ("DualSwords",70,35,False),("Hammer",90,40,False),("Knight",90,30,False),("Spear",90,30,False),
- ("Axe",65,40,False),("CannonMan",780,5,False),("Musketeer",130,20,False),("Pistol",145,20,False),
- ("Giant",630,3,True),("Samurai",120,20,True),("Shield",85,20,False),("CatapultMan",340,4,False),
- ("HorseMan",250,12,False),("Viking",85,40,True),("BallistaMan",750,5,False),("RangedHorseMan",150,10,True),
- ("Ninja",115,15,True),("Bomber",115,10,True),("Commando",155,10,True),("M16",190,8,True),
- ("AxeThrower",125,25,True),("DualAxes",75,40,True),("GiantClub",280,4,True),("GrenadeThrower",590,10,True),
- ("FireDragon",2550,1,True),("Guard",1450,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",3850,1,True),
+ ("Sword2H",100,30,False),("Bow",115,25,False),("Boxer",65,40,False),("Crossbow",135,20,False),
+ ("DualSwords",70,40,False),("Hammer",90,35,False),("Knight",90,35,False),("Spear",90,35,False),
+ ("Axe",65,40,False),("CannonMan",760,3,False),("Musketeer",130,25,False),("Pistol",140,20,False),
+ ("Giant",630,4,True),("Samurai",120,25,True),("Shield",85,35,False),("CatapultMan",340,7,False),
+ ("HorseMan",250,10,False),("Viking",85,35,True),("BallistaMan",760,3,False),("RangedHorseMan",155,15,True),
+ ("Ninja",115,25,True),("Bomber",115,20,True),("Commando",155,20,True),("M16",180,15,True),
+ ("AxeThrower",125,25,True),("DualAxes",75,40,True),("GiantClub",280,9,True),("GrenadeThrower",590,4,True),
+ ("FireDragon",2550,1,True),("Guard",1450,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",3750,1,True),
 ]
 fields = {}
 for k,price,cap,leg in kinds:
