@@ -199,7 +199,8 @@ bool ArmiesModes(int argc, char** argv, int& exitCode) {
     }
 
     // An army file with grid cells: every unit through the army manager's pools, the enemy's
-    // first (a fresh roster) and then the player's, each side in file order.
+    // first (a fresh roster) and then the player's, each side in file order, on the battle look.
+    lm.SetStartMenu(false);
     lm.SpawnEnemyArmy({});
     for (int side = 0; side < 2; ++side) {
         bool isPlayer = side == 1;

@@ -6,21 +6,34 @@
 //   skirmora                                   the window
 //   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
 //            [--size 1280x720] [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE]
+//            [--army FILE] [--follow KIND]
+//   --army FILE: that army file's battle (units by "x" and "z" or by grid cell, as skirmora-sim
+//   reads them) instead of the generated one; --follow KIND: the camera circles the first living
+//   unit of that kind (the centre of the field once there is none).
 //   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
+//   skirmora --menu [--screenshot out.png --at 5]  the main menu's look: its stage, one of the two
+//                                              duels and the menu camera (no screens yet)
 //   (exit code 77: no graphics context could be made, so no picture)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "OrbitCamera.h"
 #include "UiDemo.h"
 #include "game/armies/ArmyBattleScene.h"
+#include "game/armies/ArmyKinds.h"
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
+#include "game/armies/QuadValues.h"
+#include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
+#include "game/battle/PlayerMovement.h"
 #include "host/core/Host.h"
 #include "host/platform/Input.h"
 #include "host/platform/Loop.h"
@@ -32,14 +45,64 @@
 namespace {
 void Usage() {
     std::fprintf(stderr,
-                 "usage: skirmora [--ui-demo] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N] [--units N]\n"
-                 "                [--orbit YAW,PITCH,DISTANCE]\n");
+                 "usage: skirmora [--ui-demo | --menu] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N]\n"
+                 "                [--units N] [--orbit YAW,PITCH,DISTANCE] [--army FILE] [--follow KIND]\n");
 }
 
 struct Options {
     uint64_t seed = 1;
     int unitsPerSide = 150;
     float yaw = 0, pitch = 26, distance = 36;
+    std::string armyPath;
+    game::Army follow = game::Army::None;
+};
+
+// The army file's battle: the enemy's units first (a fresh roster), then the player's, each
+// through the army manager's pools; false with `error` when the file cannot be used.
+bool StartArmyBattle(game::Level_Manager& lm, game::GameController& gc, const game::ArmyFile& army,
+                     std::string& error) {
+    lm.SetStartMenu(false);
+    lm.SpawnEnemyArmy({});
+    for (int side = 0; side < 2; ++side) {
+        bool isPlayer = side == 1;
+        for (const game::ArmyFileUnit& u : isPlayer ? army.player : army.enemy) {
+            if (!u.onGrid) {
+                lm.SetArmyPieceAt(u.kind, {u.x, 0.0f, u.z}, isPlayer);
+                continue;
+            }
+            game::QuadValues* quad = isPlayer ? lm.ReturnPlayerQuadValue(u.quad) : lm.ReturnEnemyQuadValue(u.quad);
+            if (!quad || u.column < 0 || u.column >= lm.sides || u.row < 0 || u.row >= lm.sides) {
+                error = "army file: a grid cell outside the quads";
+                return false;
+            }
+            lm.SetArmyPiece(u.kind, *quad, u.column, u.row, isPlayer);
+        }
+    }
+    lm.SetLevelDesign(game::LevelDesign::Ruins);
+    gc.bots = lm.bots;
+    gc.Begin();
+    return true;
+}
+
+// Keeps the orbit camera's pivot on the first living unit of a kind.
+class FollowKind : public host::Component {
+public:
+    game::GameController* controller = nullptr;
+    demo::OrbitCamera* orbit = nullptr;
+    game::Army kind = game::Army::None;
+
+    void LateUpdate() override {
+        host::Vector3 pivot(0, 1, 0);
+        for (const auto& e : controller->bots) {
+            game::PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
+            if (pm && !pm->isDead && e.first.rfind(game::ArmyName(kind), 0) == 0) {
+                pivot = pm->transform().position() + host::Vector3(0, 2, 0);
+                break;
+            }
+        }
+        orbit->pivot = pivot;
+        orbit->Place();
+    }
 };
 
 // Deals the next battle a little after the controller has called the last one, or when one
@@ -48,6 +111,7 @@ class BattleRestarter : public host::Component {
 public:
     game::Level_Manager* manager = nullptr;
     game::GameController* controller = nullptr;
+    std::function<void()> restart;  // deals the next battle; the generated one when empty
     float maxSeconds = 240;
     int seenGameOvers = 0;
     float overSince = -1;
@@ -61,14 +125,21 @@ public:
         seenGameOvers = controller->gameOverCalls;
         overSince = -1;
         host::Log::Line("Skirmora: next battle");
-        game::RestartProfileBattle(*manager, *controller);
+        if (restart)
+            restart();
+        else
+            game::RestartProfileBattle(*manager, *controller);
     }
 };
 
-void AddViewer(host::World& world, const Options& options) {
+void AddSun(host::World& world) {
     host::GameObject& sun = world.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
     sun.AddComponent<host::Light>().intensity = 0.8f;
+}
+
+void AddViewer(host::World& world, const Options& options, game::GameController& controller) {
+    AddSun(world);
 
     host::GameObject& cam = world.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
@@ -79,6 +150,45 @@ void AddViewer(host::World& world, const Options& options) {
     orbit.distance = options.distance;
     orbit.Place();
     cam.AddComponent<demo::QuitOnBack>();
+    if (options.follow != game::Army::None) {
+        auto& follow = cam.AddComponent<FollowKind>();
+        follow.controller = &controller;
+        follow.orbit = &orbit;
+        follow.kind = options.follow;
+    }
+}
+
+// The generated battle (or the army file's) on the Ruins look, watched through the orbit camera,
+// dealt afresh after each one ends. False (with `error`) when the army file cannot be used.
+bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::string& error) {
+    host::World& world = scene.world();
+    game::Level_Manager& lm = scene.manager();
+    game::GameController& gc = scene.controller();
+    host::GameObject& director = world.CreateObject("Battle Restarter");
+    auto& restarter = director.AddComponent<BattleRestarter>();
+    restarter.manager = &lm;
+    restarter.controller = &gc;
+    if (options.armyPath.empty()) {
+        game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
+        game::StartProfileBattle(lm, size.percent, size.sides, {});
+    } else {
+        std::ifstream in(options.armyPath, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto army = std::make_shared<game::ArmyFile>();
+        if (!in) {
+            error = "cannot read " + options.armyPath;
+            return false;
+        }
+        if (!game::ArmyFile::Parse(text.str(), *army, error) || !StartArmyBattle(lm, gc, *army, error)) return false;
+        restarter.restart = [&lm, &gc, army] {
+            std::string ignored;
+            gc.Reset();
+            StartArmyBattle(lm, gc, *army, ignored);
+        };
+    }
+    AddViewer(world, options, gc);
+    return true;
 }
 }  // namespace
 
@@ -87,7 +197,7 @@ int main(int argc, char** argv) {
     double at = 0;
     int width = 1280, height = 720;
     Options options;
-    bool uiDemo = false;
+    bool uiDemo = false, menu = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -99,9 +209,19 @@ int main(int argc, char** argv) {
         };
         if (a == "--screenshot") shot = next();
         else if (a == "--ui-demo") uiDemo = true;
+        else if (a == "--menu") menu = true;
         else if (a == "--at") at = std::atof(next());
         else if (a == "--seed") options.seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--units") options.unitsPerSide = std::max(1, std::atoi(next()));
+        else if (a == "--army") options.armyPath = next();
+        else if (a == "--follow") {
+            const game::ArmyKind* k = game::FindArmyKindByName(next());
+            if (!k) {
+                Usage();
+                return 2;
+            }
+            options.follow = k->army;
+        }
         else if (a == "--orbit") {
             if (std::sscanf(next(), "%f,%f,%f", &options.yaw, &options.pitch, &options.distance) != 3) {
                 Usage();
@@ -139,15 +259,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         world = &scene->world();
-        game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
         game::Level_Manager& lm = scene->manager();
-        game::StartProfileBattle(lm, size.percent, size.sides, {});
         lm.SetStateFog(true);
-        AddViewer(*world, options);
-        host::GameObject& director = world->CreateObject("Battle Restarter");
-        auto& restarter = director.AddComponent<BattleRestarter>();
-        restarter.manager = &lm;
-        restarter.controller = &scene->controller();
+        if (menu) {
+            // The main menu as the manager's start-up leaves it: menu stage and menu camera on,
+            // battle cameras off; the plain menu look.
+            lm.SetStartMenu(true);
+            lm.SetLevelDesign(game::LevelDesign::None);
+            AddSun(*world);
+            world->CreateObject("Back Key").AddComponent<demo::QuitOnBack>();
+        } else if (!StartBattle(*scene, options, error)) {
+            std::fprintf(stderr, "skirmora: %s\n", error.c_str());
+            return 2;
+        }
     }
 
     if (!shot.empty()) {
@@ -171,7 +295,8 @@ int main(int argc, char** argv) {
     std::string why;
     host::WindowSettings ws;
     if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
-    std::printf("Skirmora: no window (%s), running the battle headless for 60 s of game time.\n", why.c_str());
+    std::printf("Skirmora: no window (%s), running the %s headless for 60 s of game time.\n", why.c_str(),
+                menu ? "menu" : "battle");
     long frames = host::HeadlessLoop::RunSeconds(*world, 60.0, 1.0f / 60.0f);
     std::printf("Skirmora: ran %ld frames, game time %.2f s.\n", frames, world->time().time);
     return 0;

@@ -130,6 +130,7 @@ bool ParseCellPlacement(const std::string& line, int sides, CellPlacement& out, 
 }
 
 void SpawnCellArmies(Level_Manager& lm, const std::vector<CellPlacement>& placements) {
+    lm.SetStartMenu(false);  // the battle look: the menu stage and its duel go
     std::vector<EnemyArmySetUp> enemy;
     for (const CellPlacement& p : placements)
         if (!p.isPlayer) enemy.push_back(p.cell);

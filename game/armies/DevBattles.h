@@ -53,7 +53,7 @@ struct CellPlacement {
 bool ParseCellPlacement(const std::string& line, int sides, CellPlacement& out, std::string& error);
 // Spawns an army given by cells: the enemy's placements first (a fresh roster), then the
 // player's, each through SetArmyPiece on its side's quads; the roster goes to the battle
-// controller. The battle is not started.
+// controller, and the menu stage makes way for the battle look. The battle is not started.
 void SpawnCellArmies(Level_Manager& lm, const std::vector<CellPlacement>& placements);
 
 // Units of a kind that `gold` buys at the catalogue price (0 for a price of 0 or less),

@@ -134,6 +134,9 @@ void RegisterTypes() {
     host::RegisterRenderTypes();
     host::RegisterParticleTypes();
 #endif
+#ifdef SKIRMORA_DESCRIBE_AUDIO
+    host::RegisterAudioTypes();  // the fire dragon's flame sound
+#endif
     using host::TypeRegistry;
     TypeRegistry::Register<GameController>("GameController");
     TypeRegistry::Register<PlayerMovement>("PlayerMovement");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/MenuFight.h"
+#include "game/battle/PlayerMovement.h"
+#include "game/battle/WeaponMelee.h"
 #include "game/battle/RegisterTypes.h"
 #include "host/core/Host.h"
 #include "host/core/Resources.h"
@@ -85,4 +87,14 @@ TEST(MenuDuel, TheAuthoredDuelsLoadAndOneIsShown) {
     auto* manager = menu->GetComponent<MenuFightManager>();
     ASSERT_TRUE(manager && manager->fight1 && manager->fight2);
     EXPECT_NE(manager->fight1->activeSelf(), manager->fight2->activeSelf());
+    // Battle looks, menu behaviour: no unit or weapon of the battle rides along (it would look
+    // for a roster and take health away), and every fighter strikes with a menu weapon.
+    EXPECT_TRUE(menu->GetComponentsInChildren<PlayerMovement>(true).empty());
+    EXPECT_TRUE(menu->GetComponentsInChildren<WeaponMelee>(true).empty());
+    std::vector<PlayerMovement_MainMenu*> fighters = menu->GetComponentsInChildren<PlayerMovement_MainMenu>(true);
+    ASSERT_EQ(fighters.size(), 4u);
+    for (PlayerMovement_MainMenu* f : fighters) {
+        ASSERT_TRUE(f->weaponMelee && f->targetEnemy);
+        EXPECT_EQ(f->weaponMelee->parent, &f->transform());
+    }
 }

@@ -9,3 +9,9 @@ add_test(NAME skirmora_screenshot
   COMMAND skirmora --screenshot ${CMAKE_BINARY_DIR}/skirmora_screenshot_test.png --at 2 --size 320x180 --units 20)
 set_tests_properties(skirmora_screenshot PROPERTIES SKIP_RETURN_CODE 77
   ENVIRONMENT "SKIRMORA_CONTENT=${SKIRMORA_CONTENT_DIR}")
+
+# The main menu's look the same way: its stage and duel through the menu camera.
+add_test(NAME skirmora_menu_screenshot
+  COMMAND skirmora --menu --screenshot ${CMAKE_BINARY_DIR}/skirmora_menu_screenshot_test.png --at 2 --size 320x180)
+set_tests_properties(skirmora_menu_screenshot PROPERTIES SKIP_RETURN_CODE 77
+  ENVIRONMENT "SKIRMORA_CONTENT=${SKIRMORA_CONTENT_DIR}")

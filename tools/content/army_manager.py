@@ -61,13 +61,22 @@ GROUND_TINT = {"Menu": "#7C9A5C", "Ruins": "#A89A78", "Icy": "#E4EEF4", "Lava": 
 def design_root(n):
     return {"name": n, "children": [part(n + " Ground", "Plane", GROUND_TINT[n], (0, 0.005, 0), (12, 1, 8))]}
 
+# The main menu's stage, beyond the far edge of the placement quads: one of the two authored
+# duels (Scenes/MenuFight) trading blows in front of a banner and a camp, and the camera that
+# looks at them while the menu is open (the battle cameras are hidden then).
+MENU_DUEL = (0, 0, 20)
+
 def menu_stage():
     rng = random.Random(11)
-    kids = [part("Banner Pole L", "Cylinder", "#6A4A2A", (-8, 3, 14), (0.3, 3, 0.3)),
-            part("Banner Pole R", "Cylinder", "#6A4A2A", (8, 3, 14), (0.3, 3, 0.3)),
-            part("Banner", "Box", "#B0302A", (0, 5, 14), (16, 2, 0.1))]
+    x, _, z = MENU_DUEL
+    kids = [part("Banner Pole L", "Cylinder", "#6A4A2A", (x - 6, 3, z + 6), (0.3, 3, 0.3)),
+            part("Banner Pole R", "Cylinder", "#6A4A2A", (x + 6, 3, z + 6), (0.3, 3, 0.3)),
+            part("Banner", "Box", "#B0302A", (x, 4.4, z + 6), (12, 1.8, 0.1))]
     for i in range(10):
-        kids.append(part("Tent %d" % i, "Cone", "#D8C8A0", (rng.uniform(-40, 40), 1.5, rng.uniform(18, 34)), (4, 3, 4)))
+        kids.append(part("Tent %d" % i, "Cone", "#D8C8A0", (rng.uniform(-40, 40), 1.5, rng.uniform(z + 9, z + 18)), (4, 3, 4)))
+    kids.append({"template": "Scenes/MenuFight", "name": "MenuFight", "position": list(MENU_DUEL)})
+    kids.append({"name": "Menu Camera", "tag": "MainCamera", "position": [x, 2.2, z - 6], "rotation": [6, 0, 0],
+                 "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "farClipPlane": 600}}]})
     return {"name": "MenuStage", "children": kids}
 
 def shop_stage():

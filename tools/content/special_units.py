@@ -2,7 +2,11 @@
 """Writes content/Units/<kind>.json for the special kinds: siege crews with their engine, the
 shield bearer, the giant, the two riders with their horse, and the five bosses. Run from the
 repository root; the JSON is the authored content."""
+import importlib.util
 import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 def box(name, pos, scale, colour, **extra):
     o = {"name": name, "position": pos, "scale": scale,
@@ -176,29 +180,45 @@ units["RangedHorseMan"] = rider("RangedHorseMan", "RANGED_HORSEMAN", "#8B7D3A", 
     [{"path": "Model", "children": [{"name": "ShootPoint", "position": [0.3, 1.45, 0.55]},
                                     ranged_weapon("RANGED_HORSEMAN", "Model/ShootPoint", 5, 16)]}])
 
-def dragon(name, kind, colour, pm_extra, extra_children):
-    body = [box("DragonBody", [0, 1.2, 0], [1.4, 1.2, 3.0], colour),
-            box("WingL", [-1.6, 1.8, 0], [2.2, 0.1, 1.4], colour),
-            box("WingR", [1.6, 1.8, 0], [2.2, 0.1, 1.4], colour),
-            box("DragonHead", [0, 1.9, 1.8], [0.6, 0.6, 0.9], colour)] + extra_children
+# The dragons share one body and controller (dragon_rig.py), painted per kind; the mouth holds
+# what each breathes: the fire dragon's flame volume, fire and sound, the ice dragon's launch
+# point.
+spec_ = importlib.util.spec_from_file_location("dragon_rig", os.path.join(HERE, "dragon_rig.py"))
+rig = importlib.util.module_from_spec(spec_)
+spec_.loader.exec_module(rig)
+dragon_body = rig.rig()
+with open("content/Units/Parts/Dragon.json", "w") as f:
+    json.dump(dragon_body, f, indent=1)
+    f.write("\n")
+with open("content/Anim/Dragon.json", "w") as f:
+    json.dump(rig.controller(), f, indent=1)
+    f.write("\n")
+
+def dragon(name, kind, palette, pm_extra, mouth, extra_children=()):
     pm = {"health": 3000, "damage": 40, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 4.0,
           "walkDistance": 8.0, "walkBackDistance": 1.0, "isBoss": True, "specialBotType": kind,
           "flyAnimation": "."}
     pm.update(pm_extra)
-    controller = "Anim/Humanoid_Bow" if kind == "DRAGON_PROJECTILE" else "Anim/Humanoid_Heavy"
-    return unit(name, pm, controller, colour,
-                [{"path": "Model", "children": body}],
-                [{"type": "FlyAnimation", "fields": {"playerMovement": ".", "maxX": 40, "maxY": 5, "maxZ": 15}}])
+    return {"template": "Units/Parts/Dragon", "name": name,
+            "components": [{"type": "PlayerMovement", "fields": pm},
+                           {"type": "FlyAnimation", "fields": {"playerMovement": ".", "maxX": 40, "maxY": 5, "maxZ": 15}}],
+            "overrides": rig.paint(palette) + [{"path": rig.MOUTH, "children": mouth}] +
+                         ([{"path": "Model", "children": list(extra_children)}] if extra_children else [])}
 
-units["FireDragon"] = dragon("FireDragon", "DRAGON", "#B22222", {
-    "damage": 60, "playAudioType": "DRAGON", "weaponMelee": "Model/Flame",
-    "specialBot_Dragon": {"weapon": "Model/Flame"}},
-    [dict(melee_weapon("Flame", [1.0, 1.0, 1.0], [0, 0, 0.5], 99, False), position=[0, 1.9, 2.2],
-          scale=[1, 1, 0])])
-units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", "#5DADE2", {
+FIRE = {"main": "#A8231B", "belly": "#E3A14A", "wing": "#5E1410", "horn": "#2B201C", "eye": "#FFD23A"}
+ICE = {"main": "#4F9AD0", "belly": "#DDF2FF", "wing": "#2C5A88", "horn": "#EEF7FF", "eye": "#B8FFFF"}
+
+# The flame's volume reaches from just inside the mouth; its z scale (0 at rest) is its length.
+FLAME = rig.MOUTH + "/Flame"
+units["FireDragon"] = dragon("FireDragon", "DRAGON", FIRE, {
+    "damage": 60, "playAudioType": "DRAGON", "weaponMelee": FLAME,
+    "specialBot_Dragon": {"weapon": FLAME, "particle": rig.MOUTH + "/FlameFx", "fireAudio": rig.MOUTH + "/FireSound"}},
+    [dict(melee_weapon("Flame", [1.2, 1.2, 1.0], [0, 0, 0.5], 99, False), position=[0, 0, -0.6], scale=[1, 1, 0]),
+     rig.flame_effect(), rig.fire_sound()])
+units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", ICE, {
     "damage": 70, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
-    [{"name": "ShootPoint", "position": [0, 1.9, 2.4]},
-     ranged_weapon("ICE_DRAGON", "Model/ShootPoint", 4, 18, speed=(22, 22), rot=(0, 0), change=False)])
+    [{"name": "ShootPoint", "position": [0, 0, 0.2]}],
+    [ranged_weapon("ICE_DRAGON", rig.MOUTH + "/ShootPoint", 4, 18, speed=(22, 22), rot=(0, 0), change=False)])
 
 units["Mage"] = unit("Mage", {
     "health": 1200, "damage": 60, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 18, "walkDistance": 22,
@@ -209,6 +229,21 @@ units["Mage"] = unit("Mage", {
         ranged_weapon("MAGE1", "Model/ShootPoint", 4, 18, speed=(20, 20), rot=(0, 0), change=False),
         dict(ranged_weapon("MAGE1", "Model/ShootPoint", 4, 18, speed=(16, 16), rot=(0, 0), change=False),
              name="Weapon2")]}])
+
+# The mage holds a staff; while the spell charges (from the cast clip's charge event to the
+# first bolt) light gathers into the orb at its head, raised overhead by the cast.
+STAFF_TIP = [0, 0.55, 0.95]
+units["Mage"]["components"][0]["fields"]["specialBot_Mage"] = {"chargeParticle": "Model/ArmR/HandR/Staff/ChargeFx"}
+units["Mage"]["overrides"].append({"path": "Model/ArmR/HandR", "children": [
+    {"name": "Staff", "children": [
+        {"name": "Shaft", "position": [0, 0.175, 0.3], "rotation": [60, 0, 0], "scale": [0.07, 0.75, 0.07],
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "material": "#5A3A22"}}]},
+        {"name": "Orb", "position": STAFF_TIP, "scale": [0.24, 0.24, 0.24],
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Sphere", "material": "#A8D8FF"}}]},
+        {"name": "ChargeFx", "position": STAFF_TIP, "components": [{"type": "ParticleSystem", "fields": {
+            "looping": True, "duration": 1.0, "rateOverTime": 70, "maxParticles": 40, "startLifetime": 0.4,
+            "startSpeed": -1.1, "startSize": 0.24, "startSizeRandom": 0.4, "startColor": "#C4E2FFF0",
+            "sizeAtEnd": 0.5, "alphaAtEnd": 0.3, "shape": "Sphere", "shapeRadius": 0.45}}]}]}]})
 
 units["Guard"] = unit("Guard", {
     "health": 2600, "damage": 70, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 2.4, "walkDistance": 6.0,
