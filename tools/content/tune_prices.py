@@ -78,6 +78,8 @@ def main():
             for b in names[i + 1:]:
                 if kinds[a]["boss"] and kinds[b]["boss"]:
                     continue  # one against one is not gold for gold
+                if a in fixed and b in fixed:
+                    continue  # moves no price
                 out.append((a, b))
         return out
 
