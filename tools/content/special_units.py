@@ -216,7 +216,7 @@ units["FireDragon"] = dragon("FireDragon", "DRAGON", FIRE, {
     [dict(melee_weapon("Flame", [1.2, 1.2, 1.0], [0, 0, 0.5], 99, False), position=[0, 0, -0.6], scale=[1, 1, 0]),
      rig.flame_effect(), rig.fire_sound()])
 units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", ICE, {
-    "damage": 70, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
+    "health": 2000, "damage": 70, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
     [{"name": "ShootPoint", "position": [0, 0, 0.2]}],
     [ranged_weapon("ICE_DRAGON", rig.MOUTH + "/ShootPoint", 4, 18, speed=(22, 22), rot=(0, 0), change=False)])
 
