@@ -56,11 +56,11 @@ TEST(Balance, EachRoleBeatsWhatItCounters) {
 
 TEST(Balance, EachBossIsWorthItsPriceAgainstSomeTroops) {
     const RoleCase cases[] = {
-        {"the guard stands up to giants", Army::Guard, Army::Giant, 0},
+        {"the guard holds off a spear line", Army::Guard, Army::Spear, 0},
         {"the mage shoots horsemen down", Army::Mage, Army::HorseMan, 0},
         {"the fire dragon scorches archers", Army::FireDragon, Army::Bow, 0},
         {"the rider rides down knights", Army::Rider, Army::Knight, 0},
-        {"the ice dragon freezes spearmen", Army::IceDragon, Army::Spear, 0},
+        {"the ice dragon's bursts break up a crowd of boxers", Army::IceDragon, Army::Boxer, 0},
     };
     for (const RoleCase& c : cases) {
         // The boss alone against troops worth what it costs.
