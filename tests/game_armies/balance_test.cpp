@@ -16,18 +16,18 @@ namespace {
 struct RoleCase {
     const char* role;
     Army winner, loser;
-    int gold;  // each side's
+    int gold;  // each side's; 0: the winner's price, so a boss is fielded alone
 };
 
 // Each matchup on a fresh scene, as skirmora-sim --matchup plays it: a battle's outcome depends
 // on which pooled units earlier battles left where.
-MatchupReport Play(Army a, Army b, int gold, int* price = nullptr) {
+MatchupReport Play(Army a, Army b, int gold) {
     ArmyBattleScene scene;
     std::string error;
     EXPECT_TRUE(scene.Build({}, error)) << error;
-    if (price) {
+    if (gold == 0) {
         ArmyInspector* inspector = scene.manager().ReturnArmyInspector(a);
-        gold = *price = inspector ? inspector->price : 0;
+        gold = inspector ? inspector->price : 0;
     }
     return RunMatchup(scene.world(), scene.manager(), scene.controller(), a, b, gold, 2, 1, 300.0f, 1.0f / 60.0f);
 }
@@ -64,10 +64,9 @@ TEST(Balance, EachBossIsWorthItsPriceAgainstSomeTroops) {
     };
     for (const RoleCase& c : cases) {
         // The boss alone against troops worth what it costs.
-        int price = 0;
-        MatchupReport m = Play(c.winner, c.loser, 0, &price);
-        EXPECT_GT(price, 0) << c.role;
+        MatchupReport m = Play(c.winner, c.loser, c.gold);
         EXPECT_EQ(m.unitsA, 1) << c.role;
+        EXPECT_GT(m.unitsB, 1) << c.role;
         EXPECT_EQ(m.winsA, m.runs) << c.role << ": " << ArmyName(c.winner) << " won " << m.winsA << " of " << m.runs
                                    << " against " << m.unitsB << " " << ArmyName(c.loser);
     }
