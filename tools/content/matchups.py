@@ -55,7 +55,6 @@ def play(sim, content, a, b, gold, runs, seed, max_seconds):
 
 def rate(m, side):
     """Share of the battles `side` ("a" or "b") won, draws and unfinished ones counting half."""
-    other = "b" if side == "a" else "a"
     half = m["draws"] + m["unfinished"]
     return (m["wins_" + side] + 0.5 * half) / max(1, m["runs"]) if m else None
 
@@ -148,7 +147,8 @@ def main():
     p.add_argument("--sim", default=os.path.join("build", "bin", "skirmora-sim"))
     p.add_argument("--content", default=os.environ.get("SKIRMORA_CONTENT", "content"))
     p.add_argument("--save", help="write the raw matchup results (JSON lines) here")
-    p.add_argument("--load", help="print the table from results saved earlier instead of fighting")
+    p.add_argument("--load", help="print the table from results saved earlier instead of fighting "
+                                     "(prices and caps shown are the catalogue's as it is now)")
     p.add_argument("--check", action="store_true", help="exit 1 when a kind is DOMINANT")
     args = p.parse_args()
 
