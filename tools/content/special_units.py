@@ -47,7 +47,7 @@ def siege(name, kind, audio, record, price_stats, engine_colour, hit, walk, weap
                        {"type": "AnimationEvents", "fields": {"playerMovement": "."}}]}
     weapon = ranged_weapon(weapon_kind, "Engine/ShootPoint", 5, hit, speed=speed, rot=(0, 0), change=False)
     pm = {"health": health, "damage": damage, "runSpeed": 0.05, "walkSpeed": 0.02, "hitDistance": hit,
-          "walkDistance": walk, "walkBackDistance": 1.5, "playAudioType": audio, "specialBotType": kind,
+          "walkDistance": walk, "walkBackDistance": 1.0, "playAudioType": audio, "specialBotType": kind,
           record: {"animator": "Engine", "transform": "Engine", "collider": "Engine"}, "weaponRanged": "Model/Weapon"}
     return unit(name, pm, "Anim/Humanoid_Bow", "#6B5B3E",
                 [{"path": ".", "children": [engine]}, {"path": "Model", "children": [weapon]}])
@@ -222,7 +222,7 @@ units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", ICE, {
 
 units["Mage"] = unit("Mage", {
     "health": 1200, "damage": 60, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 18, "walkDistance": 22,
-    "walkBackDistance": 2.0, "isBoss": True, "playAudioType": "MAGE", "specialBotType": "MAGE",
+    "walkBackDistance": 1.0, "isBoss": True, "playAudioType": "MAGE", "specialBotType": "MAGE",
     "weaponRanged": "Model/Weapon", "weaponRanged2": "Model/Weapon2"}, "Anim/Mage", "#5B2C6F", [
     {"path": "Model", "scale": [1.3, 1.3, 1.3], "children": [
         {"name": "ShootPoint", "position": [0.3, 1.6, 0.6]},
