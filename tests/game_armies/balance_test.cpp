@@ -56,7 +56,7 @@ TEST(Balance, EachRoleBeatsWhatItCounters) {
 
 TEST(Balance, EachBossIsWorthItsPriceAgainstSomeTroops) {
     const RoleCase cases[] = {
-        {"the guard holds off a spear line", Army::Guard, Army::Spear, 0},
+        {"the guard's halberd unhorses a cavalry troop", Army::Guard, Army::HorseMan, 0},
         {"the mage shoots horsemen down", Army::Mage, Army::HorseMan, 0},
         {"the fire dragon scorches archers", Army::FireDragon, Army::Bow, 0},
         {"the rider rides down knights", Army::Rider, Army::Knight, 0},
