@@ -176,6 +176,8 @@ void PlayerMovement::ResetEverything() {
 
 void PlayerMovement::ResetVariables() {
     glue::SetColliderEnabled(thisCollider, true);
+    for (WeaponMelee* w : {weaponMelee, weaponMelee2})
+        if (w) w->SetVolumeEnabled(true);
     glue::SetKinematic(thisRB, false);
     hasFlought = false;
     isDead = false;

@@ -235,6 +235,8 @@ void PlayerMovement::Die() {
     isDead = true;  // first, so that the bomb's own call back into Die returns at once
     if (weaponMelee) weaponMelee->canAttack = false;
     if (weaponMelee2) weaponMelee2->canAttack = false;
+    for (WeaponMelee* w : {weaponMelee, weaponMelee2})
+        if (w) w->SetVolumeEnabled(false);
     if (weaponBomb) {
         if (!weaponBomb->exploded) weaponBomb->Explode();
         weaponBomb->Reset();

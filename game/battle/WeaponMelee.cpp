@@ -16,6 +16,7 @@ void WeaponMelee::Describe(host::TypeBuilder<WeaponMelee>& t) {
 
 void WeaponMelee::Awake() {
     if (host::GameObject* g = host::GameObject::FindWithTag("GameController")) gc = g->GetComponent<GameController>();
+    col = gameObject().GetComponent<host::Collider>();
     playerMovement = gameObject().GetComponentInParent<PlayerMovement>();
     if (!playerMovement) {
         host::Log::Line("未找到挂载PlayerMovement脚本的父物体");
@@ -40,6 +41,10 @@ void WeaponMelee::AttackDPS() {
 void WeaponMelee::Reset() {
     canAttack = false;
     StopAllRoutines();
+}
+
+void WeaponMelee::SetVolumeEnabled(bool on) {
+    if (col) col->SetEnabled(on);
 }
 
 void WeaponMelee::OnTriggerEnter(host::Collider& other) {
@@ -67,6 +72,8 @@ void WeaponMelee::OnTriggerEnter(host::Collider& other) {
 host::Routine WeaponMelee::DPS(PlayerMovement* target) {
     co_await host::WaitForSeconds(0.5);
     while (canAttack) {
+        // A fallen owner burns no more, even if a clip armed its weapon again as it fell.
+        if (playerMovement && playerMovement->isDead) co_return;
         if (!target->isDead) target->ReceiveDamage(damage * 0.5f, canBeBlocked, playerMovement->playerBotInfo);
         if (!canAttack || target->isDead) co_return;
         co_await host::WaitForSeconds(0.5);

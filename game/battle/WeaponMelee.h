@@ -3,6 +3,8 @@
 // it; then every enemy unit its volume enters takes a hit, up to `penetration` hits per arming.
 // In continuous-damage mode each unit hit also takes half damage every 0.5 s while the weapon
 // stays armed.
+// A fallen owner's weapon is put away: its volume leaves the physics until the unit is reset, so
+// the bodies lying on a battlefield cost nothing to keep track of.
 #include "host/core/Component.h"
 
 namespace host {
@@ -27,6 +29,7 @@ public:
     int countPene = 0;
     bool isDPS = false;
     GameController* gc = nullptr;
+    host::Collider* col = nullptr;  // its volume, taken on creation
 
     static void Describe(host::TypeBuilder<WeaponMelee>& t);
 
@@ -36,6 +39,8 @@ public:
     void Attack();
     void AttackDPS();
     void Reset();
+    // The owner fell (false) or stands again for a new battle (true).
+    void SetVolumeEnabled(bool on);
     host::Routine DPS(PlayerMovement* target);
 };
 

@@ -106,6 +106,25 @@ TEST_F(Weapons, ContinuousDamageTicksAtHalfUntilTheLastTouchDisarms) {
     EXPECT_FALSE(w.IsRoutineRunning("DPS"));
 }
 
+TEST_F(Weapons, AFallenOwnersWeaponIsPutAwayUntilTheResetAndBurnsNoMore) {
+    PlayerMovement& owner = AddUnit({.isPlayer = true, .stay = true});
+    PlayerMovement& e1 = AddUnit({.isPlayer = false, .x = 1.0f, .health = 1000.0f, .stay = true});
+    WeaponMelee& w = GiveBlade(owner, 3, 20.0f);
+    host::Collider& volume = *w.gameObject().GetComponent<host::Collider>();
+    RunSeconds(0.02);
+    w.AttackDPS();
+    w.OnTriggerEnter(Body(e1));
+    owner.Die();
+    EXPECT_FALSE(volume.enabled()) << "the fallen leave the physics";
+    w.AttackDPS();  // a clip arming the weapon again as its owner falls
+    RunSeconds(2.0);
+    EXPECT_EQ(e1.m_health, 980.0f) << "no tick after the owner fell";
+    EXPECT_FALSE(w.IsRoutineRunning("DPS"));
+    owner.ResetEverything();
+    EXPECT_TRUE(volume.enabled());
+    EXPECT_TRUE(Body(owner).enabled());
+}
+
 TEST_F(Weapons, BombBlowsTwoSecondsAfterTheFuseAndHitsOnlyEnemiesInItsRadius) {
     PlayerMovement& bomber = AddUnit({.isPlayer = true, .stay = true});
     PlayerMovement& toucher = AddUnit({.isPlayer = false, .x = 1.0f, .stay = true});

@@ -3,17 +3,21 @@
 picture), the battlefield with its eight placement quads, the five looks and the menu and shop
 decorations. Run from the repository root; the JSON is the authored content."""
 import json, random
-# kind, price, cap, legendary page. The melee kinds' prices come from gold-for-gold matchups
-# against Sword2H (tools/content/tune_prices.py); the others are first estimates by role.
+# kind, price, cap, legendary page. Prices come from gold-for-gold matchups of every kind
+# against the field (tools/content/tune_prices.py, checked with tools/content/matchups.py): a
+# troop's against the other troops, a boss's alone against troops worth its price, so a kind
+# wins about as many of its matchups as it loses. Caps hold about 3,000 gold of a line troop and
+# about 2,400 of a specialist (siege crews, giants, riders, bombers, grenadiers), so no army is
+# one kind only; a boss is one per side.
 kinds = [
- ("Sword2H",100,25,False),("Bow",80,30,False),("Boxer",30,50,False),("Crossbow",120,25,False),
- ("DualSwords",45,35,False),("Hammer",35,40,False),("Knight",55,30,False),("Spear",80,30,False),
- ("Axe",30,40,False),("CannonMan",600,5,False),("Musketeer",200,20,False),("Pistol",160,20,False),
- ("Giant",1500,3,True),("Samurai",75,20,True),("Shield",180,20,False),("CatapultMan",800,4,False),
- ("HorseMan",300,12,False),("Viking",40,40,True),("BallistaMan",700,5,False),("RangedHorseMan",400,10,True),
- ("Ninja",280,15,True),("Bomber",240,10,True),("Commando",450,10,True),("M16",500,8,True),
- ("AxeThrower",130,25,True),("DualAxes",35,40,True),("GiantClub",220,4,True),("GrenadeThrower",380,10,True),
- ("FireDragon",5000,1,True),("Guard",3000,1,True),("Mage",4000,1,True),("Rider",3500,1,True),("IceDragon",5000,1,True),
+ ("Sword2H",100,30,False),("Bow",115,25,False),("Boxer",65,40,False),("Crossbow",135,20,False),
+ ("DualSwords",70,40,False),("Hammer",90,35,False),("Knight",90,35,False),("Spear",90,35,False),
+ ("Axe",65,40,False),("CannonMan",760,3,False),("Musketeer",130,25,False),("Pistol",140,20,False),
+ ("Giant",630,4,True),("Samurai",120,25,True),("Shield",85,35,False),("CatapultMan",340,7,False),
+ ("HorseMan",250,10,False),("Viking",85,35,True),("BallistaMan",760,3,False),("RangedHorseMan",155,15,True),
+ ("Ninja",115,25,True),("Bomber",115,20,True),("Commando",155,20,True),("M16",180,15,True),
+ ("AxeThrower",125,25,True),("DualAxes",75,40,True),("GiantClub",280,9,True),("GrenadeThrower",590,4,True),
+ ("FireDragon",1350,1,True),("Guard",1400,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",2650,1,True),
 ]
 fields = {}
 for k,price,cap,leg in kinds:

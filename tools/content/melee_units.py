@@ -276,12 +276,12 @@ KINDS = {
     "DualSwords": (100, 15, 0.125, 0.032, 1.8, 5.0, 0.9, False, "Dual", ("SwordR", 1.0, 1), ("SwordL", 1.0, 1)),
     "Hammer":     (150, 40, 0.090, 0.025, 1.9, 5.0, 1.0, False, "Melee", ("Hammer", 1.2, 2), None),
     "Knight":     (170, 22, 0.100, 0.030, 1.8, 5.0, 0.9, True,  "Melee", ("Sword", 1.0, 1), None),
-    "Spear":      (100, 20, 0.110, 0.030, 2.5, 6.0, 1.2, False, "Spear", ("Spear", 2.0, 2), None),
+    "Spear":      (100, 20, 0.110, 0.030, 2.5, 6.0, 1.0, False, "Spear", ("Spear", 2.0, 2), None),
     "Axe":        (110, 26, 0.120, 0.030, 1.75, 5.0, 0.9, False, "Melee", ("Axe", 1.0, 1), None),
     "Samurai":    (120, 28, 0.135, 0.036, 1.8, 5.0, 0.9, True,  "Melee", ("Katana", 1.1, 2), None),
     "Viking":     (180, 26, 0.110, 0.030, 1.8, 5.0, 0.9, False, "Melee", ("VikingAxe", 1.1, 1), None),
     "DualAxes":   (120, 18, 0.120, 0.030, 1.75, 5.0, 0.9, False, "Dual", ("AxeR", 1.0, 1), ("AxeL", 1.0, 1)),
-    "GiantClub":  (320, 45, 0.085, 0.022, 2.7, 6.0, 1.3, False, "Heavy", ("Club", 1.5, 3), None),
+    "GiantClub":  (320, 45, 0.085, 0.022, 2.7, 6.0, 1.0, False, "Heavy", ("Club", 1.5, 3), None),
 }
 # Quicker or slower hands: the animator's speed (the blows come from the clips).
 ANIMATION_SPEED = {"Samurai": 1.3, "Boxer": 1.15, "Hammer": 0.8}

@@ -100,7 +100,7 @@ PROJECTILES = {
                           impact("#7FB2FFCC", 16, 0.6, 3.0), "MAGE"),
     "BulletNinja": cannon("BulletNinja", 0.3, 4, True, 0.0, True,
                           body(look("Box", "#9EA4AA", (0.3, 0.02, 0.3), rotation=(0, 45, 0)))),
-    "BulletIceDragon": explosion("BulletIceDragon", 0.6, 3.5, 0, 0.8,
+    "BulletIceDragon": explosion("BulletIceDragon", 0.6, 1.5, 0, 0.8,
                                  body(look("Cone", "#BFE8FFDD", (0.35, 0.9, 0.35), rotation=(90, 0, 0))),
                                  impact("#CFEFFFDD", 20, 0.9, 4.0)),
     "BulletGrenade": explosion("BulletGrenade", 0.3, 4.0, 60, 0.8, body(look("Sphere", "#3F4A2E", (0.25, 0.3, 0.25))),

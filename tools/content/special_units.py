@@ -47,7 +47,7 @@ def siege(name, kind, audio, record, price_stats, engine_colour, hit, walk, weap
                        {"type": "AnimationEvents", "fields": {"playerMovement": "."}}]}
     weapon = ranged_weapon(weapon_kind, "Engine/ShootPoint", 5, hit, speed=speed, rot=(0, 0), change=False)
     pm = {"health": health, "damage": damage, "runSpeed": 0.05, "walkSpeed": 0.02, "hitDistance": hit,
-          "walkDistance": walk, "walkBackDistance": 1.5, "playAudioType": audio, "specialBotType": kind,
+          "walkDistance": walk, "walkBackDistance": 1.0, "playAudioType": audio, "specialBotType": kind,
           record: {"animator": "Engine", "transform": "Engine", "collider": "Engine"}, "weaponRanged": "Model/Weapon"}
     return unit(name, pm, "Anim/Humanoid_Bow", "#6B5B3E",
                 [{"path": ".", "children": [engine]}, {"path": "Model", "children": [weapon]}])
@@ -171,7 +171,8 @@ units["Giant"] = unit("Giant", {
     {"path": "Model/ArmR/HandR", "children": [melee_weapon("FistR", [0.6, 0.6, 0.6], [0, -0.2, 0], 3, False)]},
     {"path": "Model/ArmL/HandL", "children": [melee_weapon("FistL", [0.6, 0.6, 0.6], [0, -0.2, 0], 3, False)]}])
 
-units["HorseMan"] = rider("HorseMan", "HORSE", "#A0522D", {"weaponMelee": "Model/ArmR/HandR/Lance"},
+units["HorseMan"] = rider("HorseMan", "HORSE", "#A0522D", {"runSpeed": 0.26, "walkDistance": 3.0,
+    "weaponMelee": "Model/ArmR/HandR/Lance"},
     [{"path": "Model/ArmR/HandR", "children": [melee_weapon("Lance", [0.25, 0.25, 2.2], [0, -0.2, 1.0], 2, False)]}])
 units["RangedHorseMan"] = rider("RangedHorseMan", "RANGED_HORSEMAN", "#8B7D3A", {
     "hitDistance": 16, "walkDistance": 20, "damage": 22, "weaponRanged": "Model/Weapon",
@@ -210,18 +211,18 @@ ICE = {"main": "#4F9AD0", "belly": "#DDF2FF", "wing": "#2C5A88", "horn": "#EEF7F
 # The flame's volume reaches from just inside the mouth; its z scale (0 at rest) is its length.
 FLAME = rig.MOUTH + "/Flame"
 units["FireDragon"] = dragon("FireDragon", "DRAGON", FIRE, {
-    "playAudioType": "DRAGON", "weaponMelee": FLAME,
+    "damage": 60, "playAudioType": "DRAGON", "weaponMelee": FLAME,
     "specialBot_Dragon": {"weapon": FLAME, "particle": rig.MOUTH + "/FlameFx", "fireAudio": rig.MOUTH + "/FireSound"}},
     [dict(melee_weapon("Flame", [1.2, 1.2, 1.0], [0, 0, 0.5], 99, False), position=[0, 0, -0.6], scale=[1, 1, 0]),
      rig.flame_effect(), rig.fire_sound()])
 units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", ICE, {
-    "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
+    "health": 2000, "damage": 70, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
     [{"name": "ShootPoint", "position": [0, 0, 0.2]}],
     [ranged_weapon("ICE_DRAGON", rig.MOUTH + "/ShootPoint", 4, 18, speed=(22, 22), rot=(0, 0), change=False)])
 
 units["Mage"] = unit("Mage", {
-    "health": 1600, "damage": 60, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 18, "walkDistance": 22,
-    "walkBackDistance": 2.0, "isBoss": True, "playAudioType": "MAGE", "specialBotType": "MAGE",
+    "health": 1200, "damage": 60, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 18, "walkDistance": 22,
+    "walkBackDistance": 1.0, "isBoss": True, "playAudioType": "MAGE", "specialBotType": "MAGE",
     "weaponRanged": "Model/Weapon", "weaponRanged2": "Model/Weapon2"}, "Anim/Mage", "#5B2C6F", [
     {"path": "Model", "scale": [1.3, 1.3, 1.3], "children": [
         {"name": "ShootPoint", "position": [0.3, 1.6, 0.6]},
@@ -245,14 +246,14 @@ units["Mage"]["overrides"].append({"path": "Model/ArmR/HandR", "children": [
             "sizeAtEnd": 0.5, "alphaAtEnd": 0.3, "shape": "Sphere", "shapeRadius": 0.45}}]}]}]})
 
 units["Guard"] = unit("Guard", {
-    "health": 2600, "damage": 55, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 2.4, "walkDistance": 6.0,
+    "health": 2600, "damage": 70, "runSpeed": 0.08, "walkSpeed": 0.03, "hitDistance": 2.4, "walkDistance": 6.0,
     "walkBackDistance": 1.0, "canBlock": True, "isBoss": True, "playAudioType": "BATTLE",
     "weaponMelee": "Model/ArmR/HandR/Halberd"}, "Anim/Humanoid_Heavy", "#C9A227", [
     {"path": "Model", "scale": [1.5, 1.5, 1.5]},
     {"path": "Model/ArmR/HandR", "children": [melee_weapon("Halberd", [0.4, 2.0, 0.4], [0, -0.8, 0], 3)]}])
 
 units["Rider"] = rider("Rider", "HORSE", "#2C3E50", {
-    "health": 2400, "damage": 60, "isBoss": True, "weaponMelee": "Model/ArmR/HandR/Lance"},
+    "health": 2400, "damage": 80, "walkDistance": 3.0, "isBoss": True, "weaponMelee": "Model/ArmR/HandR/Lance"},
     [{"path": "Model/ArmR/HandR", "children": [melee_weapon("Lance", [0.3, 0.3, 2.6], [0, -0.2, 1.2], 4, False)]}])
 
 for k, v in units.items():
