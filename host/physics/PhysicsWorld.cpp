@@ -345,40 +345,64 @@ void PhysicsWorld::TestPair(int i, int j) {
     if (!prev_.Contains(PairKey(pa.id, pb.id))) events_.push_back(e);
 }
 
+uint32_t PhysicsWorld::MovesOf(int body) const {
+    return body >= 0 ? bodies_[static_cast<size_t>(body)].moves : 0u;
+}
+
+bool PhysicsWorld::PushDepth(const Push& q, Separation& s) const {
+    const Proxy& pa = proxies_[static_cast<size_t>(q.a)];
+    const Proxy& pb = proxies_[static_cast<size_t>(q.b)];
+    Vector3 da = q.ba >= 0 ? bodies_[static_cast<size_t>(q.ba)].delta : Vector3();
+    Vector3 db = q.bb >= 0 ? bodies_[static_cast<size_t>(q.bb)].delta : Vector3();
+    if (q.flat) {
+        float dx = (pb.shape.p0.x + db.x) - (pa.shape.p0.x + da.x);
+        float dz = (pb.shape.p0.z + db.z) - (pa.shape.p0.z + da.z);
+        float r = pa.shape.radius + pb.shape.radius;
+        float sq = dx * dx + dz * dz;
+        if (sq >= r * r) return false;
+        float len = std::sqrt(sq);
+        s.distance = len - r;
+        s.normal = len > 1e-6f ? Vector3(dx / len, 0.0f, dz / len) : Vector3::right();
+        return s.distance < 0.0f;
+    }
+    Shape sb = pb.shape;
+    sb.Translate(db - da);
+    s = physics::Distance(pa.shape, sb);
+    if (s.distance < 0.0f && pushAlongGround) {
+        s.normal.y = 0.0f;
+        float m = s.normal.magnitude();
+        if (m < 0.05f) return false;  // one above the other: nothing to do on the ground
+        s.normal /= m;
+    }
+    return s.distance < 0.0f;
+}
+
 void PhysicsWorld::Solve() {
+    for (Push& q : pushes_) q.settled = false;
     for (int it = 0; it < solverIterations; ++it) {
         float worst = 0.0f;
-        for (const Push& q : pushes_) {
-            const Proxy& pa = proxies_[static_cast<size_t>(q.a)];
-            const Proxy& pb = proxies_[static_cast<size_t>(q.b)];
-            Vector3 da = q.ba >= 0 ? bodies_[static_cast<size_t>(q.ba)].delta : Vector3();
-            Vector3 db = q.bb >= 0 ? bodies_[static_cast<size_t>(q.bb)].delta : Vector3();
+        for (Push& q : pushes_) {
+            if (q.settled && q.movesA == MovesOf(q.ba) && q.movesB == MovesOf(q.bb)) continue;
             Separation s;
-            if (q.flat) {
-                float dx = (pb.shape.p0.x + db.x) - (pa.shape.p0.x + da.x);
-                float dz = (pb.shape.p0.z + db.z) - (pa.shape.p0.z + da.z);
-                float r = pa.shape.radius + pb.shape.radius;
-                float sq = dx * dx + dz * dz;
-                if (sq >= r * r) continue;
-                float len = std::sqrt(sq);
-                s.distance = len - r;
-                s.normal = len > 1e-6f ? Vector3(dx / len, 0.0f, dz / len) : Vector3::right();
-            } else {
-                Shape sb = pb.shape;
-                sb.Translate(db - da);
-                s = physics::Distance(pa.shape, sb);
-                if (s.distance < 0.0f && pushAlongGround) {
-                    s.normal.y = 0.0f;
-                    float m = s.normal.magnitude();
-                    if (m < 0.05f) continue;  // one above the other: nothing to do on the ground
-                    s.normal /= m;
-                }
+            if (!PushDepth(q, s)) {
+                q.settled = true;
+                q.movesA = MovesOf(q.ba);
+                q.movesB = MovesOf(q.bb);
+                continue;
             }
-            if (s.distance >= 0.0f) continue;
+            q.settled = false;
             float depth = -s.distance;
             worst = Mathf::Max(worst, depth);
-            if (q.ba >= 0) bodies_[static_cast<size_t>(q.ba)].delta -= s.normal * (depth * q.wa);
-            if (q.bb >= 0) bodies_[static_cast<size_t>(q.bb)].delta += s.normal * (depth * q.wb);
+            if (q.ba >= 0) {
+                Body& b = bodies_[static_cast<size_t>(q.ba)];
+                b.delta -= s.normal * (depth * q.wa);
+                ++b.moves;
+            }
+            if (q.bb >= 0) {
+                Body& b = bodies_[static_cast<size_t>(q.bb)];
+                b.delta += s.normal * (depth * q.wb);
+                ++b.moves;
+            }
         }
         if (worst < 1e-5f) break;
     }
@@ -411,6 +435,7 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
         if (rb.hasMoveRotation_) rb.transform().SetRotation(rb.moveRotation_);
         rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
         b.delta = Vector3();
+        b.moves = 0;
         b.invMass = rb.isKinematic ? 0.0f : 1.0f / Mathf::Max(rb.mass, 1e-6f);
     }
     Detect();

@@ -93,6 +93,7 @@ private:
         Rigidbody* rb = nullptr;
         Vector3 delta;
         float invMass = 0.0f;
+        uint32_t moves = 0;  // how often the solver changed delta this step
     };
     struct Entry {
         int cx, cz, proxy;
@@ -111,6 +112,10 @@ private:
         int ba, bb;        // bodies (-1 static)
         float wa, wb;      // share of the correction each side takes
         bool flat;         // two standing capsules side by side: solved on the ground plane
+        // A pass that left the pair as it was notes both bodies' move counts; while they stay
+        // the same the next pass would find the same, so it skips the pair.
+        bool settled = false;
+        uint32_t movesA = 0, movesB = 0;
     };
     // Open-addressed set of pair keys, cleared by bumping a stamp.
     struct PairSet {
@@ -132,6 +137,10 @@ private:
     void FindPairs();
     void TestPair(int i, int j);
     void Solve();
+    // The overlap of a pushed pair where the solver has moved its bodies so far; false when
+    // there is nothing to push.
+    bool PushDepth(const Push& q, physics::Separation& s) const;
+    uint32_t MovesOf(int body) const;
     void Deliver();
     bool Live(const PairEvent& e) const;
     template <class F>
