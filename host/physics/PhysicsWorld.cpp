@@ -245,13 +245,21 @@ void PhysicsWorld::BuildGrid() {
     cell_ = n ? Mathf::Clamp(static_cast<float>(sum / static_cast<double>(n)) * 1.5f, 0.25f, 1000.0f) : 2.0f;
     inv_ = 1.0f / cell_;
 
+    // Entries are made layer by layer, and the bucket sort below keeps that order, so every
+    // bucket holds its entries in runs of one layer (each in proxy order): pair finding then
+    // takes whole runs of layers that never interact off the table at once.
     entries_.clear();
     bigs_.clear();
     hot_.resize(proxies_.size());
-    for (size_t i = 0; i < proxies_.size(); ++i) {
-        Proxy& p = proxies_[i];
+    uint32_t layerStart[33] = {};
+    for (const Proxy& p : proxies_) ++layerStart[p.layer + 1];
+    for (int l = 0; l < 32; ++l) layerStart[l + 1] += layerStart[l];
+    byLayer_.resize(proxies_.size());
+    for (size_t i = 0; i < proxies_.size(); ++i) byLayer_[layerStart[proxies_[i].layer]++] = static_cast<int>(i);
+    for (int i : byLayer_) {
+        Proxy& p = proxies_[static_cast<size_t>(i)];
         p.big = false;
-        hot_[i] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer]};
+        hot_[static_cast<size_t>(i)] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer]};
         if (p.skip) continue;
         int x0 = CellOf(p.lo.x, inv_), x1 = CellOf(p.hi.x, inv_);
         int z0 = CellOf(p.lo.z, inv_), z1 = CellOf(p.hi.z, inv_);
@@ -259,12 +267,13 @@ void PhysicsWorld::BuildGrid() {
         p.cz0 = z0;
         if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells) {
             p.big = true;
-            bigs_.push_back(static_cast<int>(i));
             continue;
         }
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, static_cast<int>(i), x0, z0});
+            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, i, x0, z0, p.layer});
     }
+    for (size_t i = 0; i < proxies_.size(); ++i)
+        if (proxies_[i].big) bigs_.push_back(static_cast<int>(i));
     size_t buckets = Pow2AtLeast(entries_.size() * 2);
     bucketMask_ = buckets - 1;
     bucketStart_.assign(buckets + 1, 0u);
@@ -283,16 +292,20 @@ void PhysicsWorld::FindPairs() {
     curPairs_.clear();
     events_.clear();
     size_t buckets = bucketMask_ + 1;
+    uint32_t runs[33];
     for (size_t b = 0; b < buckets; ++b) {
         uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
-        for (uint32_t i = s; i + 1 < e; ++i) {
-            const Entry A = sorted_[i];
-            for (uint32_t j = i + 1; j < e; ++j) {
-                const Entry& B = sorted_[j];
-                if (A.cx != B.cx || A.cz != B.cz) continue;
-                // A pair sharing several cells is taken only in the first cell of their overlap.
-                if (A.cx != std::max(A.ox, B.ox) || A.cz != std::max(A.oz, B.oz)) continue;
-                TestPair(A.proxy, B.proxy);
+        if (e - s < 2) continue;
+        int n = 0;
+        for (uint32_t k = s; k < e; ++k)
+            if (k == s || sorted_[k].layer != sorted_[k - 1].layer) runs[n++] = k;
+        runs[n] = e;
+        for (int r = 0; r < n; ++r) {
+            uint32_t collides = layerMatrix_[sorted_[runs[r]].layer];
+            for (int q = r; q < n; ++q) {
+                if (!(collides & (1u << sorted_[runs[q]].layer))) continue;
+                for (uint32_t i = runs[r]; i < runs[r + 1]; ++i)
+                    for (uint32_t j = q == r ? i + 1 : runs[q]; j < runs[q + 1]; ++j) CellPair(sorted_[i], sorted_[j]);
             }
         }
     }
@@ -300,15 +313,27 @@ void PhysicsWorld::FindPairs() {
         for (size_t j = 0; j < proxies_.size(); ++j) {
             const Proxy& q = proxies_[j];
             if (q.skip || static_cast<int>(j) == k || (q.big && static_cast<int>(j) < k)) continue;
-            TestPair(k, static_cast<int>(j));
+            if (hot_[static_cast<size_t>(k)].collides & q.layerBit) TestPair(k, static_cast<int>(j));
         }
+    // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
+    // whatever order the grid found them in.
+    std::sort(pushes_.begin(), pushes_.end(), [](const Push& x, const Push& y) {
+        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    });
+}
+
+void PhysicsWorld::CellPair(const Entry& A, const Entry& B) {
+    if (A.cx != B.cx || A.cz != B.cz) return;  // another cell in the same bucket
+    // A pair sharing several cells is taken only in the first cell of their overlap.
+    if (A.cx != std::max(A.ox, B.ox) || A.cz != std::max(A.oz, B.oz)) return;
+    TestPair(A.proxy, B.proxy);
 }
 
 void PhysicsWorld::TestPair(int i, int j) {
+    if (i > j) std::swap(i, j);  // proxies stand in id order: the pair is (lower, higher)
     const Hot& ha = hot_[static_cast<size_t>(i)];
     const Hot& hb = hot_[static_cast<size_t>(j)];
     if (ha.body == hb.body) return;  // one body, or both static
-    if (!(ha.collides & hb.layerBit)) return;
     if (!Overlaps(ha.lo, ha.hi, hb.lo, hb.hi)) return;
     const Proxy& pa = proxies_[static_cast<size_t>(i)];
     const Proxy& pb = proxies_[static_cast<size_t>(j)];

@@ -98,6 +98,7 @@ private:
     struct Entry {
         int cx, cz, proxy;
         int ox, oz;  // the proxy's first cell
+        int layer;
     };
     // What pair finding reads of every proxy, packed.
     struct Hot {
@@ -135,6 +136,8 @@ private:
     void BuildGrid();
     void Detect();
     void FindPairs();
+    void CellPair(const Entry& a, const Entry& b);
+    // Tests two proxies whose layers interact.
     void TestPair(int i, int j);
     void Solve();
     // The overlap of a pushed pair where the solver has moved its bodies so far; false when
@@ -166,6 +169,7 @@ private:
     std::vector<uint32_t> cursor_;
     size_t bucketMask_ = 0;
     std::vector<int> bigs_;
+    std::vector<int> byLayer_;
     std::vector<uint32_t> visit_;  // per proxy, for queries that walk several cells
     uint32_t visitStamp_ = 0;
     float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
