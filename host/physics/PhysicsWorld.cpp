@@ -287,6 +287,16 @@ void PhysicsWorld::BuildGrid() {
     settleSlack_ = 0.0f;
 }
 
+inline void PhysicsWorld::CellPair(const Entry& A, const Entry& B) {
+    if (A.cx != B.cx || A.cz != B.cz) return;  // another cell in the same bucket
+    // A pair sharing several cells is taken only in the first cell of their overlap.
+    if (A.cx != std::max(A.ox, B.ox) || A.cz != std::max(A.oz, B.oz)) return;
+    const Hot& ha = hot_[static_cast<size_t>(A.proxy)];
+    const Hot& hb = hot_[static_cast<size_t>(B.proxy)];
+    if (ha.body == hb.body || !Overlaps(ha.lo, ha.hi, hb.lo, hb.hi)) return;  // one body, or both static
+    TestPair(A.proxy, B.proxy);
+}
+
 void PhysicsWorld::FindPairs() {
     pushes_.clear();
     curPairs_.clear();
@@ -313,28 +323,25 @@ void PhysicsWorld::FindPairs() {
         for (size_t j = 0; j < proxies_.size(); ++j) {
             const Proxy& q = proxies_[j];
             if (q.skip || static_cast<int>(j) == k || (q.big && static_cast<int>(j) < k)) continue;
-            if (hot_[static_cast<size_t>(k)].collides & q.layerBit) TestPair(k, static_cast<int>(j));
+            const Hot& hk = hot_[static_cast<size_t>(k)];
+            const Hot& hj = hot_[j];
+            if ((hk.collides & hj.layerBit) && hk.body != hj.body && Overlaps(hk.lo, hk.hi, hj.lo, hj.hi))
+                TestPair(k, static_cast<int>(j));
         }
     // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
     // whatever order the grid found them in.
-    std::sort(pushes_.begin(), pushes_.end(), [](const Push& x, const Push& y) {
-        return x.a != y.a ? x.a < y.a : x.b < y.b;
-    });
-}
-
-void PhysicsWorld::CellPair(const Entry& A, const Entry& B) {
-    if (A.cx != B.cx || A.cz != B.cz) return;  // another cell in the same bucket
-    // A pair sharing several cells is taken only in the first cell of their overlap.
-    if (A.cx != std::max(A.ox, B.ox) || A.cz != std::max(A.oz, B.oz)) return;
-    TestPair(A.proxy, B.proxy);
+    pushOrder_.clear();
+    for (size_t k = 0; k < pushes_.size(); ++k)
+        pushOrder_.push_back({(uint64_t(uint32_t(pushes_[k].a)) << 32) | uint32_t(pushes_[k].b), static_cast<uint32_t>(k)});
+    std::sort(pushOrder_.begin(), pushOrder_.end(),
+              [](const PushKey& x, const PushKey& y) { return x.pair < y.pair; });
+    sortedPushes_.clear();
+    for (const PushKey& k : pushOrder_) sortedPushes_.push_back(pushes_[k.index]);
+    std::swap(pushes_, sortedPushes_);
 }
 
 void PhysicsWorld::TestPair(int i, int j) {
     if (i > j) std::swap(i, j);  // proxies stand in id order: the pair is (lower, higher)
-    const Hot& ha = hot_[static_cast<size_t>(i)];
-    const Hot& hb = hot_[static_cast<size_t>(j)];
-    if (ha.body == hb.body) return;  // one body, or both static
-    if (!Overlaps(ha.lo, ha.hi, hb.lo, hb.hi)) return;
     const Proxy& pa = proxies_[static_cast<size_t>(i)];
     const Proxy& pb = proxies_[static_cast<size_t>(j)];
     PairKind kind;

@@ -137,7 +137,7 @@ private:
     void Detect();
     void FindPairs();
     void CellPair(const Entry& a, const Entry& b);
-    // Tests two proxies whose layers interact.
+    // Tests two proxies of different bodies whose layers interact and whose bounds overlap.
     void TestPair(int i, int j);
     void Solve();
     // The overlap of a pushed pair where the solver has moved its bodies so far; false when
@@ -174,7 +174,12 @@ private:
     uint32_t visitStamp_ = 0;
     float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
 
-    std::vector<Push> pushes_;
+    struct PushKey {
+        uint64_t pair;
+        uint32_t index;
+    };
+    std::vector<Push> pushes_, sortedPushes_;
+    std::vector<PushKey> pushOrder_;
     std::vector<physics::Shape> sweeps_;
     std::vector<PairEvent> curPairs_;
     PairSet prev_, cur_;

@@ -219,21 +219,13 @@ Shape Shape::Box(Vector3 c, Quaternion rot, Vector3 halfSize) {
     s.p0 = c - e;
     s.p1 = c + e;
     s.radius = std::sqrt(u * u + v * v);
-    s.innerRadius = Mathf::Min(u, v);
-    Vector3 ie = s.axis[k] * Mathf::Max(0.0f, halfSize[k] - s.innerRadius);
-    s.q0 = c - ie;
-    s.q1 = c + ie;
     return s;
 }
 
 void Shape::Translate(Vector3 d) {
     p0 += d;
     p1 += d;
-    if (kind == ShapeKind::Box) {
-        center += d;
-        q0 += d;
-        q1 += d;
-    }
+    if (kind == ShapeKind::Box) center += d;
 }
 
 void Shape::Aabb(Vector3& lo, Vector3& hi) const {
