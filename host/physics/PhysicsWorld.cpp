@@ -242,7 +242,7 @@ void PhysicsWorld::BuildGrid() {
         sum += Mathf::Max(p.hi.x - p.lo.x, p.hi.z - p.lo.z);
         ++n;
     }
-    cell_ = n ? Mathf::Clamp(static_cast<float>(sum / static_cast<double>(n)) * 1.5f, 0.25f, 1000.0f) : 2.0f;
+    cell_ = n ? Mathf::Clamp(static_cast<float>(sum / static_cast<double>(n)) * 2.0f, 0.25f, 1000.0f) : 2.0f;
     inv_ = 1.0f / cell_;
 
     // Entries are made layer by layer, and the bucket sort below keeps that order, so every

@@ -144,31 +144,72 @@ Separation SegmentBox(const Shape& box, const Shape& seg) {
     return out;
 }
 
+// The separating-axis test of two boxes works in a's frame: b's axes there (r) and the offset
+// of b's centre (t). Axis k is one of a's faces (0-2), one of b's (3-5) or the cross product of
+// an edge of each (6-14); for it come the centres' offset along it, the two boxes' reach along
+// it and its squared length, all unnormalised (only the cross products are not unit length).
+struct BoxFrame {
+    float r[3][3], abs[3][3];
+    Vector3 t;
+
+    BoxFrame(const Shape& a, const Shape& b) {
+        Vector3 d = b.center - a.center;
+        for (int i = 0; i < 3; ++i) {
+            t[i] = Vector3::Dot(d, a.axis[i]);
+            for (int j = 0; j < 3; ++j) {
+                r[i][j] = Vector3::Dot(a.axis[i], b.axis[j]);
+                abs[i][j] = Mathf::Abs(r[i][j]);
+            }
+        }
+    }
+
+    void Axis(const Shape& a, const Shape& b, int k, float& offset, float& reach, float& len2) const {
+        if (k < 3) {
+            offset = t[k];
+            reach = a.half[k] + b.half[0] * abs[k][0] + b.half[1] * abs[k][1] + b.half[2] * abs[k][2];
+            len2 = 1.0f;
+        } else if (k < 6) {
+            int j = k - 3;
+            offset = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+            reach = b.half[j] + a.half[0] * abs[0][j] + a.half[1] * abs[1][j] + a.half[2] * abs[2][j];
+            len2 = 1.0f;
+        } else {
+            int i = (k - 6) / 3, j = (k - 6) % 3;
+            int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            offset = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            reach = a.half[i1] * abs[i2][j] + a.half[i2] * abs[i1][j] + b.half[j1] * abs[i][j2] + b.half[j2] * abs[i][j1];
+            len2 = r[i1][j] * r[i1][j] + r[i2][j] * r[i2][j];
+        }
+    }
+};
+
+constexpr float kParallelEdges = 1e-8f;  // cross products this short say nothing
+
 Separation BoxBox(const Shape& a, const Shape& b) {
-    Vector3 t = b.center - a.center;
+    BoxFrame f(a, b);
     Separation out;
     out.distance = -1e30f;
     out.normal = Vector3::right();
-    auto test = [&](Vector3 l) {
-        float m = l.sqrMagnitude();
-        if (m < 1e-8f) return;
-        l = l / std::sqrt(m);
-        float ra = 0.0f, rb = 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            ra += a.half[i] * Mathf::Abs(Vector3::Dot(a.axis[i], l));
-            rb += b.half[i] * Mathf::Abs(Vector3::Dot(b.axis[i], l));
-        }
-        float tl = Vector3::Dot(t, l);
-        float sep = Mathf::Abs(tl) - ra - rb;
+    int best = -1;
+    float bestOffset = 0.0f, bestLen = 1.0f;
+    for (int k = 0; k < 15; ++k) {
+        float offset, reach, len2;
+        f.Axis(a, b, k, offset, reach, len2);
+        if (len2 < kParallelEdges) continue;
+        float len = k < 6 ? 1.0f : std::sqrt(len2);
+        float sep = (Mathf::Abs(offset) - reach) / len;
         if (sep > out.distance) {
             out.distance = sep;
-            out.normal = tl < 0.0f ? -l : l;
+            best = k;
+            bestOffset = offset;
+            bestLen = len;
         }
-    };
-    for (int i = 0; i < 3; ++i) test(a.axis[i]);
-    for (int i = 0; i < 3; ++i) test(b.axis[i]);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) test(Vector3::Cross(a.axis[i], b.axis[j]));
+    }
+    if (best < 0) return out;
+    Vector3 l = best < 3 ? a.axis[best]
+                : best < 6 ? b.axis[best - 3]
+                           : Vector3::Cross(a.axis[(best - 6) / 3], b.axis[(best - 6) % 3]) / bestLen;
+    out.normal = bestOffset < 0.0f ? -l : l;
     return out;
 }
 
@@ -269,23 +310,12 @@ bool SegmentTouchesBox(const Shape& box, const Shape& seg) {
 
 // The separating-axis test, stopping at the first axis that parts the boxes.
 bool BoxesTouch(const Shape& a, const Shape& b) {
-    Vector3 t = b.center - a.center;
-    auto parts = [&](Vector3 l) {
-        float m = l.sqrMagnitude();
-        if (m < 1e-8f) return false;
-        l = l / std::sqrt(m);
-        float ra = 0.0f, rb = 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            ra += a.half[i] * Mathf::Abs(Vector3::Dot(a.axis[i], l));
-            rb += b.half[i] * Mathf::Abs(Vector3::Dot(b.axis[i], l));
-        }
-        return Mathf::Abs(Vector3::Dot(t, l)) - ra - rb > 0.0f;
-    };
-    for (int i = 0; i < 3; ++i)
-        if (parts(a.axis[i]) || parts(b.axis[i])) return false;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (parts(Vector3::Cross(a.axis[i], b.axis[j]))) return false;
+    BoxFrame f(a, b);
+    for (int k = 0; k < 15; ++k) {
+        float offset, reach, len2;
+        f.Axis(a, b, k, offset, reach, len2);
+        if (len2 >= kParallelEdges && Mathf::Abs(offset) > reach) return false;
+    }
     return true;
 }
 }  // namespace

@@ -137,16 +137,38 @@ TEST(ShapeDistance, SegmentToBoxMatchesASearchAlongTheSegment) {
     }
 }
 
-TEST(ShapeDistance, BoxOverlapAgreesWithTheSeparatingDistance) {
+namespace {
+// Two boxes meet exactly when an edge of one meets the other, which the segment test (checked
+// above) settles on its own.
+float NearestEdgeGap(const Shape& a, const Shape& b) {
+    float best = 1e30f;
+    for (const Shape* s : {&a, &b}) {
+        const Shape& from = *s;
+        const Shape& to = s == &a ? b : a;
+        for (int i = 0; i < 3; ++i)
+            for (int sj = -1; sj <= 1; sj += 2)
+                for (int sk = -1; sk <= 1; sk += 2) {
+                    int j = (i + 1) % 3, k = (i + 2) % 3;
+                    Vector3 mid = from.center + from.axis[j] * (from.half[j] * sj) + from.axis[k] * (from.half[k] * sk);
+                    Vector3 along = from.axis[i] * from.half[i];
+                    best = Mathf::Min(best, Distance(to, Shape::Capsule(mid - along, mid + along, 0.0f)).distance);
+                }
+    }
+    return best;
+}
+}  // namespace
+
+TEST(ShapeDistance, BoxesMeetWhenAnEdgeOfOneMeetsTheOther) {
     RandomGenerator rng(5);
     for (int n = 0; n < 3000; ++n) {
-        RandomPair a = MakePair(rng), b = MakePair(rng);
-        b.box.Translate({rng.Range(-1.5f, 1.5f), rng.Range(-1.5f, 1.5f), rng.Range(-1.5f, 1.5f)});
-        float d = Distance(a.box, b.box).distance;
-        if (Mathf::Abs(d) < 1e-4f) continue;
+        Shape a = MakePair(rng).box, b = MakePair(rng).box;
+        b.Translate({rng.Range(-1.5f, 1.5f), rng.Range(-1.5f, 1.5f), rng.Range(-1.5f, 1.5f)});
+        float gap = NearestEdgeGap(a, b);
+        if (Mathf::Abs(gap) < 1e-4f) continue;
         SCOPED_TRACE(n);
-        EXPECT_EQ(Overlapping(a.box, b.box), d < 0.0f);
-        EXPECT_EQ(Overlapping(b.box, a.box), d < 0.0f);
+        EXPECT_EQ(Overlapping(a, b), gap < 0.0f);
+        EXPECT_EQ(Overlapping(b, a), gap < 0.0f);
+        EXPECT_EQ(Distance(a, b).distance < 0.0f, gap < 0.0f);
     }
 }
 
