@@ -274,14 +274,23 @@ void PhysicsWorld::BuildGrid() {
     }
     for (size_t i = 0; i < proxies_.size(); ++i)
         if (proxies_[i].big) bigs_.push_back(static_cast<int>(i));
-    size_t buckets = Pow2AtLeast(entries_.size() * 2);
+    // Counting sort into buckets by cell; filling from the back keeps each bucket in entry
+    // order and leaves bucketStart_ at the buckets' starts. Buckets with two or more entries are
+    // the only places pairs can be: pair finding walks just those.
+    size_t buckets = Pow2AtLeast(entries_.size());
     bucketMask_ = buckets - 1;
     bucketStart_.assign(buckets + 1, 0u);
-    for (const Entry& e : entries_) ++bucketStart_[(HashCell(e.cx, e.cz) & bucketMask_) + 1];
+    busy_.clear();
+    for (const Entry& e : entries_) {
+        size_t b = HashCell(e.cx, e.cz) & bucketMask_;
+        if (++bucketStart_[b] == 2) busy_.push_back(static_cast<uint32_t>(b));
+    }
     for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
     sorted_.resize(entries_.size());
-    for (const Entry& e : entries_) sorted_[cursor_[HashCell(e.cx, e.cz) & bucketMask_]++] = e;
+    for (size_t k = entries_.size(); k-- > 0;) {
+        const Entry& e = entries_[k];
+        sorted_[--bucketStart_[HashCell(e.cx, e.cz) & bucketMask_]] = e;
+    }
     gridProxies_ = proxies_.size();
     if (visit_.size() < proxies_.size()) visit_.resize(proxies_.size() + proxies_.size() / 2 + 16, 0u);
     settleSlack_ = 0.0f;
@@ -301,11 +310,9 @@ void PhysicsWorld::FindPairs() {
     pushes_.clear();
     curPairs_.clear();
     events_.clear();
-    size_t buckets = bucketMask_ + 1;
     uint32_t runs[33];
-    for (size_t b = 0; b < buckets; ++b) {
+    for (uint32_t b : busy_) {
         uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
-        if (e - s < 2) continue;
         int n = 0;
         for (uint32_t k = s; k < e; ++k)
             if (k == s || sorted_[k].layer != sorted_[k - 1].layer) runs[n++] = k;

@@ -166,7 +166,7 @@ private:
     std::vector<Hot> hot_;
     std::vector<Entry> sorted_;
     std::vector<uint32_t> bucketStart_;
-    std::vector<uint32_t> cursor_;
+    std::vector<uint32_t> busy_;  // buckets holding two entries or more
     size_t bucketMask_ = 0;
     std::vector<int> bigs_;
     std::vector<int> byLayer_;
