@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/core/GameObject.h"
 
@@ -207,12 +208,20 @@ void PhysicsWorld::ResolveBodies() {
 
 void PhysicsWorld::UpdateShape(Proxy& p) {
     const Collider& c = *p.col;
-    p.shape = c.WorldShape();
+    const Transform& tr = c.transform();
+    Placement now{tr.position(), tr.lossyScale(), c.center, c.ShapeSize(), tr.rotation()};
+    if (!p.placed || std::memcmp(&now, &p.placement, sizeof now) != 0) {
+        p.placement = now;
+        p.placed = true;
+        p.shape = c.WorldShape();
+        p.innerRadius = p.shape.InnerRadius();
+        p.shape.Aabb(p.shapeLo, p.shapeHi);
+    }
     p.layer = c.gameObject().layer & 31;
     p.layerBit = 1u << p.layer;
     p.trigger = c.isTrigger;
-    p.innerRadius = p.shape.InnerRadius();
-    p.shape.Aabb(p.lo, p.hi);
+    p.lo = p.shapeLo;
+    p.hi = p.shapeHi;
     p.swept = false;
     p.sweep = -1;
     if (p.trigger && p.hasPrev) {
@@ -493,6 +502,7 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
                 p.shape.Translate(d);
                 p.lo += d;
                 p.hi += d;
+                p.placed = false;  // made again from where the body now stands
             }
         }
         p.prevCenter = p.shape.Center();

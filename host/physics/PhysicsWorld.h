@@ -70,6 +70,10 @@ public:
     std::vector<Collider*> queryScratch;  // reused by the non-allocating queries
 
 private:
+    struct Placement {
+        Vector3 position, scale, center, size;
+        Quaternion rotation;
+    };
     struct Proxy {
         Collider* col = nullptr;  // null once removed (until compaction)
         Rigidbody* rb = nullptr;  // the body it belongs to
@@ -88,6 +92,11 @@ private:
         Vector3 prevCenter;
         float innerRadius = 0.0f;
         int sweep = -1;  // its swept path in sweeps_, this step
+        // What the shape was last made from: while all of it stays the same (a fallen unit's
+        // weapon, a unit standing still) the shape is kept rather than made again.
+        bool placed = false;
+        Placement placement;
+        Vector3 shapeLo, shapeHi;  // the shape's own bounds
     };
     struct Body {
         Rigidbody* rb = nullptr;
