@@ -279,27 +279,23 @@ void PhysicsWorld::BuildGrid() {
             continue;
         }
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, i, x0, z0, p.layer});
+            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, i, x0, z0, p.layer, 0u});
     }
     for (size_t i = 0; i < proxies_.size(); ++i)
         if (proxies_[i].big) bigs_.push_back(static_cast<int>(i));
     // Counting sort into buckets by cell; filling from the back keeps each bucket in entry
     // order and leaves bucketStart_ at the buckets' starts. Buckets with two or more entries are
     // the only places pairs can be: pair finding walks just those.
-    size_t buckets = Pow2AtLeast(entries_.size());
-    bucketMask_ = buckets - 1;
-    bucketStart_.assign(buckets + 1, 0u);
+    ChooseBuckets();
+    bucketStart_.assign(bucketCount_ + 1, 0u);
     busy_.clear();
-    for (const Entry& e : entries_) {
-        size_t b = HashCell(e.cx, e.cz) & bucketMask_;
-        if (++bucketStart_[b] == 2) busy_.push_back(static_cast<uint32_t>(b));
+    for (Entry& e : entries_) {
+        e.bucket = BucketOf(e.cx, e.cz);
+        if (++bucketStart_[e.bucket] == 2) busy_.push_back(e.bucket);
     }
-    for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    for (size_t b = 0; b < bucketCount_; ++b) bucketStart_[b + 1] += bucketStart_[b];
     sorted_.resize(entries_.size());
-    for (size_t k = entries_.size(); k-- > 0;) {
-        const Entry& e = entries_[k];
-        sorted_[--bucketStart_[HashCell(e.cx, e.cz) & bucketMask_]] = e;
-    }
+    for (size_t k = entries_.size(); k-- > 0;) sorted_[--bucketStart_[entries_[k].bucket]] = entries_[k];
     gridProxies_ = proxies_.size();
     if (visit_.size() < proxies_.size()) visit_.resize(proxies_.size() + proxies_.size() / 2 + 16, 0u);
     settleSlack_ = 0.0f;
@@ -313,6 +309,41 @@ inline void PhysicsWorld::CellPair(const Entry& A, const Entry& B) {
     const Hot& hb = hot_[static_cast<size_t>(B.proxy)];
     if (ha.body == hb.body || !Overlaps(ha.lo, ha.hi, hb.lo, hb.hi)) return;  // one body, or both static
     TestPair(A.proxy, B.proxy);
+}
+
+void PhysicsWorld::ChooseBuckets() {
+    // Where the cells in use span a modest rectangle (a battlefield), every cell has a bucket of
+    // its own; a collider far away makes that rectangle huge, and then cells share hashed buckets.
+    int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        const Entry& e = entries_[k];
+        if (k == 0) {
+            x0 = x1 = e.cx;
+            z0 = z1 = e.cz;
+        }
+        x0 = std::min(x0, e.cx);
+        x1 = std::max(x1, e.cx);
+        z0 = std::min(z0, e.cz);
+        z1 = std::max(z1, e.cz);
+    }
+    int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1);
+    dense_ = cells <= static_cast<int64_t>(std::max<size_t>(4 * entries_.size(), 4096));
+    if (dense_) {
+        denseX0_ = x0;
+        denseZ0_ = z0;
+        denseW_ = x1 - x0 + 1;
+        denseD_ = z1 - z0 + 1;
+        bucketCount_ = static_cast<size_t>(cells);
+    } else {
+        bucketCount_ = Pow2AtLeast(entries_.size());
+    }
+}
+
+uint32_t PhysicsWorld::BucketOf(int cx, int cz) const {
+    if (!dense_) return static_cast<uint32_t>(HashCell(cx, cz) & (bucketCount_ - 1));
+    int64_t x = int64_t(cx) - denseX0_, z = int64_t(cz) - denseZ0_;
+    if (x < 0 || z < 0 || x >= denseW_ || z >= denseD_) return kNoBucket;
+    return static_cast<uint32_t>(z * denseW_ + x);
 }
 
 void PhysicsWorld::FindPairs() {
@@ -574,7 +605,8 @@ void PhysicsWorld::ForEachCandidate(Vector3 lo, Vector3 hi, F&& f) {
     }
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
-            size_t b = HashCell(x, z) & bucketMask_;
+            uint32_t b = BucketOf(x, z);
+            if (b == kNoBucket) continue;
             for (uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
                 const Entry& e = sorted_[k];
                 if (e.cx != x || e.cz != z) continue;

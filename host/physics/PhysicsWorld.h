@@ -108,6 +108,7 @@ private:
         int cx, cz, proxy;
         int ox, oz;  // the proxy's first cell
         int layer;
+        uint32_t bucket;
     };
     // What pair finding reads of every proxy, packed.
     struct Hot {
@@ -143,6 +144,8 @@ private:
     Rigidbody* FindBody(const Collider& c) const;
     void UpdateShape(Proxy& p);
     void BuildGrid();
+    void ChooseBuckets();
+    uint32_t BucketOf(int cx, int cz) const;
     void Detect();
     void FindPairs();
     void CellPair(const Entry& a, const Entry& b);
@@ -176,7 +179,11 @@ private:
     std::vector<Entry> sorted_;
     std::vector<uint32_t> bucketStart_;
     std::vector<uint32_t> busy_;  // buckets holding two entries or more
-    size_t bucketMask_ = 0;
+    static constexpr uint32_t kNoBucket = ~0u;
+    size_t bucketCount_ = 1;
+    bool dense_ = false;  // a bucket per cell over [denseX0_, +denseW_) x [denseZ0_, +denseD_)
+    int denseX0_ = 0, denseZ0_ = 0;
+    int64_t denseW_ = 0, denseD_ = 0;
     std::vector<int> bigs_;
     std::vector<int> byLayer_;
     std::vector<uint32_t> visit_;  // per proxy, for queries that walk several cells
