@@ -108,6 +108,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     proxies_.emplace_back();
     Proxy& p = proxies_.back();
     p.col = &c;
+    p.object = &c.gameObject();
     p.rb = FindBody(c);
     p.id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
@@ -206,9 +207,17 @@ void PhysicsWorld::ResolveBodies() {
     for (Proxy& p : proxies_) p.rb = FindBody(*p.col);
 }
 
+void PhysicsWorld::Prefetch(const Proxy& p) {
+    const char* col = reinterpret_cast<const char*>(p.col);
+    const char* object = reinterpret_cast<const char*>(p.object);
+    __builtin_prefetch(col);
+    __builtin_prefetch(col + 64);
+    for (size_t k = 0; k < sizeof(GameObject); k += 64) __builtin_prefetch(object + k);
+}
+
 void PhysicsWorld::UpdateShape(Proxy& p) {
     const Collider& c = *p.col;
-    const Transform& tr = c.transform();
+    const Transform& tr = p.object->transform();
     Placement now{tr.position(), tr.lossyScale(), c.center, c.ShapeSize(), tr.rotation()};
     if (!p.placed || std::memcmp(&now, &p.placement, sizeof now) != 0) {
         p.placement = now;
@@ -217,7 +226,7 @@ void PhysicsWorld::UpdateShape(Proxy& p) {
         p.innerRadius = p.shape.InnerRadius();
         p.shape.Aabb(p.shapeLo, p.shapeHi);
     }
-    p.layer = c.gameObject().layer & 31;
+    p.layer = p.object->layer & 31;
     p.layerBit = 1u << p.layer;
     p.trigger = c.isTrigger;
     p.lo = p.shapeLo;
@@ -490,7 +499,12 @@ void PhysicsWorld::Solve() {
 void PhysicsWorld::Detect() {
     ResolveBodies();
     sweeps_.clear();
-    for (Proxy& p : proxies_) {
+    // Colliders and their objects lie all over memory: fetch those a few proxies ahead while
+    // this one is worked on.
+    constexpr size_t kAhead = 6;
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        if (i + kAhead < proxies_.size()) Prefetch(proxies_[i + kAhead]);
+        Proxy& p = proxies_[i];
         p.body = p.rb ? p.rb->slot_ : -1;
         UpdateShape(p);
     }

@@ -76,6 +76,7 @@ private:
     };
     struct Proxy {
         Collider* col = nullptr;  // null once removed (until compaction)
+        GameObject* object = nullptr;  // the collider's
         Rigidbody* rb = nullptr;  // the body it belongs to
         uint32_t id = 0;
         int body = -1;        // slot of its body this step, -1 when static
@@ -143,6 +144,7 @@ private:
     void ResolveBodies();
     Rigidbody* FindBody(const Collider& c) const;
     void UpdateShape(Proxy& p);
+    static void Prefetch(const Proxy& p);
     void BuildGrid();
     void ChooseBuckets();
     uint32_t BucketOf(int cx, int cz) const;
