@@ -311,13 +311,17 @@ void PhysicsWorld::BuildGrid() {
 }
 
 inline void PhysicsWorld::CellPair(const Entry& A, const Entry& B) {
-    if (A.cx != B.cx || A.cz != B.cz) return;  // another cell in the same bucket
-    // A pair sharing several cells is taken only in the first cell of their overlap.
-    if (A.cx != std::max(A.ox, B.ox) || A.cz != std::max(A.oz, B.oz)) return;
+    // Most entry pairs fail one of these checks, in no predictable pattern: all are worked out
+    // without branching, leaving one well-predicted branch.
     const Hot& ha = hot_[static_cast<size_t>(A.proxy)];
     const Hot& hb = hot_[static_cast<size_t>(B.proxy)];
-    if (ha.body == hb.body || !Overlaps(ha.lo, ha.hi, hb.lo, hb.hi)) return;  // one body, or both static
-    TestPair(A.proxy, B.proxy);
+    bool sameCell = (A.cx == B.cx) & (A.cz == B.cz);  // buckets may be hashed
+    // A pair sharing several cells is taken only in the first cell of their overlap.
+    bool firstCell = (A.cx == std::max(A.ox, B.ox)) & (A.cz == std::max(A.oz, B.oz));
+    bool bodies = ha.body != hb.body;  // not one body, nor both static
+    bool bounds = (ha.lo.x <= hb.hi.x) & (ha.hi.x >= hb.lo.x) & (ha.lo.z <= hb.hi.z) & (ha.hi.z >= hb.lo.z) &
+                  (ha.lo.y <= hb.hi.y) & (ha.hi.y >= hb.lo.y);
+    if (sameCell & firstCell & bodies & bounds) TestPair(A.proxy, B.proxy);
 }
 
 void PhysicsWorld::ChooseBuckets() {
