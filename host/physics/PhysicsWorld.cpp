@@ -255,9 +255,11 @@ void PhysicsWorld::BuildGrid() {
     // Cell size follows the typical collider, so a crowd of any scale keeps a few per cell.
     double sum = 0.0;
     size_t n = 0;
-    for (const Proxy& p : proxies_) {
-        if (p.skip) continue;
-        sum += Mathf::Max(p.hi.x - p.lo.x, p.hi.z - p.lo.z);
+    uint32_t layerStart[33] = {};
+    for (const Hot& h : hot_) {
+        ++layerStart[h.layer + 1];
+        if (h.skip) continue;
+        sum += Mathf::Max(h.hi.x - h.lo.x, h.hi.z - h.lo.z);
         ++n;
     }
     cell_ = n ? Mathf::Clamp(static_cast<float>(sum / static_cast<double>(n)) * 2.0f, 0.25f, 1000.0f) : 2.0f;
@@ -268,30 +270,23 @@ void PhysicsWorld::BuildGrid() {
     // takes whole runs of layers that never interact off the table at once.
     entries_.clear();
     bigs_.clear();
-    hot_.resize(proxies_.size());
-    uint32_t layerStart[33] = {};
-    for (const Proxy& p : proxies_) ++layerStart[p.layer + 1];
     for (int l = 0; l < 32; ++l) layerStart[l + 1] += layerStart[l];
-    byLayer_.resize(proxies_.size());
-    for (size_t i = 0; i < proxies_.size(); ++i) byLayer_[layerStart[proxies_[i].layer]++] = static_cast<int>(i);
+    byLayer_.resize(hot_.size());
+    for (size_t i = 0; i < hot_.size(); ++i) byLayer_[layerStart[hot_[i].layer]++] = static_cast<int>(i);
     for (int i : byLayer_) {
-        Proxy& p = proxies_[static_cast<size_t>(i)];
-        p.big = false;
-        hot_[static_cast<size_t>(i)] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer]};
-        if (p.skip) continue;
-        int x0 = CellOf(p.lo.x, inv_), x1 = CellOf(p.hi.x, inv_);
-        int z0 = CellOf(p.lo.z, inv_), z1 = CellOf(p.hi.z, inv_);
-        p.cx0 = x0;
-        p.cz0 = z0;
+        Hot& h = hot_[static_cast<size_t>(i)];
+        if (h.skip) continue;
+        int x0 = CellOf(h.lo.x, inv_), x1 = CellOf(h.hi.x, inv_);
+        int z0 = CellOf(h.lo.z, inv_), z1 = CellOf(h.hi.z, inv_);
         if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells) {
-            p.big = true;
+            h.big = true;
             continue;
         }
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, i, x0, z0, p.layer, 0u});
+            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, i, x0, z0, h.layer, 0u});
     }
-    for (size_t i = 0; i < proxies_.size(); ++i)
-        if (proxies_[i].big) bigs_.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < hot_.size(); ++i)
+        if (hot_[i].big) bigs_.push_back(static_cast<int>(i));
     // Counting sort into buckets by cell; filling from the back keeps each bucket in entry
     // order and leaves bucketStart_ at the buckets' starts. Buckets with two or more entries are
     // the only places pairs can be: pair finding walks just those.
@@ -380,11 +375,10 @@ void PhysicsWorld::FindPairs() {
         }
     }
     for (int k : bigs_)
-        for (size_t j = 0; j < proxies_.size(); ++j) {
-            const Proxy& q = proxies_[j];
-            if (q.skip || static_cast<int>(j) == k || (q.big && static_cast<int>(j) < k)) continue;
+        for (size_t j = 0; j < hot_.size(); ++j) {
             const Hot& hk = hot_[static_cast<size_t>(k)];
             const Hot& hj = hot_[j];
+            if (hj.skip || static_cast<int>(j) == k || (hj.big && static_cast<int>(j) < k)) continue;
             if ((hk.collides & hj.layerBit) && hk.body != hj.body && Overlaps(hk.lo, hk.hi, hj.lo, hj.hi))
                 TestPair(k, static_cast<int>(j));
         }
@@ -503,6 +497,7 @@ void PhysicsWorld::Solve() {
 void PhysicsWorld::Detect() {
     ResolveBodies();
     sweeps_.clear();
+    hot_.resize(proxies_.size());
     // Colliders and their objects lie all over memory: fetch those a few proxies ahead while
     // this one is worked on.
     constexpr size_t kAhead = 6;
@@ -511,6 +506,7 @@ void PhysicsWorld::Detect() {
         Proxy& p = proxies_[i];
         p.body = p.rb ? p.rb->slot_ : -1;
         UpdateShape(p);
+        hot_[i] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer], static_cast<uint16_t>(p.layer), p.skip, false};
     }
     BuildGrid();
     FindPairs();

@@ -85,9 +85,7 @@ private:
         bool trigger = false;
         bool swept = false;
         bool hasPrev = false;
-        bool big = false;
         bool skip = false;    // not a finite shape: left out of this step
-        int cx0 = 0, cz0 = 0;  // first grid cell of its bounds
         physics::Shape shape;
         Vector3 lo, hi;  // bounds this step (with margin)
         Vector3 prevCenter;
@@ -111,13 +109,16 @@ private:
         int layer;
         uint32_t bucket;
     };
-    // What pair finding reads of every proxy, packed.
+    // What the grid and pair finding read of every proxy, packed (made as shapes are updated).
     struct Hot {
         Vector3 lo;
         int body;
         Vector3 hi;
         uint32_t layerBit;
         uint32_t collides;  // layers it interacts with
+        uint16_t layer;
+        bool skip;
+        bool big;  // covers too many cells: tested against everything instead
     };
     struct Push {
         int a, b;          // proxies
