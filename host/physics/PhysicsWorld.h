@@ -2,10 +2,14 @@
 // The physics world of one World: every enabled body and collider, stepped once per physics
 // step. A step
 //   1. carries out the bodies' pending moves,
-//   2. takes every collider's shape from its transform (a trigger that moved far since the
-//      last step is swept along its path, so a fast projectile cannot skip a unit),
-//   3. finds the touching pairs over a uniform grid on the ground plane,
-//   4. pushes overlapping solid colliders of different bodies apart, weighted by mass,
+//   2. takes every collider's shape from its transform (kept from the last step while its
+//      placement and sizes are unchanged; a trigger that moved far since the last step is swept
+//      along its path, so a fast projectile cannot skip a unit),
+//   3. finds the touching pairs over a uniform grid on the ground plane; in each cell the
+//      entries stand in runs of one layer, so layers that never interact (weapons among
+//      weapons) are passed over a run at a time,
+//   4. pushes overlapping solid colliders of different bodies apart, weighted by mass, taking
+//      the pairs in the colliders' id order: how the grid found them never changes a battle,
 //   5. reports the pairs that started touching this step, ordered by the colliders' ids.
 // Everything lives in flat arrays that are reused from step to step.
 #include <cstdint>
@@ -76,7 +80,7 @@ private:
     };
     struct Proxy {
         Collider* col = nullptr;  // null once removed (until compaction)
-        GameObject* object = nullptr;  // the collider's
+        GameObject* object = nullptr;  // the collider's object
         Rigidbody* rb = nullptr;  // the body it belongs to
         uint32_t id = 0;
         int body = -1;        // slot of its body this step, -1 when static
