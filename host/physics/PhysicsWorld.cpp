@@ -176,10 +176,12 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 void PhysicsWorld::Compact() {
     if (deadProxies_) {
+        // Only the proxies after the first removed one move (and tell their colliders).
         size_t w = 0;
-        for (size_t r = 0; r < proxies_.size(); ++r) {
+        while (proxies_[w].col) ++w;
+        for (size_t r = w; r < proxies_.size(); ++r) {
             if (!proxies_[r].col) continue;
-            if (w != r) proxies_[w] = proxies_[r];
+            proxies_[w] = proxies_[r];
             proxies_[w].col->proxy_ = static_cast<int>(w);
             ++w;
         }
