@@ -293,6 +293,8 @@ void PhysicsWorld::BuildGrid() {
     // order and leaves bucketStart_ at the buckets' starts. Buckets with two or more entries are
     // the only places pairs can be: pair finding walks just those.
     ChooseBuckets();
+    // The battlefield's spread changes step by step: grow by doubling, never to the exact size.
+    if (bucketStart_.capacity() < bucketCount_ + 1) bucketStart_.reserve(Pow2AtLeast(bucketCount_ + 1));
     bucketStart_.assign(bucketCount_ + 1, 0u);
     busy_.clear();
     for (Entry& e : entries_) {
