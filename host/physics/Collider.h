@@ -33,6 +33,9 @@ public:
 
     // The collider's shape in world space, where its object stands now.
     virtual physics::Shape WorldShape() const = 0;
+    // Its own sizes (a box's size; a capsule's radius, height and direction; a sphere's radius):
+    // with `center` and its object's placement, all its shape is made of.
+    virtual Vector3 ShapeSize() const = 0;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -53,6 +56,7 @@ public:
     int direction = 1;
 
     physics::Shape WorldShape() const override;
+    Vector3 ShapeSize() const override { return {radius, height, static_cast<float>(direction)}; }
     static void Describe(TypeBuilder<CapsuleCollider>& t);
 };
 
@@ -61,6 +65,7 @@ public:
     Vector3 size = Vector3::one();
 
     physics::Shape WorldShape() const override;
+    Vector3 ShapeSize() const override { return size; }
     static void Describe(TypeBuilder<BoxCollider>& t);
 };
 
@@ -69,6 +74,7 @@ public:
     float radius = 0.5f;
 
     physics::Shape WorldShape() const override;
+    Vector3 ShapeSize() const override { return {radius, 0.0f, 0.0f}; }
     static void Describe(TypeBuilder<SphereCollider>& t);
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/core/GameObject.h"
 
@@ -107,6 +108,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     proxies_.emplace_back();
     Proxy& p = proxies_.back();
     p.col = &c;
+    p.object = &c.gameObject();
     p.rb = FindBody(c);
     p.id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
@@ -174,10 +176,12 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 void PhysicsWorld::Compact() {
     if (deadProxies_) {
+        // Only the proxies after the first removed one move (and tell their colliders).
         size_t w = 0;
-        for (size_t r = 0; r < proxies_.size(); ++r) {
+        while (proxies_[w].col) ++w;
+        for (size_t r = w; r < proxies_.size(); ++r) {
             if (!proxies_[r].col) continue;
-            if (w != r) proxies_[w] = proxies_[r];
+            proxies_[w] = proxies_[r];
             proxies_[w].col->proxy_ = static_cast<int>(w);
             ++w;
         }
@@ -205,14 +209,30 @@ void PhysicsWorld::ResolveBodies() {
     for (Proxy& p : proxies_) p.rb = FindBody(*p.col);
 }
 
+void PhysicsWorld::Prefetch(const Proxy& p) {
+    const char* col = reinterpret_cast<const char*>(p.col);
+    const char* object = reinterpret_cast<const char*>(p.object);
+    __builtin_prefetch(col);
+    __builtin_prefetch(col + 64);
+    for (size_t k = 0; k < sizeof(GameObject); k += 64) __builtin_prefetch(object + k);
+}
+
 void PhysicsWorld::UpdateShape(Proxy& p) {
     const Collider& c = *p.col;
-    p.shape = c.WorldShape();
-    p.layer = c.gameObject().layer & 31;
+    const Transform& tr = p.object->transform();
+    Placement now{tr.position(), tr.lossyScale(), c.center, c.ShapeSize(), tr.rotation()};
+    if (!p.placed || std::memcmp(&now, &p.placement, sizeof now) != 0) {
+        p.placement = now;
+        p.placed = true;
+        p.shape = c.WorldShape();
+        p.innerRadius = p.shape.InnerRadius();
+        p.shape.Aabb(p.shapeLo, p.shapeHi);
+    }
+    p.layer = p.object->layer & 31;
     p.layerBit = 1u << p.layer;
     p.trigger = c.isTrigger;
-    p.innerRadius = p.shape.InnerRadius();
-    p.shape.Aabb(p.lo, p.hi);
+    p.lo = p.shapeLo;
+    p.hi = p.shapeHi;
     p.swept = false;
     p.sweep = -1;
     if (p.trigger && p.hasPrev) {
@@ -237,79 +257,149 @@ void PhysicsWorld::BuildGrid() {
     // Cell size follows the typical collider, so a crowd of any scale keeps a few per cell.
     double sum = 0.0;
     size_t n = 0;
-    for (const Proxy& p : proxies_) {
-        if (p.skip) continue;
-        sum += Mathf::Max(p.hi.x - p.lo.x, p.hi.z - p.lo.z);
+    uint32_t layerStart[33] = {};
+    for (const Hot& h : hot_) {
+        ++layerStart[h.layer + 1];
+        if (h.skip) continue;
+        sum += Mathf::Max(h.hi.x - h.lo.x, h.hi.z - h.lo.z);
         ++n;
     }
-    cell_ = n ? Mathf::Clamp(static_cast<float>(sum / static_cast<double>(n)) * 1.5f, 0.25f, 1000.0f) : 2.0f;
+    cell_ = n ? Mathf::Clamp(static_cast<float>(sum / static_cast<double>(n)) * 2.0f, 0.25f, 1000.0f) : 2.0f;
     inv_ = 1.0f / cell_;
 
+    // Entries are made layer by layer, and the bucket sort below keeps that order, so every
+    // bucket holds its entries in runs of one layer (each in proxy order): pair finding then
+    // takes whole runs of layers that never interact off the table at once.
     entries_.clear();
     bigs_.clear();
-    hot_.resize(proxies_.size());
-    for (size_t i = 0; i < proxies_.size(); ++i) {
-        Proxy& p = proxies_[i];
-        p.big = false;
-        hot_[i] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer]};
-        if (p.skip) continue;
-        int x0 = CellOf(p.lo.x, inv_), x1 = CellOf(p.hi.x, inv_);
-        int z0 = CellOf(p.lo.z, inv_), z1 = CellOf(p.hi.z, inv_);
-        p.cx0 = x0;
-        p.cz0 = z0;
+    for (int l = 0; l < 32; ++l) layerStart[l + 1] += layerStart[l];
+    byLayer_.resize(hot_.size());
+    for (size_t i = 0; i < hot_.size(); ++i) byLayer_[layerStart[hot_[i].layer]++] = static_cast<int>(i);
+    for (int i : byLayer_) {
+        Hot& h = hot_[static_cast<size_t>(i)];
+        if (h.skip) continue;
+        int x0 = CellOf(h.lo.x, inv_), x1 = CellOf(h.hi.x, inv_);
+        int z0 = CellOf(h.lo.z, inv_), z1 = CellOf(h.hi.z, inv_);
         if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells) {
-            p.big = true;
-            bigs_.push_back(static_cast<int>(i));
+            h.big = true;
             continue;
         }
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, static_cast<int>(i), x0, z0});
+            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, i, x0, z0, h.layer, 0u});
     }
-    size_t buckets = Pow2AtLeast(entries_.size() * 2);
-    bucketMask_ = buckets - 1;
-    bucketStart_.assign(buckets + 1, 0u);
-    for (const Entry& e : entries_) ++bucketStart_[(HashCell(e.cx, e.cz) & bucketMask_) + 1];
-    for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (size_t i = 0; i < hot_.size(); ++i)
+        if (hot_[i].big) bigs_.push_back(static_cast<int>(i));
+    // Counting sort into buckets by cell; filling from the back keeps each bucket in entry
+    // order and leaves bucketStart_ at the buckets' starts. Buckets with two or more entries are
+    // the only places pairs can be: pair finding walks just those.
+    ChooseBuckets();
+    // The battlefield's spread changes step by step: grow by doubling, never to the exact size.
+    if (bucketStart_.capacity() < bucketCount_ + 1) bucketStart_.reserve(Pow2AtLeast(bucketCount_ + 1));
+    bucketStart_.assign(bucketCount_ + 1, 0u);
+    busy_.clear();
+    for (Entry& e : entries_) {
+        e.bucket = BucketOf(e.cx, e.cz);
+        if (++bucketStart_[e.bucket] == 2) busy_.push_back(e.bucket);
+    }
+    for (size_t b = 0; b < bucketCount_; ++b) bucketStart_[b + 1] += bucketStart_[b];
     sorted_.resize(entries_.size());
-    for (const Entry& e : entries_) sorted_[cursor_[HashCell(e.cx, e.cz) & bucketMask_]++] = e;
+    for (size_t k = entries_.size(); k-- > 0;) sorted_[--bucketStart_[entries_[k].bucket]] = entries_[k];
     gridProxies_ = proxies_.size();
     if (visit_.size() < proxies_.size()) visit_.resize(proxies_.size() + proxies_.size() / 2 + 16, 0u);
     settleSlack_ = 0.0f;
+}
+
+inline void PhysicsWorld::CellPair(const Entry& A, const Entry& B) {
+    // Most entry pairs fail one of these checks, in no predictable pattern: all are worked out
+    // without branching, leaving one well-predicted branch.
+    const Hot& ha = hot_[static_cast<size_t>(A.proxy)];
+    const Hot& hb = hot_[static_cast<size_t>(B.proxy)];
+    bool sameCell = (A.cx == B.cx) & (A.cz == B.cz);  // buckets may be hashed
+    // A pair sharing several cells is taken only in the first cell of their overlap.
+    bool firstCell = (A.cx == std::max(A.ox, B.ox)) & (A.cz == std::max(A.oz, B.oz));
+    bool bodies = ha.body != hb.body;  // not one body, nor both static
+    bool bounds = (ha.lo.x <= hb.hi.x) & (ha.hi.x >= hb.lo.x) & (ha.lo.z <= hb.hi.z) & (ha.hi.z >= hb.lo.z) &
+                  (ha.lo.y <= hb.hi.y) & (ha.hi.y >= hb.lo.y);
+    if (sameCell & firstCell & bodies & bounds) TestPair(A.proxy, B.proxy);
+}
+
+void PhysicsWorld::ChooseBuckets() {
+    // Where the cells in use span a modest rectangle (a battlefield), every cell has a bucket of
+    // its own; a collider far away makes that rectangle huge, and then cells share hashed buckets.
+    int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        const Entry& e = entries_[k];
+        if (k == 0) {
+            x0 = x1 = e.cx;
+            z0 = z1 = e.cz;
+        }
+        x0 = std::min(x0, e.cx);
+        x1 = std::max(x1, e.cx);
+        z0 = std::min(z0, e.cz);
+        z1 = std::max(z1, e.cz);
+    }
+    int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1);
+    dense_ = cells <= static_cast<int64_t>(std::max<size_t>(4 * entries_.size(), 4096));
+    if (dense_) {
+        denseX0_ = x0;
+        denseZ0_ = z0;
+        denseW_ = x1 - x0 + 1;
+        denseD_ = z1 - z0 + 1;
+        bucketCount_ = static_cast<size_t>(cells);
+    } else {
+        bucketCount_ = Pow2AtLeast(entries_.size());
+    }
+}
+
+uint32_t PhysicsWorld::BucketOf(int cx, int cz) const {
+    if (!dense_) return static_cast<uint32_t>(HashCell(cx, cz) & (bucketCount_ - 1));
+    int64_t x = int64_t(cx) - denseX0_, z = int64_t(cz) - denseZ0_;
+    if (x < 0 || z < 0 || x >= denseW_ || z >= denseD_) return kNoBucket;
+    return static_cast<uint32_t>(z * denseW_ + x);
 }
 
 void PhysicsWorld::FindPairs() {
     pushes_.clear();
     curPairs_.clear();
     events_.clear();
-    size_t buckets = bucketMask_ + 1;
-    for (size_t b = 0; b < buckets; ++b) {
+    uint32_t runs[33];
+    for (uint32_t b : busy_) {
         uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
-        for (uint32_t i = s; i + 1 < e; ++i) {
-            const Entry A = sorted_[i];
-            for (uint32_t j = i + 1; j < e; ++j) {
-                const Entry& B = sorted_[j];
-                if (A.cx != B.cx || A.cz != B.cz) continue;
-                // A pair sharing several cells is taken only in the first cell of their overlap.
-                if (A.cx != std::max(A.ox, B.ox) || A.cz != std::max(A.oz, B.oz)) continue;
-                TestPair(A.proxy, B.proxy);
+        int n = 0;
+        for (uint32_t k = s; k < e; ++k)
+            if (k == s || sorted_[k].layer != sorted_[k - 1].layer) runs[n++] = k;
+        runs[n] = e;
+        for (int r = 0; r < n; ++r) {
+            uint32_t collides = layerMatrix_[sorted_[runs[r]].layer];
+            for (int q = r; q < n; ++q) {
+                if (!(collides & (1u << sorted_[runs[q]].layer))) continue;
+                for (uint32_t i = runs[r]; i < runs[r + 1]; ++i)
+                    for (uint32_t j = q == r ? i + 1 : runs[q]; j < runs[q + 1]; ++j) CellPair(sorted_[i], sorted_[j]);
             }
         }
     }
     for (int k : bigs_)
-        for (size_t j = 0; j < proxies_.size(); ++j) {
-            const Proxy& q = proxies_[j];
-            if (q.skip || static_cast<int>(j) == k || (q.big && static_cast<int>(j) < k)) continue;
-            TestPair(k, static_cast<int>(j));
+        for (size_t j = 0; j < hot_.size(); ++j) {
+            const Hot& hk = hot_[static_cast<size_t>(k)];
+            const Hot& hj = hot_[j];
+            if (hj.skip || static_cast<int>(j) == k || (hj.big && static_cast<int>(j) < k)) continue;
+            if ((hk.collides & hj.layerBit) && hk.body != hj.body && Overlaps(hk.lo, hk.hi, hj.lo, hj.hi))
+                TestPair(k, static_cast<int>(j));
         }
+    // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
+    // whatever order the grid found them in.
+    pushOrder_.clear();
+    for (size_t k = 0; k < pushes_.size(); ++k)
+        pushOrder_.push_back({(uint64_t(uint32_t(pushes_[k].a)) << 32) | uint32_t(pushes_[k].b), static_cast<uint32_t>(k)});
+    std::sort(pushOrder_.begin(), pushOrder_.end(),
+              [](const PushKey& x, const PushKey& y) { return x.pair < y.pair; });
+    sortedPushes_.clear();
+    for (const PushKey& k : pushOrder_) sortedPushes_.push_back(pushes_[k.index]);
+    std::swap(pushes_, sortedPushes_);
 }
 
 void PhysicsWorld::TestPair(int i, int j) {
-    const Hot& ha = hot_[static_cast<size_t>(i)];
-    const Hot& hb = hot_[static_cast<size_t>(j)];
-    if (ha.body == hb.body) return;  // one body, or both static
-    if (!(ha.collides & hb.layerBit)) return;
-    if (!Overlaps(ha.lo, ha.hi, hb.lo, hb.hi)) return;
+    if (i > j) std::swap(i, j);  // proxies stand in id order: the pair is (lower, higher)
     const Proxy& pa = proxies_[static_cast<size_t>(i)];
     const Proxy& pb = proxies_[static_cast<size_t>(j)];
     PairKind kind;
@@ -345,40 +435,64 @@ void PhysicsWorld::TestPair(int i, int j) {
     if (!prev_.Contains(PairKey(pa.id, pb.id))) events_.push_back(e);
 }
 
+uint32_t PhysicsWorld::MovesOf(int body) const {
+    return body >= 0 ? bodies_[static_cast<size_t>(body)].moves : 0u;
+}
+
+bool PhysicsWorld::PushDepth(const Push& q, Separation& s) const {
+    const Proxy& pa = proxies_[static_cast<size_t>(q.a)];
+    const Proxy& pb = proxies_[static_cast<size_t>(q.b)];
+    Vector3 da = q.ba >= 0 ? bodies_[static_cast<size_t>(q.ba)].delta : Vector3();
+    Vector3 db = q.bb >= 0 ? bodies_[static_cast<size_t>(q.bb)].delta : Vector3();
+    if (q.flat) {
+        float dx = (pb.shape.p0.x + db.x) - (pa.shape.p0.x + da.x);
+        float dz = (pb.shape.p0.z + db.z) - (pa.shape.p0.z + da.z);
+        float r = pa.shape.radius + pb.shape.radius;
+        float sq = dx * dx + dz * dz;
+        if (sq >= r * r) return false;
+        float len = std::sqrt(sq);
+        s.distance = len - r;
+        s.normal = len > 1e-6f ? Vector3(dx / len, 0.0f, dz / len) : Vector3::right();
+        return s.distance < 0.0f;
+    }
+    Shape sb = pb.shape;
+    sb.Translate(db - da);
+    s = physics::Distance(pa.shape, sb);
+    if (s.distance < 0.0f && pushAlongGround) {
+        s.normal.y = 0.0f;
+        float m = s.normal.magnitude();
+        if (m < 0.05f) return false;  // one above the other: nothing to do on the ground
+        s.normal /= m;
+    }
+    return s.distance < 0.0f;
+}
+
 void PhysicsWorld::Solve() {
+    for (Push& q : pushes_) q.settled = false;
     for (int it = 0; it < solverIterations; ++it) {
         float worst = 0.0f;
-        for (const Push& q : pushes_) {
-            const Proxy& pa = proxies_[static_cast<size_t>(q.a)];
-            const Proxy& pb = proxies_[static_cast<size_t>(q.b)];
-            Vector3 da = q.ba >= 0 ? bodies_[static_cast<size_t>(q.ba)].delta : Vector3();
-            Vector3 db = q.bb >= 0 ? bodies_[static_cast<size_t>(q.bb)].delta : Vector3();
+        for (Push& q : pushes_) {
+            if (q.settled && q.movesA == MovesOf(q.ba) && q.movesB == MovesOf(q.bb)) continue;
             Separation s;
-            if (q.flat) {
-                float dx = (pb.shape.p0.x + db.x) - (pa.shape.p0.x + da.x);
-                float dz = (pb.shape.p0.z + db.z) - (pa.shape.p0.z + da.z);
-                float r = pa.shape.radius + pb.shape.radius;
-                float sq = dx * dx + dz * dz;
-                if (sq >= r * r) continue;
-                float len = std::sqrt(sq);
-                s.distance = len - r;
-                s.normal = len > 1e-6f ? Vector3(dx / len, 0.0f, dz / len) : Vector3::right();
-            } else {
-                Shape sb = pb.shape;
-                sb.Translate(db - da);
-                s = physics::Distance(pa.shape, sb);
-                if (s.distance < 0.0f && pushAlongGround) {
-                    s.normal.y = 0.0f;
-                    float m = s.normal.magnitude();
-                    if (m < 0.05f) continue;  // one above the other: nothing to do on the ground
-                    s.normal /= m;
-                }
+            if (!PushDepth(q, s)) {
+                q.settled = true;
+                q.movesA = MovesOf(q.ba);
+                q.movesB = MovesOf(q.bb);
+                continue;
             }
-            if (s.distance >= 0.0f) continue;
+            q.settled = false;
             float depth = -s.distance;
             worst = Mathf::Max(worst, depth);
-            if (q.ba >= 0) bodies_[static_cast<size_t>(q.ba)].delta -= s.normal * (depth * q.wa);
-            if (q.bb >= 0) bodies_[static_cast<size_t>(q.bb)].delta += s.normal * (depth * q.wb);
+            if (q.ba >= 0) {
+                Body& b = bodies_[static_cast<size_t>(q.ba)];
+                b.delta -= s.normal * (depth * q.wa);
+                ++b.moves;
+            }
+            if (q.bb >= 0) {
+                Body& b = bodies_[static_cast<size_t>(q.bb)];
+                b.delta += s.normal * (depth * q.wb);
+                ++b.moves;
+            }
         }
         if (worst < 1e-5f) break;
     }
@@ -387,9 +501,16 @@ void PhysicsWorld::Solve() {
 void PhysicsWorld::Detect() {
     ResolveBodies();
     sweeps_.clear();
-    for (Proxy& p : proxies_) {
+    hot_.resize(proxies_.size());
+    // Colliders and their objects lie all over memory: fetch those a few proxies ahead while
+    // this one is worked on.
+    constexpr size_t kAhead = 6;
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        if (i + kAhead < proxies_.size()) Prefetch(proxies_[i + kAhead]);
+        Proxy& p = proxies_[i];
         p.body = p.rb ? p.rb->slot_ : -1;
         UpdateShape(p);
+        hot_[i] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer], static_cast<uint16_t>(p.layer), p.skip, false};
     }
     BuildGrid();
     FindPairs();
@@ -411,6 +532,7 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
         if (rb.hasMoveRotation_) rb.transform().SetRotation(rb.moveRotation_);
         rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
         b.delta = Vector3();
+        b.moves = 0;
         b.invMass = rb.isKinematic ? 0.0f : 1.0f / Mathf::Max(rb.mass, 1e-6f);
     }
     Detect();
@@ -429,6 +551,7 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
                 p.shape.Translate(d);
                 p.lo += d;
                 p.hi += d;
+                p.placed = false;  // made again from where the body now stands
             }
         }
         p.prevCenter = p.shape.Center();
@@ -500,7 +623,8 @@ void PhysicsWorld::ForEachCandidate(Vector3 lo, Vector3 hi, F&& f) {
     }
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
-            size_t b = HashCell(x, z) & bucketMask_;
+            uint32_t b = BucketOf(x, z);
+            if (b == kNoBucket) continue;
             for (uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
                 const Entry& e = sorted_[k];
                 if (e.cx != x || e.cz != z) continue;

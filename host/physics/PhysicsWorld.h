@@ -2,10 +2,14 @@
 // The physics world of one World: every enabled body and collider, stepped once per physics
 // step. A step
 //   1. carries out the bodies' pending moves,
-//   2. takes every collider's shape from its transform (a trigger that moved far since the
-//      last step is swept along its path, so a fast projectile cannot skip a unit),
-//   3. finds the touching pairs over a uniform grid on the ground plane,
-//   4. pushes overlapping solid colliders of different bodies apart, weighted by mass,
+//   2. takes every collider's shape from its transform (kept from the last step while its
+//      placement and sizes are unchanged; a trigger that moved far since the last step is swept
+//      along its path, so a fast projectile cannot skip a unit),
+//   3. finds the touching pairs over a uniform grid on the ground plane; in each cell the
+//      entries stand in runs of one layer, so layers that never interact (weapons among
+//      weapons) are passed over a run at a time,
+//   4. pushes overlapping solid colliders of different bodies apart, weighted by mass, taking
+//      the pairs in the colliders' id order: how the grid found them never changes a battle,
 //   5. reports the pairs that started touching this step, ordered by the colliders' ids.
 // Everything lives in flat arrays that are reused from step to step.
 #include <cstdint>
@@ -70,8 +74,13 @@ public:
     std::vector<Collider*> queryScratch;  // reused by the non-allocating queries
 
 private:
+    struct Placement {
+        Vector3 position, scale, center, size;
+        Quaternion rotation;
+    };
     struct Proxy {
         Collider* col = nullptr;  // null once removed (until compaction)
+        GameObject* object = nullptr;  // the collider's object
         Rigidbody* rb = nullptr;  // the body it belongs to
         uint32_t id = 0;
         int body = -1;        // slot of its body this step, -1 when static
@@ -80,37 +89,50 @@ private:
         bool trigger = false;
         bool swept = false;
         bool hasPrev = false;
-        bool big = false;
         bool skip = false;    // not a finite shape: left out of this step
-        int cx0 = 0, cz0 = 0;  // first grid cell of its bounds
         physics::Shape shape;
         Vector3 lo, hi;  // bounds this step (with margin)
         Vector3 prevCenter;
         float innerRadius = 0.0f;
         int sweep = -1;  // its swept path in sweeps_, this step
+        // What the shape was last made from: while all of it stays the same (a fallen unit's
+        // weapon, a unit standing still) the shape is kept rather than made again.
+        bool placed = false;
+        Placement placement;
+        Vector3 shapeLo, shapeHi;  // the shape's own bounds
     };
     struct Body {
         Rigidbody* rb = nullptr;
         Vector3 delta;
         float invMass = 0.0f;
+        uint32_t moves = 0;  // how often the solver changed delta this step
     };
     struct Entry {
         int cx, cz, proxy;
         int ox, oz;  // the proxy's first cell
+        int layer;
+        uint32_t bucket;
     };
-    // What pair finding reads of every proxy, packed.
+    // What the grid and pair finding read of every proxy, packed (made as shapes are updated).
     struct Hot {
         Vector3 lo;
         int body;
         Vector3 hi;
         uint32_t layerBit;
         uint32_t collides;  // layers it interacts with
+        uint16_t layer;
+        bool skip;
+        bool big;  // covers too many cells: tested against everything instead
     };
     struct Push {
         int a, b;          // proxies
         int ba, bb;        // bodies (-1 static)
         float wa, wb;      // share of the correction each side takes
         bool flat;         // two standing capsules side by side: solved on the ground plane
+        // A pass that left the pair as it was notes both bodies' move counts; while they stay
+        // the same the next pass would find the same, so it skips the pair.
+        bool settled = false;
+        uint32_t movesA = 0, movesB = 0;
     };
     // Open-addressed set of pair keys, cleared by bumping a stamp.
     struct PairSet {
@@ -127,11 +149,20 @@ private:
     void ResolveBodies();
     Rigidbody* FindBody(const Collider& c) const;
     void UpdateShape(Proxy& p);
+    static void Prefetch(const Proxy& p);
     void BuildGrid();
+    void ChooseBuckets();
+    uint32_t BucketOf(int cx, int cz) const;
     void Detect();
     void FindPairs();
+    void CellPair(const Entry& a, const Entry& b);
+    // Tests two proxies of different bodies whose layers interact and whose bounds overlap.
     void TestPair(int i, int j);
     void Solve();
+    // The overlap of a pushed pair where the solver has moved its bodies so far; false when
+    // there is nothing to push.
+    bool PushDepth(const Push& q, physics::Separation& s) const;
+    uint32_t MovesOf(int body) const;
     void Deliver();
     bool Live(const PairEvent& e) const;
     template <class F>
@@ -154,14 +185,24 @@ private:
     std::vector<Hot> hot_;
     std::vector<Entry> sorted_;
     std::vector<uint32_t> bucketStart_;
-    std::vector<uint32_t> cursor_;
-    size_t bucketMask_ = 0;
+    std::vector<uint32_t> busy_;  // buckets holding two entries or more
+    static constexpr uint32_t kNoBucket = ~0u;
+    size_t bucketCount_ = 1;
+    bool dense_ = false;  // a bucket per cell over [denseX0_, +denseW_) x [denseZ0_, +denseD_)
+    int denseX0_ = 0, denseZ0_ = 0;
+    int64_t denseW_ = 0, denseD_ = 0;
     std::vector<int> bigs_;
+    std::vector<int> byLayer_;
     std::vector<uint32_t> visit_;  // per proxy, for queries that walk several cells
     uint32_t visitStamp_ = 0;
     float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
 
-    std::vector<Push> pushes_;
+    struct PushKey {
+        uint64_t pair;
+        uint32_t index;
+    };
+    std::vector<Push> pushes_, sortedPushes_;
+    std::vector<PushKey> pushOrder_;
     std::vector<physics::Shape> sweeps_;
     std::vector<PairEvent> curPairs_;
     PairSet prev_, cur_;

@@ -44,11 +44,56 @@ Vector3 ToLocal(const Shape& box, Vector3 p) {
     return {Vector3::Dot(d, box.axis[0]), Vector3::Dot(d, box.axis[1]), Vector3::Dot(d, box.axis[2])};
 }
 
-Vector3 ClosestOnBox(const Shape& box, Vector3 p) {
-    Vector3 l = ToLocal(box, p);
-    Vector3 q = box.center;
-    for (int i = 0; i < 3; ++i) q += box.axis[i] * Mathf::Clamp(l[i], -box.half[i], box.half[i]);
-    return q;
+// The squared distance from the segment a + t (b - a), t in [0, 1], to the box [-h, h] (both
+// in the box's frame), and the t where it is least. Along the segment the squared distance is
+// convex and, between the points where the segment crosses a face plane, a quadratic: walking
+// those pieces in order, the first whose quadratic stops falling holds the least value.
+float SegmentBoxSq(Vector3 a, Vector3 b, Vector3 h, float& tBest) {
+    Vector3 d = b - a;
+    float cuts[8];
+    int n = 0;
+    cuts[n++] = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0f) continue;
+        for (int side = 0; side < 2; ++side) {
+            float t = ((side ? h[i] : -h[i]) - a[i]) / d[i];
+            if (t > 0.0f && t < 1.0f) {
+                int k = n++;
+                for (; k > 1 && cuts[k - 1] > t; --k) cuts[k] = cuts[k - 1];
+                cuts[k] = t;
+            }
+        }
+    }
+    cuts[n] = 1.0f;
+    float t = 1.0f;
+    for (int k = 0; k < n; ++k) {
+        float u = cuts[k], v = cuts[k + 1], m = (u + v) * 0.5f;
+        float slope2 = 0.0f, slope0 = 0.0f;  // the piece's derivative is 2 (slope0 + t slope2)
+        for (int i = 0; i < 3; ++i) {
+            float x = a[i] + d[i] * m;
+            float bound = x > h[i] ? h[i] : (x < -h[i] ? -h[i] : x);
+            if (bound == x) continue;
+            slope2 += d[i] * d[i];
+            slope0 += d[i] * (a[i] - bound);
+        }
+        if (slope2 <= 0.0f) {  // flat here, so least here
+            t = u;
+            break;
+        }
+        float tMin = -slope0 / slope2;
+        if (tMin < v) {
+            t = Mathf::Max(tMin, u);
+            break;
+        }
+    }
+    tBest = t;
+    float sq = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        float x = a[i] + d[i] * t;
+        float e = x - Mathf::Clamp(x, -h[i], h[i]);
+        sq += e * e;
+    }
+    return sq;
 }
 
 // Segment with radius `seg` against `box`; the normal points from the box to the segment.
@@ -86,69 +131,85 @@ Separation SegmentBox(const Shape& box, const Shape& seg) {
         out.normal = pm[k] < 0.0f ? -box.axis[k] : box.axis[k];
         return out;
     }
-    // Apart: the nearest points are at an end of the segment or on an edge of the box.
-    Vector3 bestSeg = seg.p0, bestBox = ClosestOnBox(box, seg.p0);
-    float bestSq = (bestSeg - bestBox).sqrMagnitude();
-    {
-        Vector3 q = ClosestOnBox(box, seg.p1);
-        float sq = (seg.p1 - q).sqrMagnitude();
-        if (sq < bestSq) {
-            bestSq = sq;
-            bestSeg = seg.p1;
-            bestBox = q;
-        }
-    }
-    if ((seg.p1 - seg.p0).sqrMagnitude() > kEps) {
-        for (int i = 0; i < 3; ++i) {
-            int j = (i + 1) % 3, k = (i + 2) % 3;
-            Vector3 along = box.axis[i] * box.half[i];
-            for (int sj = -1; sj <= 1; sj += 2)
-                for (int sk = -1; sk <= 1; sk += 2) {
-                    Vector3 mid = box.center + box.axis[j] * (box.half[j] * static_cast<float>(sj)) +
-                                  box.axis[k] * (box.half[k] * static_cast<float>(sk));
-                    float s, t;
-                    Vector3 c1, c2;
-                    ClosestSegmentSegment(seg.p0, seg.p1, mid - along, mid + along, s, t, c1, c2);
-                    float sq = (c1 - c2).sqrMagnitude();
-                    if (sq < bestSq) {
-                        bestSq = sq;
-                        bestSeg = c1;
-                        bestBox = c2;
-                    }
-                }
-        }
-    }
-    float len = std::sqrt(bestSq);
+    // Apart: the nearest point of the segment to the box, found exactly.
+    float t = 0.0f;
+    float sq = SegmentBoxSq(la, lb, box.half, t);
+    Vector3 p = la + (lb - la) * t;
+    Vector3 off(p.x - Mathf::Clamp(p.x, -box.half.x, box.half.x), p.y - Mathf::Clamp(p.y, -box.half.y, box.half.y),
+                p.z - Mathf::Clamp(p.z, -box.half.z, box.half.z));
+    float len = std::sqrt(sq);
     out.distance = len - seg.radius;
-    out.normal = len > 1e-6f ? (bestSeg - bestBox) / len : Fallback(box.center, seg.Center());
+    out.normal = len > 1e-6f ? (box.axis[0] * off.x + box.axis[1] * off.y + box.axis[2] * off.z) / len
+                             : Fallback(box.center, seg.Center());
     return out;
 }
 
+// The separating-axis test of two boxes works in a's frame: b's axes there (r) and the offset
+// of b's centre (t). Axis k is one of a's faces (0-2), one of b's (3-5) or the cross product of
+// an edge of each (6-14); for it come the centres' offset along it, the two boxes' reach along
+// it and its squared length, all unnormalised (only the cross products are not unit length).
+struct BoxFrame {
+    float r[3][3], abs[3][3];
+    Vector3 t;
+
+    BoxFrame(const Shape& a, const Shape& b) {
+        Vector3 d = b.center - a.center;
+        for (int i = 0; i < 3; ++i) {
+            t[i] = Vector3::Dot(d, a.axis[i]);
+            for (int j = 0; j < 3; ++j) {
+                r[i][j] = Vector3::Dot(a.axis[i], b.axis[j]);
+                abs[i][j] = Mathf::Abs(r[i][j]);
+            }
+        }
+    }
+
+    void Axis(const Shape& a, const Shape& b, int k, float& offset, float& reach, float& len2) const {
+        if (k < 3) {
+            offset = t[k];
+            reach = a.half[k] + b.half[0] * abs[k][0] + b.half[1] * abs[k][1] + b.half[2] * abs[k][2];
+            len2 = 1.0f;
+        } else if (k < 6) {
+            int j = k - 3;
+            offset = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+            reach = b.half[j] + a.half[0] * abs[0][j] + a.half[1] * abs[1][j] + a.half[2] * abs[2][j];
+            len2 = 1.0f;
+        } else {
+            int i = (k - 6) / 3, j = (k - 6) % 3;
+            int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            offset = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            reach = a.half[i1] * abs[i2][j] + a.half[i2] * abs[i1][j] + b.half[j1] * abs[i][j2] + b.half[j2] * abs[i][j1];
+            len2 = r[i1][j] * r[i1][j] + r[i2][j] * r[i2][j];
+        }
+    }
+};
+
+constexpr float kParallelEdges = 1e-8f;  // cross products this short say nothing
+
 Separation BoxBox(const Shape& a, const Shape& b) {
-    Vector3 t = b.center - a.center;
+    BoxFrame f(a, b);
     Separation out;
     out.distance = -1e30f;
     out.normal = Vector3::right();
-    auto test = [&](Vector3 l) {
-        float m = l.sqrMagnitude();
-        if (m < 1e-8f) return;
-        l = l / std::sqrt(m);
-        float ra = 0.0f, rb = 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            ra += a.half[i] * Mathf::Abs(Vector3::Dot(a.axis[i], l));
-            rb += b.half[i] * Mathf::Abs(Vector3::Dot(b.axis[i], l));
-        }
-        float tl = Vector3::Dot(t, l);
-        float sep = Mathf::Abs(tl) - ra - rb;
+    int best = -1;
+    float bestOffset = 0.0f, bestLen = 1.0f;
+    for (int k = 0; k < 15; ++k) {
+        float offset, reach, len2;
+        f.Axis(a, b, k, offset, reach, len2);
+        if (len2 < kParallelEdges) continue;
+        float len = k < 6 ? 1.0f : std::sqrt(len2);
+        float sep = (Mathf::Abs(offset) - reach) / len;
         if (sep > out.distance) {
             out.distance = sep;
-            out.normal = tl < 0.0f ? -l : l;
+            best = k;
+            bestOffset = offset;
+            bestLen = len;
         }
-    };
-    for (int i = 0; i < 3; ++i) test(a.axis[i]);
-    for (int i = 0; i < 3; ++i) test(b.axis[i]);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) test(Vector3::Cross(a.axis[i], b.axis[j]));
+    }
+    if (best < 0) return out;
+    Vector3 l = best < 3 ? a.axis[best]
+                : best < 6 ? b.axis[best - 3]
+                           : Vector3::Cross(a.axis[(best - 6) / 3], b.axis[(best - 6) % 3]) / bestLen;
+    out.normal = bestOffset < 0.0f ? -l : l;
     return out;
 }
 
@@ -199,21 +260,13 @@ Shape Shape::Box(Vector3 c, Quaternion rot, Vector3 halfSize) {
     s.p0 = c - e;
     s.p1 = c + e;
     s.radius = std::sqrt(u * u + v * v);
-    s.innerRadius = Mathf::Min(u, v);
-    Vector3 ie = s.axis[k] * Mathf::Max(0.0f, halfSize[k] - s.innerRadius);
-    s.q0 = c - ie;
-    s.q1 = c + ie;
     return s;
 }
 
 void Shape::Translate(Vector3 d) {
     p0 += d;
     p1 += d;
-    if (kind == ShapeKind::Box) {
-        center += d;
-        q0 += d;
-        q1 += d;
-    }
+    if (kind == ShapeKind::Box) center += d;
 }
 
 void Shape::Aabb(Vector3& lo, Vector3& hi) const {
@@ -243,17 +296,35 @@ inline float CapsuleGap(Vector3 a0, Vector3 a1, float ra, Vector3 b0, Vector3 b1
     ClosestSegmentSegment(a0, a1, b0, b1, s, t, c1, c2);
     return (c2 - c1).magnitude() - ra - rb;
 }
+
+bool SegmentTouchesBox(const Shape& box, const Shape& seg) {
+    Vector3 la = ToLocal(box, seg.p0), lb = ToLocal(box, seg.p1);
+    float r = seg.radius;
+    for (int i = 0; i < 3; ++i) {
+        float reach = box.half[i] + r;
+        if ((la[i] > reach && lb[i] > reach) || (la[i] < -reach && lb[i] < -reach)) return false;
+    }
+    float t;
+    return SegmentBoxSq(la, lb, box.half, t) <= r * r;
+}
+
+// The separating-axis test, stopping at the first axis that parts the boxes.
+bool BoxesTouch(const Shape& a, const Shape& b) {
+    BoxFrame f(a, b);
+    for (int k = 0; k < 15; ++k) {
+        float offset, reach, len2;
+        f.Axis(a, b, k, offset, reach, len2);
+        if (len2 >= kParallelEdges && Mathf::Abs(offset) > reach) return false;
+    }
+    return true;
+}
 }  // namespace
 
 bool Overlapping(const Shape& a, const Shape& b) {
     if (a.kind == ShapeKind::Segment && b.kind == ShapeKind::Segment) return SegmentSegment(a, b).distance <= 0.0f;
-    if (CapsuleGap(a.p0, a.p1, a.radius, b.p0, b.p1, b.radius) > 0.0f) return false;
-    const Vector3 &ai0 = a.kind == ShapeKind::Box ? a.q0 : a.p0, &ai1 = a.kind == ShapeKind::Box ? a.q1 : a.p1;
-    const Vector3 &bi0 = b.kind == ShapeKind::Box ? b.q0 : b.p0, &bi1 = b.kind == ShapeKind::Box ? b.q1 : b.p1;
-    float ar = a.kind == ShapeKind::Box ? a.innerRadius : a.radius;
-    float br = b.kind == ShapeKind::Box ? b.innerRadius : b.radius;
-    if (CapsuleGap(ai0, ai1, ar, bi0, bi1, br) <= 0.0f) return true;
-    return Distance(a, b).distance <= 0.0f;
+    if (a.kind == ShapeKind::Segment) return SegmentTouchesBox(b, a);
+    if (b.kind == ShapeKind::Segment) return SegmentTouchesBox(a, b);
+    return BoxesTouch(a, b);
 }
 
 float DistanceAtLeast(const Shape& a, const Shape& b) {

@@ -12,12 +12,10 @@ enum class ShapeKind : unsigned char { Segment, Box };
 struct Shape {
     ShapeKind kind = ShapeKind::Segment;
     bool vertical = false;  // a segment parallel to world up
-    // Segment (sphere, capsule). For a box: a capsule around it, and one inside it (q0, q1,
-    // innerRadius), which settle most box tests before the exact one.
+    // Segment (sphere, capsule). For a box: a capsule around it, which settles most box tests
+    // before the exact one.
     Vector3 p0, p1;
     float radius = 0.0f;
-    Vector3 q0, q1;
-    float innerRadius = 0.0f;
     // Box: centre, unit axes and half-sizes along them.
     Vector3 center;
     Vector3 axis[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
