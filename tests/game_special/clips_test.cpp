@@ -278,8 +278,9 @@ TEST(SpecialClips, TheFireDragonsBreathBurnsAManStandingCloseInFront) {
         runner.controller().Begin();
         double firstBurnAt = -1.0, diedAt = -1.0;
         const double start = runner.world().time().time;
-        for (double t = 0.0; t < 8.0 && diedAt < 0.0; t = runner.world().time().time - start) {
+        while (diedAt < 0.0 && runner.world().time().time - start < 8.0) {
             runner.world().Frame(1.0f / 60.0f);
+            const double t = runner.world().time().time - start;
             if (firstBurnAt < 0.0 && man->m_health < man->health) firstBurnAt = t;
             if (man->isDead) diedAt = t;
         }
