@@ -246,6 +246,52 @@ TEST(SpecialClips, ABreathCutShortByTheTargetsDeathPutsTheFlameOut) {
     EXPECT_LT(dragon->specialBot_Dragon.weapon->localScale().z, 0.01f);
 }
 
+// The breath comes down under the dragon's long neck: a man standing in front of its chest is
+// as much in the fire as one at the far end of its reach, from the first breath on.
+TEST(SpecialClips, TheFireDragonsBreathBurnsAManStandingCloseInFront) {
+    struct Case {
+        const char* what;
+        float ahead, aside;  // where the man stands, from the dragon's centre along its facing
+    };
+    const Case cases[] = {
+        {"against its chest", 3.5f, 0.0f},
+        {"a little aside of its chest", 3.6f, 0.6f},
+        {"under its mouth", 4.2f, 0.0f},
+        {"at its reach", 5.5f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArmyFile army;
+        std::string error;
+        ASSERT_TRUE(ArmyFile::Parse("{\"player\": [{\"kind\": \"FireDragon\", \"x\": -4, \"z\": 0}], \"enemy\": "
+                                    "[{\"kind\": \"Sword2H\", \"x\": " + std::to_string(-4.0f + c.ahead) +
+                                        ", \"z\": " + std::to_string(c.aside) + "}]}",
+                                    army, error))
+            << error;
+        BattleRunner runner;
+        ASSERT_TRUE(runner.Setup(army, BattleRunOptions{}, error)) << error;
+        PlayerMovement* dragon = FirstOf(runner, SpecialBotType::DRAGON);
+        PlayerMovement* man = FirstOf(runner, SpecialBotType::NOTHING);
+        ASSERT_NE(dragon, nullptr);
+        ASSERT_NE(man, nullptr);
+        man->stay = true;  // he stands where he is and lets the dragon come to him
+        runner.controller().Begin();
+        double firstBurnAt = -1.0, diedAt = -1.0;
+        const double start = runner.world().time().time;
+        while (diedAt < 0.0 && runner.world().time().time - start < 8.0) {
+            runner.world().Frame(1.0f / 60.0f);
+            const double t = runner.world().time().time - start;
+            if (firstBurnAt < 0.0 && man->m_health < man->health) firstBurnAt = t;
+            if (man->isDead) diedAt = t;
+        }
+        EXPECT_GE(firstBurnAt, 0.0) << "the flame never touched him";
+        EXPECT_LT(firstBurnAt, 3.0) << "the first breath burns him";
+        EXPECT_GE(diedAt, 0.0) << "he went on burning";
+        if (diedAt >= 0.0)
+            EXPECT_LT(diedAt - firstBurnAt, 2.0) << "the flame's hit and its burn every half second kill him";
+    }
+}
+
 TEST(SpecialClips, TheIceDragonShootsFromTheAirAndLands) {
     BattleRunner runner;
     PlayerMovement* dragon = nullptr;

@@ -208,12 +208,19 @@ def dragon(name, kind, palette, pm_extra, mouth, extra_children=()):
 FIRE = {"main": "#A8231B", "belly": "#E3A14A", "wing": "#5E1410", "horn": "#2B201C", "eye": "#FFD23A"}
 ICE = {"main": "#4F9AD0", "belly": "#DDF2FF", "wing": "#2C5A88", "horn": "#EEF7FF", "eye": "#B8FFFF"}
 
-# The flame's volume reaches from just inside the mouth; its z scale (0 at rest) is its length.
+# The flame's volume; its z scale (0 at rest) is its length. It starts 2.6 back along the head's
+# axis, which in the breath pose is inside the chest (2.4 ahead of the dragon's centre, the body
+# ends at 3.0), so the fire covers the ground from the chest on: a man standing against the chest
+# or under the mouth is in it. Starting at the mouth left a gap of over a unit's width between
+# the chest and the fire where a close enemy stood unburnt. The start, at rest no bigger than a
+# flat square, then also comes down with the head inside the body or high above the men: it
+# touches nobody before the breath arms it (a touch while unarmed is spent, and one already
+# standing in the fire would never be hit).
 FLAME = rig.MOUTH + "/Flame"
 units["FireDragon"] = dragon("FireDragon", "DRAGON", FIRE, {
     "damage": 60, "playAudioType": "DRAGON", "weaponMelee": FLAME,
     "specialBot_Dragon": {"weapon": FLAME, "particle": rig.MOUTH + "/FlameFx", "fireAudio": rig.MOUTH + "/FireSound"}},
-    [dict(melee_weapon("Flame", [1.2, 1.2, 1.0], [0, 0, 0.5], 99, False), position=[0, 0, -0.6], scale=[1, 1, 0]),
+    [dict(melee_weapon("Flame", [1.2, 1.2, 1.0], [0, 0, 0.5], 99, False), position=[0, 0, -2.6], scale=[1, 1, 0]),
      rig.flame_effect(), rig.fire_sound()])
 units["IceDragon"] = dragon("IceDragon", "DRAGON_PROJECTILE", ICE, {
     "health": 2000, "damage": 70, "playAudioType": "ARROW", "hitDistance": 18, "walkDistance": 22, "weaponRanged": "Model/Weapon"},
