@@ -17,7 +17,7 @@ kinds = [
  ("HorseMan",250,10,False),("Viking",85,35,True),("BallistaMan",760,3,False),("RangedHorseMan",155,15,True),
  ("Ninja",115,25,True),("Bomber",115,20,True),("Commando",155,20,True),("M16",180,15,True),
  ("AxeThrower",125,25,True),("DualAxes",75,40,True),("GiantClub",280,9,True),("GrenadeThrower",590,4,True),
- ("FireDragon",1350,1,True),("Guard",1400,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",2650,1,True),
+ ("FireDragon",3400,1,True),("Guard",1400,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",2650,1,True),
 ]
 fields = {}
 for k,price,cap,leg in kinds:
