@@ -58,7 +58,7 @@ TEST(Balance, EachBossIsWorthItsPriceAgainstSomeTroops) {
     const RoleCase cases[] = {
         {"the guard's halberd unhorses a cavalry troop", Army::Guard, Army::HorseMan, 0},
         {"the mage shoots horsemen down", Army::Mage, Army::HorseMan, 0},
-        {"the fire dragon scorches archers", Army::FireDragon, Army::Bow, 0},
+        {"the fire dragon burns through a line of swordsmen", Army::FireDragon, Army::Sword2H, 0},
         {"the rider rides down knights", Army::Rider, Army::Knight, 0},
         {"the ice dragon's bursts break up a crowd of boxers", Army::IceDragon, Army::Boxer, 0},
     };
