@@ -177,6 +177,32 @@ bool Eligible(const PlayerMovement* pm, const PlayerMovement* localPm) {
 }
 }  // namespace
 
+// Walks the side's cells in rings around pos, nearest first, and hands every entry of a cell
+// that may still hold a better candidate to `visit`. `chosen` and `best` are the caller's
+// current choice and its distance: once there is one, rings and cells lying wholly beyond it
+// are left out. `skipCell(x0, z0, slack)` may leave out further cells that hold no candidate.
+template <class SkipCell, class Visit>
+void TargetIndex::WalkRings(const Side& s, host::Vector3 pos, const Entry* const& chosen, const float& best,
+                            SkipCell&& skipCell, Visit&& visit) {
+    float slack = Slack(s.cell);
+    int cx = CellOf(pos.x, s.minX, s.invCell, s.nx), cz = CellOf(pos.z, s.minZ, s.invCell, s.nz);
+    int rings = std::max({cx, s.nx - 1 - cx, cz, s.nz - 1 - cz});
+    for (int k = 0; k <= rings; ++k) {
+        // Every cell of ring k lies at least (k - 1) cells away on the ground.
+        if (chosen && static_cast<float>(k - 1) * s.cell - slack > Widen(best)) break;
+        ForRing(cx, cz, k, s.nx, s.nz, [&](int i, int j) {
+            float x0 = s.minX + static_cast<float>(i) * s.cell, z0 = s.minZ + static_cast<float>(j) * s.cell;
+            if (chosen) {
+                float limit = Widen(best);
+                if (CellGapSq(pos.x, pos.z, x0, z0, s.cell, slack) > limit * limit) return;
+            }
+            if (skipCell(x0, z0, slack)) return;
+            size_t c = static_cast<size_t>(j) * static_cast<size_t>(s.nx) + static_cast<size_t>(i);
+            for (uint32_t a = s.cellStart[c], b = s.cellStart[c + 1]; a < b; ++a) visit(s.byCell[a]);
+        });
+    }
+}
+
 bool TargetIndex::Nearest(const BotRoster& roster, host::World& world, host::Vector3 pos,
                           const PlayerMovement* localPm, BotInfo*& out) {
     if (!localPm) return false;
@@ -188,33 +214,19 @@ bool TargetIndex::Nearest(const BotRoster& roster, host::World& world, host::Vec
     if (s.byCell.empty()) return true;
     float best = kInf, bestSq = kInf;
     const Entry* ground = nullptr;
-    float slack = Slack(s.cell);
-    int cx = CellOf(pos.x, s.minX, s.invCell, s.nx), cz = CellOf(pos.z, s.minZ, s.invCell, s.nz);
-    int rings = std::max({cx, s.nx - 1 - cx, cz, s.nz - 1 - cz});
-    for (int k = 0; k <= rings; ++k) {
-        // Every cell of ring k lies at least (k - 1) cells away on the ground.
-        if (ground && static_cast<float>(k - 1) * s.cell - slack > Widen(best)) break;
-        ForRing(cx, cz, k, s.nx, s.nz, [&](int i, int j) {
-            float x0 = s.minX + static_cast<float>(i) * s.cell, z0 = s.minZ + static_cast<float>(j) * s.cell;
-            if (ground) {
-                float limit = Widen(best);
-                if (CellGapSq(pos.x, pos.z, x0, z0, s.cell, slack) > limit * limit) return;
-            }
-            size_t c = static_cast<size_t>(j) * static_cast<size_t>(s.nx) + static_cast<size_t>(i);
-            for (uint32_t a = s.cellStart[c], b = s.cellStart[c + 1]; a < b; ++a) {
-                const Entry& e = s.byCell[a];
-                float sq = host::Vector3::SqrDistance(pos, {e.x, e.y, e.z});
-                if (sq > bestSq * kSquareTie) continue;
-                if (!Eligible(e.pm, localPm)) continue;
-                float d = host::Mathf::Sqrt(sq);
-                if (d < best || (d == best && ground && e.order < ground->order)) {
-                    ground = &e;
-                    best = d;
-                    bestSq = sq;
-                }
+    WalkRings(
+        s, pos, ground, best, [](float, float, float) { return false; },
+        [&](const Entry& e) {
+            float sq = host::Vector3::SqrDistance(pos, {e.x, e.y, e.z});
+            if (sq > bestSq * kSquareTie) return;
+            if (!Eligible(e.pm, localPm)) return;
+            float d = host::Mathf::Sqrt(sq);
+            if (d < best || (d == best && ground && e.order < ground->order)) {
+                ground = &e;
+                best = d;
+                bestSq = sq;
             }
         });
-    }
     if (ground) {
         out = ground->info;
         return true;
@@ -245,37 +257,25 @@ bool TargetIndex::Nearest_2(const BotRoster& roster, host::World& world, host::V
     // The nearest enemy beyond the limit.
     float best = kInf;
     const Entry* nearChoice = nullptr;
-    float slack = Slack(s.cell);
-    float dy = std::max(std::fabs(pos.y - s.minY), std::fabs(pos.y - s.maxY)) + slack;
+    float dy = std::max(std::fabs(pos.y - s.minY), std::fabs(pos.y - s.maxY)) + Slack(s.cell);
     float inside = distLimit * 0.9999f - 1.0e-4f;  // a cell wholly nearer than this holds no candidate
-    int cx = CellOf(pos.x, s.minX, s.invCell, s.nx), cz = CellOf(pos.z, s.minZ, s.invCell, s.nz);
-    int rings = std::max({cx, s.nx - 1 - cx, cz, s.nz - 1 - cz});
-    for (int k = 0; k <= rings; ++k) {
-        if (nearChoice && static_cast<float>(k - 1) * s.cell - slack > Widen(best)) break;
-        ForRing(cx, cz, k, s.nx, s.nz, [&](int i, int j) {
-            float x0 = s.minX + static_cast<float>(i) * s.cell, z0 = s.minZ + static_cast<float>(j) * s.cell;
-            if (nearChoice) {
-                float limit = Widen(best);
-                if (CellGapSq(pos.x, pos.z, x0, z0, s.cell, slack) > limit * limit) return;
-            }
-            if (inside > 0.0f) {
-                float fx = std::max(std::fabs(pos.x - x0), std::fabs(pos.x - (x0 + s.cell))) + slack;
-                float fz = std::max(std::fabs(pos.z - z0), std::fabs(pos.z - (z0 + s.cell))) + slack;
-                if (fx * fx + fz * fz + dy * dy < inside * inside) return;
-            }
-            size_t c = static_cast<size_t>(j) * static_cast<size_t>(s.nx) + static_cast<size_t>(i);
-            for (uint32_t a = s.cellStart[c], b = s.cellStart[c + 1]; a < b; ++a) {
-                const Entry& e = s.byCell[a];
-                float d = host::Vector3::Distance(pos, {e.x, e.y, e.z});
-                if (!(d > distLimit) || d > best) continue;
-                if (!Eligible(e.pm, localPm)) continue;
-                if (d < best || (nearChoice && e.order < nearChoice->order)) {
-                    nearChoice = &e;
-                    best = d;
-                }
+    WalkRings(
+        s, pos, nearChoice, best,
+        [&](float x0, float z0, float slack) {
+            if (!(inside > 0.0f)) return false;
+            float fx = std::max(std::fabs(pos.x - x0), std::fabs(pos.x - (x0 + s.cell))) + slack;
+            float fz = std::max(std::fabs(pos.z - z0), std::fabs(pos.z - (z0 + s.cell))) + slack;
+            return fx * fx + fz * fz + dy * dy < inside * inside;
+        },
+        [&](const Entry& e) {
+            float d = host::Vector3::Distance(pos, {e.x, e.y, e.z});
+            if (!(d > distLimit) || d > best) return;
+            if (!Eligible(e.pm, localPm)) return;
+            if (d < best || (nearChoice && e.order < nearChoice->order)) {
+                nearChoice = &e;
+                best = d;
             }
         });
-    }
     if (nearChoice) {
         out = nearChoice->info;
         return true;

@@ -56,6 +56,9 @@ private:
 
     void Refresh(const BotRoster& roster, host::World& world);
     const Side* EnemiesOf(host::Vector3 pos, const PlayerMovement* localPm) const;
+    template <class SkipCell, class Visit>
+    static void WalkRings(const Side& s, host::Vector3 pos, const Entry* const& chosen, const float& best,
+                          SkipCell&& skipCell, Visit&& visit);
 
     Side sides_[2];  // [0] the enemy's units, [1] the player's
     std::vector<Entry> scratch_[2];

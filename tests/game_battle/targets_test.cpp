@@ -65,10 +65,14 @@ TEST_F(Targets, GridAgreesWithTheRosterWalk) {
                 PlayerMovement& pm = AddUnit({.isPlayer = Int(0, 1) == 0, .x = p.x, .z = p.z, .stay = true});
                 units.push_back(&pm);
             }
-            if (round == 9)  // everyone airborne or dead: the last flyer met, or none
-                for (PlayerMovement* pm : units)
-                    if (Int(0, 1)) pm->currentMovementState = MovementState::START_FLYING;
-                    else pm->isDead = true;
+            if (round == 9) {  // everyone airborne or dead: the last flyer met, or none
+                for (PlayerMovement* pm : units) {
+                    if (Int(0, 1))
+                        pm->currentMovementState = MovementState::START_FLYING;
+                    else
+                        pm->isDead = true;
+                }
+            }
         }
     }
 }

@@ -71,11 +71,15 @@ TEST_F(Weapons, EveryKindFiresItsProjectileAndHidesOrReloadsAsItsKindDoes) {
         for (int s = 1; s <= 3; ++s) {
             bool playing = (*sets[s])[0].thisParticle->isPlaying();
             EXPECT_EQ(playing, c.effect == s) << "effect set " << s;
-            if (playing) EXPECT_EQ((*sets[s])[0].thisTransform->position(), w.projectileStartTransform->position());
+            if (playing) {
+                EXPECT_EQ((*sets[s])[0].thisTransform->position(), w.projectileStartTransform->position());
+            }
         }
         Run(0.7f);  // let effects end before the next kind
         for (auto* set : sets)
-            if (set) EXPECT_FALSE((*set)[0].thisParticle->isPlaying());
+            if (set) {
+                EXPECT_FALSE((*set)[0].thisParticle->isPlaying());
+            }
     }
 }
 

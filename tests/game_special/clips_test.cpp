@@ -287,8 +287,9 @@ TEST(SpecialClips, TheFireDragonsBreathBurnsAManStandingCloseInFront) {
         EXPECT_GE(firstBurnAt, 0.0) << "the flame never touched him";
         EXPECT_LT(firstBurnAt, 3.0) << "the first breath burns him";
         EXPECT_GE(diedAt, 0.0) << "he went on burning";
-        if (diedAt >= 0.0)
+        if (diedAt >= 0.0) {
             EXPECT_LT(diedAt - firstBurnAt, 2.0) << "the flame's hit and its burn every half second kill him";
+        }
     }
 }
 
