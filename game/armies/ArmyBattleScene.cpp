@@ -7,9 +7,7 @@
 #include "game/battle/BattleRunner.h"
 #include "game/battle/BattleLayers.h"
 #include "game/battle/GameController.h"
-#include "game/battle/RangedBattleParts.h"
 #include "game/battle/RegisterTypes.h"
-#include "game/sound/AudioBattleManager.h"
 #include "host/core/LayerMask.h"
 #include "host/core/Log.h"
 #include "host/core/Random.h"
@@ -60,14 +58,7 @@ bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error)
     host::Random::InitState(options.seed);
     battle::SetupBattleLayers();
 
-    host::GameObject& sound = world_->CreateObject("AudioBattleManager");
-    sound.SetTag("AudioBattleManager");
-    sound.AddComponent<AudioBattleManager>();
-    host::GameObject& gc = world_->CreateObject("GameController");
-    gc.SetTag("GameController");
-    controller_ = &gc.AddComponent<GameController>();
-    // Projectile pools and effect sets before any unit, which finds its pool on creation.
-    SpawnRangedBattleParts(controller_);
+    controller_ = &SpawnBattleManagers(*world_);
 
     // The manager is made under an inactive holder so its authored values can be adjusted
     // before its start-up runs on activation.

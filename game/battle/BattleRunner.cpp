@@ -97,6 +97,17 @@ std::string Fixed(double v, int decimals) {
 }
 }  // namespace
 
+GameController& SpawnBattleManagers(host::World& world) {
+    host::GameObject& sound = world.CreateObject("AudioBattleManager");
+    sound.SetTag("AudioBattleManager");
+    sound.AddComponent<AudioBattleManager>();
+    host::GameObject& g = world.CreateObject("GameController");
+    g.SetTag("GameController");
+    GameController& gc = g.AddComponent<GameController>();
+    SpawnRangedBattleParts(&gc);
+    return gc;
+}
+
 bool ArmyFile::Parse(std::string_view text, ArmyFile& out, std::string& error) {
     json root = json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded()) {
@@ -190,13 +201,7 @@ bool BattleRunner::Setup(const ArmyFile& army, const BattleRunOptions& options, 
     };
     if (!planSide(army.enemy, false) || !planSide(army.player, true)) return false;
 
-    host::GameObject& sound = world_->CreateObject("AudioBattleManager");
-    sound.SetTag("AudioBattleManager");
-    sound.AddComponent<AudioBattleManager>();
-    host::GameObject& gc = world_->CreateObject("GameController");
-    gc.SetTag("GameController");
-    controller_ = &gc.AddComponent<GameController>();
-    SpawnRangedBattleParts(controller_);  // projectile pools and effect sets, before any unit
+    controller_ = &SpawnBattleManagers(*world_);
 
     // The enemy army first, then the player's, as the army manager spawns them.
     int counter = 0;

@@ -24,6 +24,11 @@ class World;
 namespace game {
 
 class GameController;
+
+// The battle's sound manager and controller, then the projectile pools and effect sets, which
+// must stand before any unit (a unit finds its pool on creation). Returns the controller.
+GameController& SpawnBattleManagers(host::World& world);
+
 class BotInfo;
 
 struct ArmyFileUnit {

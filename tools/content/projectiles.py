@@ -5,18 +5,15 @@ Every projectile is authored inactive so the stock a pool makes on creation is f
 collider lies along its flight (+z); its look is a child "Body" of primitive parts.
 Run: tools/content/projectiles.py
 """
-import json
+import importlib.util
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("units", os.path.join(HERE, "melee_units.py"))
+units = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(units)
 
-
-def write(path, data):
-    full = os.path.join(ROOT, path + ".json")
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+write = units.write
 
 
 def look(mesh, color, scale, position=(0, 0, 0), rotation=(0, 0, 0), name="Look"):
