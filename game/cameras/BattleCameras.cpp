@@ -12,6 +12,7 @@
 #include "host/core/Time.h"
 #include "host/core/Transform.h"
 #include "host/platform/Input.h"
+#include "host/platform/Loop.h"
 #include "host/render/Camera.h"
 #include "host/ui/Text.h"
 
@@ -180,7 +181,14 @@ void BattleCameras::LateUpdate() {
 }
 
 void BattleCameras::PinchInput() {
-    for (const host::PointerEvent& e : host::Input::pointerEvents()) {
+    // As the interface does: a window starts each frame with a fresh list; headless, a script
+    // may feed the list across frames, so only events not taken before count.
+    const std::vector<host::PointerEvent>& events = host::Input::pointerEvents();
+    if (!host::Application::isHeadless() || events.size() < eventsTaken_ || host::Input::frameNumber() != eventsFrame_)
+        eventsTaken_ = 0;
+    eventsFrame_ = host::Input::frameNumber();
+    for (size_t i = eventsTaken_; i < events.size(); ++i) {
+        const host::PointerEvent& e = events[i];
         if (e.id < 0) continue;  // the mouse
         int slot = e.id == pinchIds_[0] ? 0 : e.id == pinchIds_[1] ? 1 : -1;
         if (e.phase == host::PointerPhase::Down) {
@@ -196,6 +204,7 @@ void BattleCameras::PinchInput() {
             pinchDistance_ = -1.0f;
         }
     }
+    eventsTaken_ = events.size();
     if (pinchIds_[0] == -100 || pinchIds_[1] == -100) return;
     float d = host::Vector2::Distance(pinchPos_[0], pinchPos_[1]);
     if (pinchDistance_ < 0.0f) {

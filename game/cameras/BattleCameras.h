@@ -90,6 +90,8 @@ private:
     int pinchIds_[2] = {-100, -100};
     host::Vector2 pinchPos_[2];
     float pinchDistance_ = -1.0f;
+    size_t eventsTaken_ = 0;
+    uint64_t eventsFrame_ = 0;
 };
 
 }  // namespace game

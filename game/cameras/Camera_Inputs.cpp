@@ -14,6 +14,7 @@ void Camera_Inputs::InitValues() {
 
 void Camera_Inputs::Reset() {
     current_Zoom = ZoomType::NOTHING;
+    heldIn_ = heldOut_ = false;
     if (parent) parent->SetPosition(startPivot_);
     transform().SetPosition(startCamera_);
 }
@@ -25,18 +26,24 @@ void Camera_Inputs::LateUpdate() {
     if (joystick && joystick->isDraging) MovePivot(joystick->GetInputDirection(), joystick->GetInputValue(), dt);
     float dist = distance();
     float step = zoomSpeed * dt;
-    if (current_Zoom == ZoomType::IN && dist + step > minZoom)
+    // Step while still short of the limit, so a zoom ends at most one step past it.
+    if (current_Zoom == ZoomType::IN && dist > minZoom)
         transform().SetPosition(transform().position() + transform().forward() * step);
-    else if (current_Zoom == ZoomType::OUT && dist - step < maxZoom)
+    else if (current_Zoom == ZoomType::OUT && dist < maxZoom)
         transform().SetPosition(transform().position() - transform().forward() * step);
 }
 
 void Camera_Inputs::Zoom(ZoomType zoom, bool hold) {
     if (zoom != ZoomType::IN && zoom != ZoomType::OUT) return;
-    if (hold)
+    bool& held = zoom == ZoomType::IN ? heldIn_ : heldOut_;
+    held = hold;
+    if (hold) {
         current_Zoom = zoom;
-    else if (current_Zoom == zoom)
-        current_Zoom = ZoomType::NOTHING;
+    } else if (current_Zoom == zoom) {
+        // The other button may still be held by another finger: its zoom goes on.
+        bool otherHeld = zoom == ZoomType::IN ? heldOut_ : heldIn_;
+        current_Zoom = otherHeld ? (zoom == ZoomType::IN ? ZoomType::OUT : ZoomType::IN) : ZoomType::NOTHING;
+    }
 }
 
 void Camera_Inputs::MovePivot(host::Vector2 direction, float value, float dt) {

@@ -30,6 +30,8 @@ public:
     void InitValues();
     void Reset();
     void LateUpdate() override;
+    // A zoom button pressed (hold) or released. The latest press zooms; releasing the button
+    // that zooms hands over to the other one if a finger still holds it.
     void Zoom(ZoomType zoom, bool hold);
     // Moves the pivot along the world's x and z.
     void MovePivot(host::Vector2 direction, float value, float dt);
@@ -40,6 +42,7 @@ public:
 private:
     host::Vector3 startPivot_;
     host::Vector3 startCamera_;
+    bool heldIn_ = false, heldOut_ = false;  // which zoom buttons a finger holds
 };
 
 }  // namespace game

@@ -54,10 +54,14 @@ void Joystick_Single::CalculateHandlerPosition(host::Vector3 center, host::Vecto
 }
 
 void Joystick_Single::OnPointerDown(host::PointerEventData& e) {
-    // A stick pressed before its first frame (a press in the frame it appears) still needs its
-    // rest position first.
     Start();
-    if (dragFingerID == kNoFinger) dragFingerID = e.pointerId;
+    if (dragFingerID == kNoFinger) {
+        // The knob is at rest: read the layout again, which may have changed since the first
+        // frame (the interface lays itself out after Start, and a phone may turn).
+        radius = WidthOf(joystick_trans) * 0.5f;
+        Init();
+        dragFingerID = e.pointerId;
+    }
     if (e.pointerId != dragFingerID) return;
     isDraging = true;
     CalculateHandlerPosition(startPos, host::Vector3(e.position.x, e.position.y, startPos.z));
@@ -105,7 +109,12 @@ void Joystick_Double::Start() {
 
 void Joystick_Double::OnPointerDown(host::PointerEventData& e) {
     if (!joystickMove || !joystickRotate) return;
+    Start();  // the area's size as laid out now
+    // The pointer's distance from the area's left edge in the area's own units, the units of
+    // halfSize: a screen x compared with it would split the area in the wrong place whenever
+    // the canvas is scaled.
     float x = e.position.x;
+    if (host::RectTransform* r = gameObject().GetComponent<host::RectTransform>()) x = r->ScreenToLocal(e.position).x - r->rect().xMin();
     if (!joystickMove->HasFinger() && !joystickRotate->CheckFingerID(e.pointerId) && x < halfSize)
         joystickMove->OnPointerDown(e);
     else if (!joystickRotate->HasFinger() && !joystickMove->CheckFingerID(e.pointerId) && !(x < halfSize))
