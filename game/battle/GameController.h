@@ -23,6 +23,7 @@ class Level_Manager;
 class BasicPoolManager;
 class AudioBattleManager;
 class PlayerMovement;
+class BattleObserver;
 
 class GameController : public host::Component {
 public:
@@ -47,6 +48,7 @@ public:
     int enemyBotsDied = 0;
     AudioBattleManager* audioBattleManager = nullptr;  // found by the tag "AudioBattleManager"
     PlayerMovement* lastBotCameraOnHead = nullptr;
+    BattleObserver* observer = nullptr;  // the after-battle statistics, when kept
     host::GameObject* RewardPanle = nullptr;  // authored; the post-battle bonus panel
 
     // What the headless runner and the tests read: the first GameOver call of this controller

@@ -183,6 +183,7 @@ void PlayerMovement::ResetVariables() {
     isDead = false;
     ++unitChanges;
     hasCameraOnHead = false;
+    lastAttacker = nullptr;
     targetEnemy = nullptr;
     lastTime_CheckFly = kNever;
     m_health = health;

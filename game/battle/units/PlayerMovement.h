@@ -154,6 +154,7 @@ public:
     float dist = 0.0f;
     bool isDead = false;
     bool hasCameraOnHead = false;
+    host::Transform* lastAttacker = nullptr;  // who hurt this unit last (for the statistics)
     bool hasLongCollider = false;
 
     float lastTime_CheckFly = -100.0f, timeBetween_CheckFly = 3.0f, minTimeBetween_CheckFly = 0.0f,
@@ -231,6 +232,8 @@ public:
     void AttackRanged2(bool straightAttack);
     void LaunchAt(WeaponRanged& weapon, bool straightAttack);
     void ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked);
+    // The same, remembering who struck (a projectile's shooter, a weapon's bearer).
+    void ReceiveDamageFrom(host::Transform* attacker, float dmg, bool canBeBlocked, bool canAlwaysBeBlocked);
     void ReceiveDamage(float dmg, bool canBeBlocked, BotInfo* botInfo);
     void Die();
     void HittedTarget();

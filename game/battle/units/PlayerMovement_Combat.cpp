@@ -1,6 +1,7 @@
 // Unit combat: animation events, attacks, damage, stagger, death, contact damage and the calls on
 // the unit's animation controllers.
 #include "game/battle/units/AnimationHash.h"
+#include "game/battle/BattleObserver.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/HostGlue.h"
@@ -168,9 +169,17 @@ void PlayerMovement::HittedTarget() {
 
 // ---------------------------------------------------------------- damage
 
+void PlayerMovement::ReceiveDamageFrom(host::Transform* attacker, float dmg, bool canBeBlocked, bool canAlwaysBeBlocked) {
+    lastAttacker = attacker;
+    ReceiveDamage(dmg, canBeBlocked, canAlwaysBeBlocked);
+}
+
 void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked) {
     if (isDead) return;
+    float before = m_health;
     m_health -= invincible ? 0.0f : dmg;
+    if (gameController && gameController->observer && before > 0.0f && m_health < before)
+        gameController->observer->OnDamage(*this, before - (m_health > 0.0f ? m_health : 0.0f), lastAttacker);
     if (m_health <= 0.0f) {
         Die();
         return;
@@ -183,7 +192,7 @@ void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysB
 }
 
 void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, BotInfo* botInfo) {
-    ReceiveDamage(dmg, canBeBlocked, false);
+    ReceiveDamageFrom(botInfo ? botInfo->transform : nullptr, dmg, canBeBlocked, false);
     if (!changeTarget) return;
     changeTarget = false;  // set only at construction: one switch per unit object, ever
     if (!botInfo || !botInfo->playerMovement || !botInfo->transform) {
@@ -219,7 +228,7 @@ void PlayerMovement::OnCollisionEnter(host::GameObject& other) {
     float now = host::Time::time();
     if (now - lastTime_CollisionDamage > timeBetween_CollisionDamage) {
         lastTime_CollisionDamage = now;
-        ReceiveDamage(20.0f, false, false);
+        ReceiveDamageFrom(collisionPlayerMovement->thisTR, 20.0f, false, false);
         collisionPlayerMovement->ReceiveDamage(20.0f, false, playerBotInfo);
     }
 }
@@ -233,6 +242,7 @@ void PlayerMovement::Die() {
     glue::StopAudio(audioToStop);
     audioToStop = nullptr;
     isDead = true;  // first, so that the bomb's own call back into Die returns at once
+    if (gameController && gameController->observer) gameController->observer->OnDeath(*this, lastAttacker);
     if (weaponMelee) weaponMelee->canAttack = false;
     if (weaponMelee2) weaponMelee2->canAttack = false;
     for (WeaponMelee* w : {weaponMelee, weaponMelee2})
