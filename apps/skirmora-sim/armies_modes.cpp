@@ -20,6 +20,7 @@
 #include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
 #include "game/battle/PlayerMovement.h"
+#include "host/core/Application.h"
 #include "host/core/Log.h"
 #include "host/platform/Loop.h"
 

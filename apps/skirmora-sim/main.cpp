@@ -10,8 +10,10 @@
 #include <string>
 
 #include "game/battle/BattleRunner.h"
+#include "host/core/Application.h"
 #include "host/core/Log.h"
 #include "host/platform/Loop.h"
+#include "host/render/Graphics.h"
 
 namespace {
 int Fail(const std::string& message) {
@@ -31,6 +33,7 @@ bool ArmiesModes(int argc, char** argv, int& exitCode);  // armies_modes.cpp
 }
 
 int main(int argc, char** argv) {
+    host::Graphics::UseNull();  // a battle without pictures: no graphics context is ever made
     if (int code = 0; game::sim::ArmiesModes(argc, argv, code)) return code;
     std::string armyPath;
     game::BattleRunOptions options;
