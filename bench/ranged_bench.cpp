@@ -3,10 +3,10 @@
 #include <string>
 
 #include "Bench.h"
-#include "game/battle/BasicPoolManager.h"
+#include "game/battle/effects/BasicPoolManager.h"
 #include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
-#include "game/battle/WeaponRanged.h"
+#include "game/battle/weapons/WeaponRanged.h"
 #include "host/core/Host.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/armies/Level_Manager.h"
 #include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
-#include "game/battle/PlayerMovement.h"
+#include "game/battle/units/PlayerMovement.h"
 #include "host/core/Application.h"
 #include "host/core/Log.h"
 #include "host/platform/Loop.h"

@@ -33,7 +33,7 @@
 #include "game/armies/QuadValues.h"
 #include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
-#include "game/battle/PlayerMovement.h"
+#include "game/battle/units/PlayerMovement.h"
 #include "host/core/Application.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/battle/GameTypes.h"
+#include "game/common/GameTypes.h"
 #include "host/core/Fields.h"
 
 namespace game {

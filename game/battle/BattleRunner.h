@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/battle/GameTypes.h"
+#include "game/common/GameTypes.h"
 #include "host/math/Math.h"
 
 namespace host {

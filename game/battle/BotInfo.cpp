@@ -1,6 +1,6 @@
 #include "game/battle/BotInfo.h"
 
-#include "game/battle/PlayerMovement.h"
+#include "game/battle/units/PlayerMovement.h"
 #include "host/core/GameObject.h"
 #include "host/core/Random.h"
 

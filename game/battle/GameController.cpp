@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "game/armies/Level_Manager.h"
-#include "game/battle/BasicPoolManager.h"
-#include "game/battle/PlayerMovement.h"
+#include "game/battle/effects/BasicPoolManager.h"
+#include "game/battle/units/PlayerMovement.h"
 #include "game/cameras/Camera_Head.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Constant.h"

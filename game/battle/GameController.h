@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "game/battle/BotInfo.h"
-#include "game/battle/GameTypes.h"
+#include "game/common/GameTypes.h"
 #include "game/battle/TargetIndex.h"
 #include "host/core/Component.h"
 #include "host/math/Math.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "game/battle/BotInfo.h"
-#include "game/battle/PlayerMovement.h"
+#include "game/battle/units/PlayerMovement.h"
 #include "host/core/Transform.h"
 #include "host/core/World.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The screen manager of the main scene (tag "Ui_Manager"). Declared here with what the battle
 // calls on it.
-#include "game/battle/GameTypes.h"
+#include "game/common/GameTypes.h"
 #include "game/screens/Game_Gui.h"
 #include "host/core/Component.h"
 

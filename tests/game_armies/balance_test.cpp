@@ -8,7 +8,7 @@
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
-#include "game/battle/GameTypes.h"
+#include "game/common/GameTypes.h"
 
 using namespace game;
 

@@ -9,7 +9,7 @@
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
-#include "game/battle/MenuFight.h"
+#include "game/battle/menu/MenuFight.h"
 #include "host/anim/Animator.h"
 #include "host/core/Host.h"
 #include "host/render/Camera.h"

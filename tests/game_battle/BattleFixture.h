@@ -11,7 +11,7 @@
 #include "game/battle/BattleLayers.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
-#include "game/battle/PlayerMovement.h"
+#include "game/battle/units/PlayerMovement.h"
 #include "game/battle/RegisterTypes.h"
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/Host.h"

@@ -6,8 +6,8 @@
 
 #include "BattleFixture.h"
 #include "game/battle/BattleRunner.h"
-#include "game/battle/WeaponBomb.h"
-#include "game/battle/WeaponMelee.h"
+#include "game/battle/weapons/WeaponBomb.h"
+#include "game/battle/weapons/WeaponMelee.h"
 #include "host/core/Resources.h"
 #include "host/anim/Animator.h"
 #include "host/core/Template.h"

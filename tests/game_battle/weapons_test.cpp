@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
-#include "game/battle/WeaponBomb.h"
-#include "game/battle/WeaponMelee.h"
+#include "game/battle/weapons/WeaponBomb.h"
+#include "game/battle/weapons/WeaponMelee.h"
 
 using namespace game;
 using battle_test::BattleFixture;

@@ -1,6 +1,6 @@
 // The authored battle parts: every pool under its tag with its free stock, and the effect sets.
 #include "RangedScene.h"
-#include "game/battle/RangedBattleParts.h"
+#include "game/battle/effects/RangedBattleParts.h"
 
 namespace ranged_test {
 namespace {

@@ -2,10 +2,10 @@
 // of its set busy is dropped. And the spinning prop returning to its pose.
 #include <gtest/gtest.h>
 
-#include "game/battle/Particles_Manager.h"
-#include "game/battle/Pistol_RenderClose.h"
-#include "game/battle/Rotator.h"
-#include "game/battle/TextureAnim.h"
+#include "game/battle/effects/Particles_Manager.h"
+#include "game/battle/units/Pistol_RenderClose.h"
+#include "game/battle/effects/Rotator.h"
+#include "game/battle/effects/TextureAnim.h"
 #include "host/render/Renderer.h"
 #include "host/core/Host.h"
 

@@ -1,7 +1,7 @@
 // Launch speed and pitch over a weapon's distance band, and the pitch a shot leaves with.
 #include <gtest/gtest.h>
 
-#include "game/battle/RangedLaunch.h"
+#include "game/battle/weapons/RangedLaunch.h"
 
 using namespace game;
 using host::Quaternion;

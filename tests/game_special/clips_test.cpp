@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-#include "game/battle/BasicPoolManager.h"
+#include "game/battle/effects/BasicPoolManager.h"
 #include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
-#include "game/battle/PlayerMovement.h"
-#include "game/battle/WeaponMelee.h"
-#include "game/battle/WeaponRanged.h"
+#include "game/battle/units/PlayerMovement.h"
+#include "game/battle/weapons/WeaponMelee.h"
+#include "game/battle/weapons/WeaponRanged.h"
 #include "host/anim/Animator.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/GameObject.h"

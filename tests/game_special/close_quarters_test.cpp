@@ -11,8 +11,8 @@
 #include "game/battle/BattleRunner.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
-#include "game/battle/GameTypes.h"
-#include "game/battle/PlayerMovement.h"
+#include "game/common/GameTypes.h"
+#include "game/battle/units/PlayerMovement.h"
 
 using namespace game;
 

@@ -1,7 +1,7 @@
 // Dragons: when one may take off, the loop it flies, and how the flight ends.
 #include <gtest/gtest.h>
 
-#include "game/battle/FlyAnimation.h"
+#include "game/battle/units/FlyAnimation.h"
 #include "game_battle/BattleFixture.h"
 #include "host/core/Transform.h"
 #include "host/physics/Collider.h"

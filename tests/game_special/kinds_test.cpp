@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "game/battle/BattleRunner.h"
-#include "game/battle/GameTypes.h"
+#include "game/common/GameTypes.h"
 
 using namespace game;
 

@@ -1,9 +1,9 @@
 // The menu duel: a fighter lands a few blows in a row, then none until it is hit itself.
 #include <gtest/gtest.h>
 
-#include "game/battle/MenuFight.h"
-#include "game/battle/PlayerMovement.h"
-#include "game/battle/WeaponMelee.h"
+#include "game/battle/menu/MenuFight.h"
+#include "game/battle/units/PlayerMovement.h"
+#include "game/battle/weapons/WeaponMelee.h"
 #include "game/battle/RegisterTypes.h"
 #include "host/core/Host.h"
 #include "host/core/Resources.h"
