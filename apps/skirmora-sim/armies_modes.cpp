@@ -21,6 +21,7 @@
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "host/core/Log.h"
+#include "host/core/Resources.h"
 #include "host/platform/Loop.h"
 
 namespace game::sim {
@@ -37,14 +38,6 @@ bool Number(const std::string& s, double& out) {
     return end && *end == '\0' && end != s.c_str();
 }
 
-bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
 
 bool Kind(const std::string& name, Army& out) {
     const ArmyKind* k = FindArmyKindByName(name);
@@ -112,8 +105,8 @@ bool ArmiesModes(int argc, char** argv, int& exitCode) {
     ArmyFile army;
     if (!profile && !matchup && balancePath.empty()) {
         if (armyPath.empty()) return false;
-        std::string text, error;
-        if (!ReadText(armyPath, text) || !ArmyFile::Parse(text, army, error)) return false;  // the runner reports it
+        std::string error;
+        if (!ArmyFile::Load(armyPath, army, error)) return false;  // the runner reports it
         for (const auto* side : {&army.player, &army.enemy})
             for (const ArmyFileUnit& u : *side) grid = grid || u.onGrid;
         if (!grid) return false;
@@ -164,12 +157,12 @@ bool ArmiesModes(int argc, char** argv, int& exitCode) {
     if (!balancePath.empty()) {
         std::string text;
         std::vector<Army> player, enemy;
-        if (!ReadText(balancePath, text)) {
-            exitCode = Fail("cannot read balance file " + balancePath);
+        if (!host::ReadRegularFile(balancePath, kMaxArmyFileBytes, text, error)) {
+            exitCode = Fail("balance file " + host::Echo(balancePath, 200) + " " + error);
             return true;
         }
         if (!ParseBalanceFile(text, player, enemy, error)) {
-            exitCode = Fail("balance file: " + error);
+            exitCode = Fail("balance file " + host::Echo(balancePath, 200) + ": " + error);
             return true;
         }
         StartBalanceBattle(lm, player, enemy);
@@ -206,6 +199,12 @@ bool ArmiesModes(int argc, char** argv, int& exitCode) {
         bool isPlayer = side == 1;
         for (const ArmyFileUnit& u : isPlayer ? army.player : army.enemy) {
             if (!u.onGrid) {
+                const host::Vector2 lo = scene.controller().minBounds, hi = scene.controller().maxBounds;
+                if (!(u.x >= lo.x && u.x <= hi.x && u.z >= lo.y && u.z <= hi.y)) {
+                    exitCode = Fail("army file: a unit at " + std::to_string(u.x) + ", " + std::to_string(u.z) +
+                                    " is outside the battlefield");
+                    return true;
+                }
                 lm.SetArmyPieceAt(u.kind, {u.x, 0.0f, u.z}, isPlayer);
                 continue;
             }

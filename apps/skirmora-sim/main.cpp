@@ -59,14 +59,9 @@ int main(int argc, char** argv) {
     }
     if (armyPath.empty()) return Fail("usage: skirmora-sim --army FILE [--seed N] [--max-seconds S] [--dt F] [--trace FILE]");
 
-    std::ifstream in(armyPath, std::ios::binary);
-    if (!in) return Fail("cannot read army file " + armyPath);
-    std::stringstream text;
-    text << in.rdbuf();
-
     game::ArmyFile army;
     std::string error;
-    if (!game::ArmyFile::Parse(text.str(), army, error)) return Fail(error);
+    if (!game::ArmyFile::Load(armyPath, army, error)) return Fail(error);
 
     host::Application::SetHeadless(true);
     host::Log::SetEcho(std::getenv("SKIRMORA_SIM_LOG") != nullptr);

@@ -6,8 +6,10 @@
 #include "game/armies/ArmyKinds.h"
 #include "game/armies/BattlefieldLayout.h"
 #include "game/armies/Level_Manager.h"
+#include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
 #include "host/core/Random.h"
+#include "host/core/Resources.h"
 #include "host/core/World.h"
 
 namespace game {
@@ -79,11 +81,22 @@ bool ParseBalanceFile(const std::string& text, std::vector<Army>& player, std::v
         while (words >> name) {
             Army a;
             if (!KindByName(name, a)) {
-                error = "line " + std::to_string(number) + ": no troop kind \"" + name + "\"";
+                error = "line " + std::to_string(number) + ": no troop kind \"" + host::Echo(name) + "\"";
+                return false;
+            }
+            if (list->size() >= kMaxArmyFileUnits) {
+                error = "line " + std::to_string(number) + ": more than " + std::to_string(kMaxArmyFileUnits) +
+                        " units on one side";
                 return false;
             }
             list->push_back(a);
         }
+    }
+    // An empty side would be a battle over before it starts, reported as a draw.
+    if (player.empty() || enemy.empty()) {
+        error = std::string("no units on the ") + (player.empty() ? "player's" : "enemy's") +
+                " side (lines \"player: Kind ...\" and \"enemy: Kind ...\")";
+        return false;
     }
     return true;
 }
