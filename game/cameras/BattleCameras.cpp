@@ -11,8 +11,8 @@
 #include "host/core/GameObject.h"
 #include "host/core/Time.h"
 #include "host/core/Transform.h"
-#include "host/platform/Input.h"
-#include "host/platform/Loop.h"
+#include "host/input/Input.h"
+#include "host/core/Application.h"
 #include "host/render/Camera.h"
 #include "host/ui/Text.h"
 

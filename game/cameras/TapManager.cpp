@@ -4,7 +4,7 @@
 #include "game/battle/units/PlayerMovement.h"
 #include "game/cameras/BattleCameras.h"
 #include "host/core/Transform.h"
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 #include "host/render/Camera.h"
 
 namespace game {

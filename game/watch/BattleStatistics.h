@@ -3,18 +3,16 @@
 // fielded, their kills, the damage they dealt, their losses and the gold those losses cost;
 // the side's best kind; and how many units of each side stood, second by second.
 //
-// It listens to the battle (BattleObserver) from the controller's Begin on: a blow's damage is
-// credited to the kind of the unit that dealt it (a projectile's shooter), a death to the last
-// unit that hurt the victim. A unit that falls by its own doing (a bomber's blast) is a loss
-// without a killer, counted as `selfLosses`; so each side's losses are the other side's kills
-// plus its own selfLosses.
+// Kills and damage come from the units' own tallies (a hit is credited to the unit that dealt
+// it, a projectile's to its shooter; a kill to the unit whose hit the victim died of), added up
+// per kind when the statistics are read (Collect). A unit that falls by its own doing (a
+// bomber's blast) is a loss without a killer, counted in `selfLosses`; so each side's losses
+// are the other side's kills plus its own selfLosses.
 #include <array>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "game/battle/BattleObserver.h"
 #include "game/common/GameTypes.h"
 #include "host/core/Component.h"
 
@@ -40,7 +38,7 @@ struct SideStatistics {
     const KindStatistics* Find(Army kind) const;
 };
 
-class BattleStatistics : public host::Component, public BattleObserver {
+class BattleStatistics : public host::Component {
 public:
     GameController* gameController = nullptr;
     // The gold a unit of a kind costs (the catalogue's price); none set: 0.
@@ -53,26 +51,19 @@ public:
     float battleSeconds = 0.0f;
 
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
-    void OnDamage(const PlayerMovement& victim, float dealt, const host::Transform* attacker) override;
-    void OnDeath(const PlayerMovement& victim, const host::Transform* killer) override;
+    // Adds up the roster's tallies into `sides` (the game-over screen calls it).
+    void Collect();
 
     const SideStatistics& player() const { return sides[0]; }
     const SideStatistics& enemy() const { return sides[1]; }
-    // Starts counting the battle the controller holds now (Begin does it by itself).
+    // Starts counting the living of the battle the controller holds now (its Begin is noticed
+    // by itself).
     void BeginBattle();
 
 private:
-    struct Unit {
-        int side = 0;
-        int kind = 0;  // index into the side's kinds
-    };
-    void Sync();
     void Sample();
-    const Unit* UnitOf(const host::Transform* t) const;
 
-    std::unordered_map<const host::Transform*, Unit> units_;
     float seenBegin_ = -1.0f;
     float nextSample_ = 0.0f;
     bool ended_ = false;

@@ -121,9 +121,9 @@ TEST(Cameras, OrbitZoomStopsWithinAStepOfItsLimitsAndThePivotMovesAlongWorldAxes
 TEST(Cameras, OverviewFramesEveryUnitOnAnyScreenShape) {
     // A wide army: two long lines across the field.
     std::string army = "{\"player\": [";
-    for (int i = 0; i < 12; ++i) army += std::string(i ? "," : "") + "{\"kind\":\"Knight\",\"x\":-30,\"z\":" + std::to_string(-44 + i * 8) + "}";
+    for (int i = 0; i < 12; ++i) army += std::string(i ? "," : "") + "{\"kind\":\"Knight\",\"x\":-30,\"z\":" + std::to_string(-38 + i * 7) + "}";
     army += "], \"enemy\": [";
-    for (int i = 0; i < 12; ++i) army += std::string(i ? "," : "") + "{\"kind\":\"Viking\",\"x\":30,\"z\":" + std::to_string(-44 + i * 8) + "}";
+    for (int i = 0; i < 12; ++i) army += std::string(i ? "," : "") + "{\"kind\":\"Viking\",\"x\":30,\"z\":" + std::to_string(-38 + i * 7) + "}";
     army += "]}";
     struct Shape {
         int w, h;

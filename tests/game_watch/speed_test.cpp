@@ -35,7 +35,7 @@ Outcome Watch(const std::string& army, int speedIndex) {
     if (!b.Build(army.c_str())) return o;
     auto& speed = b.world().CreateObject("Speed").AddComponent<BattleSpeed>();
     speed.SetSpeedIndex(speedIndex);
-    b.gc->Begin();
+    b.Deal();
     while (b.gc->gameOverCalls == 0 && o.shownFrames < 60 * 60 * 8) {
         b.world().Frame(1.0f / 60.0f);
         ++o.shownFrames;

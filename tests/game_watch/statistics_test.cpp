@@ -29,7 +29,7 @@ struct CountedBattle {
         if (!b.Build(army.c_str())) return false;
         stats = &b.world().CreateObject("Statistics").AddComponent<BattleStatistics>();
         stats->priceOf = [](Army k) { return k == Army::Knight ? 300 : 100; };
-        b.gc->Begin();
+        b.Deal();
         for (int i = 0; i < 60 * 300 && b.gc->gameOverCalls == 0; ++i) b.world().Frame(1.0f / 60.0f);
         b.world().Frame(1.0f / 60.0f);
         return b.gc->gameOverCalls > 0;
@@ -41,6 +41,7 @@ TEST(BattleStatistics, KillsBalanceLossesAndEveryKindIsAccounted) {
     for (const char* file : {"Armies/Mixed20v20.json", "Armies/ArchersAndKnights.json", "Armies/FireDragonRaid.json"}) {
         CountedBattle c;
         ASSERT_TRUE(c.Play(ReadContent(file))) << file;
+        c.stats->Collect();
         const SideStatistics& p = c.stats->player();
         const SideStatistics& e = c.stats->enemy();
         EXPECT_EQ(p.losses, c.b.gc->playerBotsDied) << file;

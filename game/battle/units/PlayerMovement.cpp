@@ -183,10 +183,10 @@ void PlayerMovement::ResetVariables() {
     isDead = false;
     ++unitChanges;
     hasCameraOnHead = false;
-    lastAttacker = nullptr;
     targetEnemy = nullptr;
     lastTime_CheckFly = kNever;
     m_health = health;
+    tally = UnitTally();
     currentMovementState = MovementState::IDLE;
     lastMovementState = MovementState::IDLE;
 }

@@ -1,7 +1,8 @@
 // Unit combat: animation events, attacks, damage, stagger, death, contact damage and the calls on
 // the unit's animation controllers.
+#include <algorithm>
+
 #include "game/battle/units/AnimationHash.h"
-#include "game/battle/BattleObserver.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/HostGlue.h"
@@ -169,18 +170,13 @@ void PlayerMovement::HittedTarget() {
 
 // ---------------------------------------------------------------- damage
 
-void PlayerMovement::ReceiveDamageFrom(host::Transform* attacker, float dmg, bool canBeBlocked, bool canAlwaysBeBlocked) {
-    lastAttacker = attacker;
-    ReceiveDamage(dmg, canBeBlocked, canAlwaysBeBlocked);
-}
-
-void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked) {
+void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked, PlayerMovement* from) {
     if (isDead) return;
     float before = m_health;
     m_health -= invincible ? 0.0f : dmg;
-    if (gameController && gameController->observer && before > 0.0f && m_health < before)
-        gameController->observer->OnDamage(*this, before - (m_health > 0.0f ? m_health : 0.0f), lastAttacker);
+    if (from) from->tally.damageDealt += before - std::max(m_health, 0.0f);
     if (m_health <= 0.0f) {
+        if (from) ++from->tally.kills;
         Die();
         return;
     }
@@ -192,7 +188,7 @@ void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysB
 }
 
 void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, BotInfo* botInfo) {
-    ReceiveDamageFrom(botInfo ? botInfo->transform : nullptr, dmg, canBeBlocked, false);
+    ReceiveDamage(dmg, canBeBlocked, false, botInfo ? botInfo->playerMovement : nullptr);
     if (!changeTarget) return;
     changeTarget = false;  // set only at construction: one switch per unit object, ever
     if (!botInfo || !botInfo->playerMovement || !botInfo->transform) {
@@ -228,7 +224,7 @@ void PlayerMovement::OnCollisionEnter(host::GameObject& other) {
     float now = host::Time::time();
     if (now - lastTime_CollisionDamage > timeBetween_CollisionDamage) {
         lastTime_CollisionDamage = now;
-        ReceiveDamageFrom(collisionPlayerMovement->thisTR, 20.0f, false, false);
+        ReceiveDamage(20.0f, false, false, collisionPlayerMovement);
         collisionPlayerMovement->ReceiveDamage(20.0f, false, playerBotInfo);
     }
 }
@@ -242,7 +238,6 @@ void PlayerMovement::Die() {
     glue::StopAudio(audioToStop);
     audioToStop = nullptr;
     isDead = true;  // first, so that the bomb's own call back into Die returns at once
-    if (gameController && gameController->observer) gameController->observer->OnDeath(*this, lastAttacker);
     if (weaponMelee) weaponMelee->canAttack = false;
     if (weaponMelee2) weaponMelee2->canAttack = false;
     for (WeaponMelee* w : {weaponMelee, weaponMelee2})
