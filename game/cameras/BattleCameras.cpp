@@ -172,6 +172,12 @@ void BattleCameras::Zoom(float amount) {
 void BattleCameras::LateUpdate() {
     // Between two shown frames of a fast battle the same input must not count again.
     if (!host::Time::State().shownFrame) return;
+    // A carrier that fell without telling the screen manager (made before it existed).
+    if (currentCamera == Custom_CameraType::Head && gameController && gameController->lastBotCameraOnHead &&
+        gameController->lastBotCameraOnHead->isDead && gameController->lastBotCameraOnHead->hasCameraOnHead) {
+        gameController->lastBotCameraOnHead->hasCameraOnHead = false;
+        NextCamera();
+    }
     if (gameController && gameController->beginTime != lastBegin_) {
         lastBegin_ = gameController->beginTime;
         if (gameController->beginTime >= 0.0f) FrameBattle();

@@ -35,7 +35,9 @@ void Joystick_Single::Init() {
 }
 
 void Joystick_Single::Reset() {
-    if (handlerTrans && started_) handlerTrans->SetPosition(startPos);
+    // A knob never pressed stands where the layout put it (its rest position is read again at
+    // the next press); only a moved knob snaps back.
+    if (handlerTrans && started_ && (isDraging || dragFingerID != kNoFinger)) handlerTrans->SetPosition(startPos);
     isDraging = false;
     dragFingerID = kNoFinger;
 }
