@@ -1,6 +1,7 @@
 #include "game/watch/AfterBattlePanel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,7 @@ namespace {
 const host::Color kBlue(0.3f, 0.55f, 1.0f, 1.0f);
 const host::Color kRed(1.0f, 0.35f, 0.3f, 1.0f);
 constexpr int kUpperLeft = static_cast<int>(host::TextAnchor::UpperLeft);
+constexpr int kUpperRight = static_cast<int>(host::TextAnchor::UpperRight);
 constexpr int kCenter = static_cast<int>(host::TextAnchor::MiddleCenter);
 
 std::string Thousands(long v) {
@@ -25,23 +27,19 @@ std::string Thousands(long v) {
     return v < 0 ? "-" + s : s;
 }
 
-std::string SideText(const char* name, const SideStatistics& s) {
-    char line[160];
-    std::string out = std::string(name) + "\n";
-    std::snprintf(line, sizeof line, "%-12s %5s %5s %7s %5s %8s\n", "Kind", "units", "kills", "damage", "lost", "gold lost");
-    out += line;
-    for (const KindStatistics& k : s.kinds) {
-        std::snprintf(line, sizeof line, "%-12s %5d %5d %7.0f %5d %8s\n", std::string(ArmyName(k.kind)).c_str(), k.fielded,
-                      k.kills, static_cast<double>(k.damage), k.losses, Thousands(k.goldLost).c_str());
-        out += line;
-    }
-    std::snprintf(line, sizeof line, "%-12s %5d %5d %7.0f %5d %8s\n", "All", s.fielded, s.kills,
-                  static_cast<double>(s.damage), s.losses, Thousands(s.goldLost).c_str());
-    out += line;
-    Army best = s.BestKind();
-    out += std::string("Best: ") + (best == Army::None ? "-" : std::string(ArmyName(best)));
-    if (s.selfLosses > 0) out += "   (" + std::to_string(s.selfLosses) + " fell by their own blast)";
-    return out;
+// The side's table as columns (kind, units, kills, damage, lost, gold lost), one line a kind,
+// then the totals.
+std::array<std::string, AfterBattlePanel::kColumns> SideColumns(const SideStatistics& s) {
+    std::array<std::string, AfterBattlePanel::kColumns> c = {"Kind", "Units", "Kills", "Damage", "Lost", "Gold lost"};
+    auto row = [&c](const std::string& name, int units, int kills, float damage, int lost, int gold) {
+        char d[32];
+        std::snprintf(d, sizeof d, "%.0f", static_cast<double>(damage));
+        const std::string cells[] = {name, std::to_string(units), std::to_string(kills), d, std::to_string(lost), Thousands(gold)};
+        for (size_t i = 0; i < c.size(); ++i) c[i] += "\n" + cells[i];
+    };
+    for (const KindStatistics& k : s.kinds) row(ArmyName(k.kind), k.fielded, k.kills, k.damage, k.losses, k.goldLost);
+    row("All", s.fielded, s.kills, s.damage, s.losses, s.goldLost);
+    return c;
 }
 }  // namespace
 
@@ -56,8 +54,22 @@ AfterBattlePanel& AfterBattlePanel::Build(host::World& world, GameController& gc
     p.panel = &panel.gameObject();
     host::GameObject& root = panel.gameObject();
     p.title_Txt = &ui::LabelAt(root, "Title", {0, 1}, {1, 1}, {0, -36}, {0, 56}, "", 44, kCenter);
-    p.blue_Txt = &ui::LabelAt(root, "BlueSide", {0, 0}, {0.5f, 1}, {20, 40}, {-30, -180}, "", 18, kUpperLeft, kBlue);
-    p.red_Txt = &ui::LabelAt(root, "RedSide", {0.5f, 0}, {1, 1}, {10, 40}, {-30, -180}, "", 18, kUpperLeft, kRed);
+    // Two tables, blue left and red right: a caption, then the kind column and five number columns.
+    const float widths[kColumns] = {150, 60, 60, 80, 55, 95};
+    for (int side = 0; side < 2; ++side) {
+        host::GameObject& table = ui::Rect(root, side == 0 ? "BlueSide" : "RedSide", {side * 0.5f, 1}, {side * 0.5f, 1},
+                                           {30, -80}, {540, 400}, {0, 1});
+        host::Color color = side == 0 ? kBlue : kRed;
+        (side == 0 ? p.blue_Txt : p.red_Txt) =
+            &ui::LabelAt(table, "Caption", {0, 1}, {1, 1}, {0, -12}, {0, 26}, side == 0 ? "Blue army" : "Red army", 22, kUpperLeft, color);
+        float x = 0;
+        for (int c = 0; c < kColumns; ++c) {
+            host::Text& t = ui::LabelAt(table, "Column", {0, 1}, {0, 1}, {x + widths[c] * 0.5f, -30 - 185}, {widths[c], 370}, "",
+                                        17, c == 0 ? kUpperLeft : kUpperRight, color);
+            (side == 0 ? p.blueColumns : p.redColumns)[static_cast<size_t>(c)] = &t;
+            x += widths[c];
+        }
+    }
     // The chart of the living: each column a blue bar rising and a red bar hanging from the
     // middle line, as tall as that side's share of its starting army.
     host::GameObject& chart = ui::Rect(root, "AliveChart", {0.5f, 0}, {0.5f, 0}, {-120, 120}, {720, 150});
@@ -113,8 +125,16 @@ void AfterBattlePanel::Show() {
     int secs = static_cast<int>(statistics->battleSeconds);
     std::snprintf(buf, sizeof buf, "%s  -  %d:%02d", title, secs / 60, secs % 60);
     if (title_Txt) title_Txt->text = buf;
-    if (blue_Txt) blue_Txt->text = SideText("Blue army", statistics->player());
-    if (red_Txt) red_Txt->text = SideText("Red army", statistics->enemy());
+    for (int side = 0; side < 2; ++side) {
+        std::array<std::string, kColumns> columns = SideColumns(side == 0 ? statistics->player() : statistics->enemy());
+        for (int c = 0; c < kColumns; ++c)
+            if (host::Text* t = (side == 0 ? blueColumns : redColumns)[static_cast<size_t>(c)]) t->text = columns[static_cast<size_t>(c)];
+        const SideStatistics& st = side == 0 ? statistics->player() : statistics->enemy();
+        Army best = st.BestKind();
+        std::string caption = std::string(side == 0 ? "Blue army" : "Red army") + "   best: " + (best == Army::None ? "-" : ArmyName(best));
+        if (st.selfLosses > 0) caption += "   (" + std::to_string(st.selfLosses) + " fell by their own blast)";
+        if (host::Text* t = side == 0 ? blue_Txt : red_Txt) t->text = caption;
+    }
 
     const auto& alive = statistics->aliveOverTime;
     float blueStart = std::max(1, statistics->player().fielded), redStart = std::max(1, statistics->enemy().fielded);

@@ -6,6 +6,7 @@
 //
 // It shows itself once the battle controller has called the game over, and hides at the next
 // battle's start.
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -27,13 +28,15 @@ class GameController;
 class AfterBattlePanel : public host::Component {
 public:
     static constexpr int kChartColumns = 48;
+    static constexpr int kColumns = 6;  // of each side's table
 
     GameController* gameController = nullptr;
     BattleStatistics* statistics = nullptr;
     host::GameObject* panel = nullptr;  // what is shown and hidden
     host::Text* title_Txt = nullptr;
-    host::Text* blue_Txt = nullptr;
+    host::Text* blue_Txt = nullptr;  // the tables' captions
     host::Text* red_Txt = nullptr;
+    std::array<host::Text*, kColumns> blueColumns{}, redColumns{};  // kind, units, kills, damage, lost, gold
     host::Text* chart_Txt = nullptr;
     std::vector<host::Image*> chartBlue, chartRed;  // one column pair per slice of the battle
     host::Button* watchAgain_Btn = nullptr;

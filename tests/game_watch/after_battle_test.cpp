@@ -51,9 +51,11 @@ TEST(AfterBattle, TheStatisticsComeUpAtTheGameOverAndWatchAgainReplaysTheBattle)
     uint64_t first = scene.session().StateHash();
     ASSERT_TRUE(watch.afterBattle->shown());
     EXPECT_EQ(watch.hud->blue_Txt->text, std::to_string(gc.GetRemainingBots(true)));
-    const std::string blue = watch.afterBattle->blue_Txt->text;
-    EXPECT_NE(blue.find("Blue army"), std::string::npos);
-    EXPECT_NE(blue.find("Best: "), std::string::npos);
+    const std::string blue = watch.afterBattle->blueColumns[0]->text;
+    EXPECT_EQ(watch.afterBattle->blue_Txt->text.rfind("Blue army   best: ", 0), 0u);
+    EXPECT_NE(watch.afterBattle->blue_Txt->text.find(ArmyName(watch.statistics->player().BestKind())), std::string::npos);
+    EXPECT_NE(blue.find("Knight"), std::string::npos);
+    EXPECT_NE(watch.afterBattle->redColumns[5]->text.find("Gold lost"), std::string::npos);
     // Gold lost at the catalogue's prices.
     const SideStatistics& lost = watch.statistics->player().losses > 0 ? watch.statistics->player() : watch.statistics->enemy();
     EXPECT_GT(lost.goldLost, 0);
@@ -80,5 +82,5 @@ TEST(AfterBattle, TheStatisticsComeUpAtTheGameOverAndWatchAgainReplaysTheBattle)
     PlayToGameOver(again.world(), again.controller());
     EXPECT_EQ(again.session().StateHash(), first);
     EXPECT_TRUE(watchAgain.afterBattle->shown());
-    EXPECT_EQ(watchAgain.afterBattle->blue_Txt->text, blue);
+    EXPECT_EQ(watchAgain.afterBattle->blueColumns[0]->text, blue);
 }
