@@ -1,6 +1,7 @@
 #include "game/cameras/CameraMath.h"
 
 #include "host/core/Time.h"
+#include "host/core/Transform.h"
 
 namespace game {
 
@@ -15,5 +16,21 @@ float ClampAngle(float angle, float min, float max) {
 }
 
 float CameraDeltaTime() { return host::Time::unscaledDeltaTime(); }
+
+namespace {
+void Place(host::Transform& t, host::Vector3 p, host::Vector3 min, host::Vector3 max) {
+    t.SetPosition(host::Vector3::Max(min, host::Vector3::Min(max, p)));
+}
+}  // namespace
+
+void FlyAlongView(host::Transform& t, host::Vector2 direction, float distance, host::Vector3 min, host::Vector3 max) {
+    if (direction.sqrMagnitude() <= 0.0f) return;
+    host::Vector2 d = direction.normalized();
+    Place(t, t.position() + t.TransformDirection(host::Vector3(d.x, 0.0f, d.y)) * distance, min, max);
+}
+
+void MoveForward(host::Transform& t, float amount, host::Vector3 min, host::Vector3 max) {
+    Place(t, t.position() + t.forward() * amount, min, max);
+}
 
 }  // namespace game

@@ -21,11 +21,7 @@ void Camera_Best::LateUpdate() {
 }
 
 void Camera_Best::Move(host::Vector2 direction, float value, float dt) {
-    if (direction.sqrMagnitude() <= 0.0f) return;
-    host::Vector2 d = direction.normalized();
-    host::Vector3 world = transform().TransformDirection(host::Vector3(d.x, 0.0f, d.y));
-    transform().SetPosition(transform().position() + world * (speed * value * dt));
-    Clamp();
+    FlyAlongView(transform(), direction, speed * value * dt, minBounds, maxBounds);
 }
 
 void Camera_Best::Rotate(float amount_x, float amount_y) {
@@ -36,15 +32,7 @@ void Camera_Best::Rotate(float amount_x, float amount_y) {
     transform().SetRotation(host::Quaternion::Euler(ClampAngle(e.x, -60.0f, 60.0f), e.y, 0.0f));
 }
 
-void Camera_Best::Zoom(float amount) {
-    transform().SetPosition(transform().position() + transform().forward() * amount);
-    Clamp();
-}
-
-void Camera_Best::Clamp() {
-    host::Vector3 p = transform().position();
-    transform().SetPosition(host::Vector3::Max(minBounds, host::Vector3::Min(maxBounds, p)));
-}
+void Camera_Best::Zoom(float amount) { MoveForward(transform(), amount, minBounds, maxBounds); }
 
 void Camera_Best::FrameBattle(const std::vector<host::Vector3>& points, float aspect, float verticalFov) {
     if (points.empty()) return;

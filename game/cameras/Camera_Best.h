@@ -38,7 +38,6 @@ public:
     host::Quaternion startRotation() const { return startRotation_; }
 
 private:
-    void Clamp();
     host::Vector3 startPosition_;
     host::Quaternion startRotation_ = host::Quaternion::identity();
 };

@@ -23,11 +23,7 @@ void Camera_Freelook::LateUpdate() {
 }
 
 void Camera_Freelook::Move(host::Vector2 direction, float value, float dt) {
-    if (direction.sqrMagnitude() <= 0.0f) return;
-    host::Vector2 d = direction.normalized();
-    host::Vector3 world = transform().TransformDirection(host::Vector3(d.x, 0.0f, d.y));
-    host::Vector3 p = transform().position() + world * (speed * value * dt);
-    transform().SetPosition(host::Vector3::Max(minBounds, host::Vector3::Min(maxBounds, p)));
+    FlyAlongView(transform(), direction, speed * value * dt, minBounds, maxBounds);
 }
 
 void Camera_Freelook::Turn(host::Vector2 direction, float value, float dt) {
@@ -39,9 +35,6 @@ void Camera_Freelook::Turn(host::Vector2 direction, float value, float dt) {
     transform().SetRotation(host::Quaternion::Euler(ClampAngle(e.x, -45.0f, 45.0f), e.y, 0.0f));
 }
 
-void Camera_Freelook::Zoom(float amount) {
-    host::Vector3 p = transform().position() + transform().forward() * amount;
-    transform().SetPosition(host::Vector3::Max(minBounds, host::Vector3::Min(maxBounds, p)));
-}
+void Camera_Freelook::Zoom(float amount) { MoveForward(transform(), amount, minBounds, maxBounds); }
 
 }  // namespace game

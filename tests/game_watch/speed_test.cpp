@@ -2,26 +2,16 @@
 // game time stands while the cameras can still move.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "game/cameras/Camera_Best.h"
 #include "game/watch/BattleSpeed.h"
-#include "support/BattleHash.h"
+#include "support/Content.h"
 #include "support/WatchedBattle.h"
 
 using namespace game;
+using watch_test::ReadContent;
 using watch_test::WatchedBattle;
 
 namespace {
-std::string ReadContent(const char* path) {
-    const char* dir = std::getenv("SKIRMORA_CONTENT");
-    std::ifstream in(std::string(dir ? dir : "content") + "/" + path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Outcome {
     uint64_t hash = 0;
@@ -40,7 +30,7 @@ Outcome Watch(const std::string& army, int speedIndex) {
         b.world().Frame(1.0f / 60.0f);
         ++o.shownFrames;
     }
-    o.hash = watch_test::BattleHash(*b.gc);
+    o.hash = b.session.StateHash();
     o.gameOverAt = b.gc->firstGameOverTime - b.gc->beginTime;
     return o;
 }

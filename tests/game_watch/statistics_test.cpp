@@ -2,24 +2,15 @@
 // the kinds that dealt it, gold lost follows the prices, and the living are counted over time.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "game/watch/BattleStatistics.h"
+#include "support/Content.h"
 #include "support/WatchedBattle.h"
 
 using namespace game;
+using watch_test::ReadContent;
 using watch_test::WatchedBattle;
 
 namespace {
-std::string ReadContent(const char* path) {
-    const char* dir = std::getenv("SKIRMORA_CONTENT");
-    std::ifstream in(std::string(dir ? dir : "content") + "/" + path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Plays the army's battle to its game over, counted by a statistics keeper.
 struct CountedBattle {
