@@ -1,5 +1,6 @@
 #include "game/watch/BattleSpeed.h"
 
+#include "game/sound/AudioBattleManager.h"
 #include "host/core/GameObject.h"
 #include "host/core/World.h"
 
@@ -13,14 +14,19 @@ void BattleSpeed::SetSpeedIndex(int index) {
 }
 
 void BattleSpeed::SetPaused(bool on) {
+    if (sound && on != paused) {
+        if (on)
+            sound->MuteAudio();
+        else
+            sound->UnmuteAudio();
+    }
     paused = on;
     Apply();
 }
 
 void BattleSpeed::ResetSpeed() {
     speedIndex = 2;
-    paused = false;
-    Apply();
+    SetPaused(false);
 }
 
 const char* BattleSpeed::Label() const {

@@ -9,11 +9,14 @@
 
 namespace game {
 
+class AudioBattleManager;
+
 class BattleSpeed : public host::Component {
 public:
     static constexpr std::array<float, 5> kSpeeds = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
     int speedIndex = 2;  // 1x
     bool paused = false;
+    AudioBattleManager* sound = nullptr;  // its blows and dragon fire fall silent while paused
 
     void SetSpeedIndex(int index);
     void Faster() { SetSpeedIndex(speedIndex + 1); }

@@ -36,6 +36,7 @@ BattleWatch BuildBattleWatch(host::World& world, GameController& gc, Ui_Manager*
 
     host::GameObject& watch = world.CreateObject("Battle Watch");
     w.speed = &watch.AddComponent<BattleSpeed>();
+    w.speed->sound = gc.audioBattleManager;
     w.statistics = &watch.AddComponent<BattleStatistics>();
     w.statistics->gameController = &gc;
     if (lm) {
