@@ -21,6 +21,7 @@ class World;
 namespace game {
 
 class Level_Manager;
+struct ManagerFile;
 class GameController;
 
 struct ArmySceneOptions {
@@ -46,7 +47,7 @@ public:
     bool fromTemplate() const { return fromTemplate_; }
 
 private:
-    bool BuildInCode(std::string& error);
+    void BuildInCode(const ManagerFile& file);
 
     std::unique_ptr<host::World> world_;
     Level_Manager* manager_ = nullptr;
