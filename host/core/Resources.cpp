@@ -233,9 +233,28 @@ uint32_t g_nextTextureId = 1;
 
 Texture::Texture() : id_(g_nextTextureId++) {}
 
+namespace {
+// The PNG's chunk list holds together: every chunk lies inside the file and no image data chunk
+// is empty (stb_image copies an empty first one from a null buffer).
+bool PngChunksHold(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint32_t len = (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) | (uint32_t{data[at + 2]} << 8) |
+                             data[at + 3];
+        if (len > size - at - 12) return false;
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0 && len == 0) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + len;
+    }
+    return false;
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string_view name) {
     int w = 0, h = 0, n = 0;
-    if (size > kMaxPictureBytes) return nullptr;
+    if (size > kMaxPictureBytes || !PngChunksHold(data, size)) return nullptr;
     // The header first: a picture claiming more pixels than any real one is refused unread.
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n)) return nullptr;
     if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||

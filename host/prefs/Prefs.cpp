@@ -12,6 +12,8 @@ struct PrefsState {
     std::string pathOverride;
     bool loaded = false;
     bool dirty = false;
+    detail::KeySet changed;  // keys set or deleted since the last save
+    bool cleared = false;    // DeleteAll since the last save: every stored key goes
     bool writable = true;  // false when the file could not be read: it is never overwritten then
     detail::PrefMap values;
     long saves = 0;
@@ -29,6 +31,8 @@ PrefsState& Loaded() {
     if (!s.loaded) {
         s.loaded = true;
         s.dirty = false;
+        s.changed.clear();
+        s.cleared = false;
         s.values.clear();
         std::string p = Prefs::Path();
         s.writable = MemoryOnly(p) || detail::PrefsStorage::Load(p, s.values);
@@ -43,6 +47,7 @@ void Prefs::SetInt(std::string_view key, int value) {
     auto it = s.values.find(key);
     if (it != s.values.end() && it->second == detail::PrefValue(value)) return;
     s.values.insert_or_assign(std::string(key), value);
+    s.changed.emplace(key);
     s.dirty = true;
 }
 
@@ -62,6 +67,7 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
         if (v && *v == value) return;
     }
     s.values.insert_or_assign(std::string(key), std::string(value));
+    s.changed.emplace(key);
     s.dirty = true;
 }
 
@@ -83,6 +89,7 @@ void Prefs::DeleteKey(std::string_view key) {
     auto it = s.values.find(key);
     if (it == s.values.end()) return;
     s.values.erase(it);
+    s.changed.emplace(key);
     s.dirty = true;
 }
 
@@ -90,6 +97,8 @@ void Prefs::DeleteAll() {
     PrefsState& s = Loaded();
     if (s.values.empty()) return;
     s.values.clear();
+    s.changed.clear();
+    s.cleared = true;
     s.dirty = true;
 }
 
@@ -101,8 +110,10 @@ bool Prefs::Save() {
         host::Log::Line("Prefs: not saved: \"" + p + "\" could not be read at start and is left as it is");
         return false;
     }
-    if (!MemoryOnly(p) && !detail::PrefsStorage::Write(p, s.values)) return false;
+    if (!MemoryOnly(p) && !detail::PrefsStorage::Write(p, s.values, s.changed, s.cleared)) return false;
     s.dirty = false;
+    s.changed.clear();
+    s.cleared = false;
     ++s.saves;
     return true;
 }
@@ -113,6 +124,8 @@ void Prefs::SetPath(std::string_view file) {
     s.pathOverride = std::string(file);
     s.loaded = false;
     s.values.clear();
+    s.changed.clear();
+    s.cleared = false;
     s.dirty = false;
 }
 
