@@ -26,6 +26,10 @@ PrefsState& State() {
 
 bool MemoryOnly(const std::string& p) { return p == Prefs::kMemoryOnly; }
 
+detail::PrefsStorage& StorageFor(const std::string& p) {
+    return MemoryOnly(p) ? detail::NullPrefsStorage() : detail::PlatformPrefsStorage();
+}
+
 PrefsState& Loaded() {
     PrefsState& s = State();
     if (!s.loaded) {
@@ -35,7 +39,7 @@ PrefsState& Loaded() {
         s.cleared = false;
         s.values.clear();
         std::string p = Prefs::Path();
-        s.writable = MemoryOnly(p) || detail::PrefsStorage::Load(p, s.values);
+        s.writable = StorageFor(p).Load(p, s.values);
     }
     return s;
 }
@@ -110,7 +114,7 @@ bool Prefs::Save() {
         host::Log::Line("Prefs: not saved: \"" + p + "\" could not be read at start and is left as it is");
         return false;
     }
-    if (!MemoryOnly(p) && !detail::PrefsStorage::Write(p, s.values, s.changed, s.cleared)) return false;
+    if (!StorageFor(p).Write(p, s.values, s.changed, s.cleared)) return false;
     s.dirty = false;
     s.changed.clear();
     s.cleared = false;
@@ -119,7 +123,7 @@ bool Prefs::Save() {
 }
 
 void Prefs::SetPath(std::string_view file) {
-    detail::PrefsStorage::Close();
+    StorageFor(Path()).Close();
     PrefsState& s = State();
     s.pathOverride = std::string(file);
     s.loaded = false;
@@ -130,7 +134,7 @@ void Prefs::SetPath(std::string_view file) {
 }
 
 void Prefs::Reload() {
-    detail::PrefsStorage::Close();
+    StorageFor(Path()).Close();
     State().loaded = false;
 }
 
@@ -159,5 +163,24 @@ std::vector<std::string> Prefs::Keys() {
 }
 
 long Prefs::saveCount() { return State().saves; }
+
+namespace detail {
+namespace {
+class NullStorage final : public PrefsStorage {
+public:
+    bool Load(const std::string&, PrefMap& out) override {
+        out.clear();
+        return true;
+    }
+    bool Write(const std::string&, const PrefMap&, const KeySet&, bool) override { return true; }
+    void Close() override {}
+};
+}  // namespace
+
+PrefsStorage& NullPrefsStorage() {
+    static NullStorage s;
+    return s;
+}
+}  // namespace detail
 
 }  // namespace host

@@ -205,9 +205,7 @@ bool ReadAll(sqlite3* db, PrefMap& out, std::string& why) {
     return true;
 }
 
-}  // namespace
-
-bool PrefsStorage::Load(const std::string& file, PrefMap& out) {
+bool Load(const std::string& file, PrefMap& out) {
     out.clear();
     CloseConnection();
     if (!Exists(file)) return true;
@@ -249,7 +247,7 @@ bool PrefsStorage::Load(const std::string& file, PrefMap& out) {
     return true;
 }
 
-bool PrefsStorage::Write(const std::string& file, const PrefMap& all, const KeySet& changed, bool cleared) {
+bool Write(const std::string& file, const PrefMap& all, const KeySet& changed, bool cleared) {
     Connection& c = Open();
     if (c.db && c.file != file) CloseConnection();
     bool created = false;
@@ -311,6 +309,20 @@ bool PrefsStorage::Write(const std::string& file, const PrefMap& all, const KeyS
     return true;
 }
 
-void PrefsStorage::Close() { CloseConnection(); }
+class SqliteStorage final : public PrefsStorage {
+public:
+    bool Load(const std::string& file, PrefMap& out) override { return detail::Load(file, out); }
+    bool Write(const std::string& file, const PrefMap& all, const KeySet& changed, bool cleared) override {
+        return detail::Write(file, all, changed, cleared);
+    }
+    void Close() override { CloseConnection(); }
+};
+
+}  // namespace
+
+PrefsStorage& PlatformPrefsStorage() {
+    static SqliteStorage s;
+    return s;
+}
 
 }  // namespace host::detail
