@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/armies/DevBattles.h"
+#include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
 #include "host/core/CommandLine.h"
 #include "host/core/Log.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     host::Graphics::UseNull();  // a battle without pictures: no graphics context is ever made
+    host::AudioDevice::UseNull();  // nor sound: no sound device, so no mixing threads to stop at exit
     game::DevBattleRequest r;
     host::CommandLine cl("skirmora-sim", "Runs one battle headless and prints its result as one JSON line.");
     cl.Mode("--army FILE", "skirmora-sim --army content/Armies/Mixed20v20.json --seed 1",

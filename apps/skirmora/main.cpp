@@ -22,6 +22,7 @@
 #include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
+#include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
 #include "host/core/CommandLine.h"
 #include "host/core/Host.h"
@@ -175,7 +176,12 @@ int main(int argc, char** argv) {
 
     host::RegisterRenderTypes();
     host::Screen::SetSize(width, height);
-    if (!shot.empty()) host::Application::SetHeadless(true);
+    if (!shot.empty()) {
+        host::Application::SetHeadless(true);
+        // A picture has no sound. Without a sound device no mixing thread is left to be stopped
+        // by the exit handlers, where its ending raced the leak check of the sanitizer build.
+        host::AudioDevice::UseNull();
+    }
 
     std::unique_ptr<host::World> uiWorld;
     std::unique_ptr<game::ArmyBattleScene> scene;
