@@ -152,6 +152,12 @@ TEST_F(Files, PicturesAreOnlyPngWithinTheCaps) {
         {"PNG wider than 8192", pngHeader(8193, 1)},
         {"PNG of 25 million pixels", pngHeader(5000, 5000)},
         {"empty", ""},
+        // A zero-length first IDAT chunk: the decoder would copy into a buffer it has not made.
+        {"PNG with an empty first data chunk",
+         Hex("89504e470d0a1a0a0000000d4948445200000004000000040806000000010000000000000049444154789c014400bbff0000"
+             "285078a0c8f040ff00072f577f0a0000000d4948445200000004000000040806000000a9f19e7e8000004f49444154789c01"
+             "4400bbff0000e3ba8ab8011ca1410a1a0a0000000de01dfe0000000049454e44ae426082")},
+        {"PNG cut short", pngHeader(4, 4).substr(0, 30)},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(Texture::Decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), "x")) << c.what;
