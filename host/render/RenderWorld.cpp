@@ -175,7 +175,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         const Material& mat = r->material ? *r->material : DefaultMaterial();
         const Mesh* mesh;
         Matrix4x4 m = r->transform().localToWorldMatrix();
-        Color color = mat.color;
+        Color color = mat.color * r->tint;
         const Texture* tex = mat.texture.get();
         uint8_t flags = 0;
         if (mat.unlit) flags |= kBatchUnlit;
