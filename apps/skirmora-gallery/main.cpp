@@ -137,7 +137,7 @@ int Grid(const std::string& path, int width, int height) {
     // Seven troops to a row, the bosses (wider) on a row of their own at the back; each side a
     // block of its own, turned three quarters to the camera so weapon and profile both show.
     const int perRow = 7;
-    const float dx = 3.2f, dz = 3.6f, gap = 6.0f;
+    const float dx = 2.6f, dz = 3.0f, gap = 5.0f;
     const float blockWidth = (perRow - 1) * dx;
     for (int side = 0; side < 2; ++side) {
         bool isPlayer = side == 0;
@@ -154,7 +154,7 @@ int Grid(const std::string& path, int width, int height) {
             Stand(lm, kinds[game::kTroopKindCount + b].army, Vector3(x, 0, bossRow * dz + 4.0f), yaw, isPlayer);
         }
     }
-    AddCamera(world, Vector3(0, 24, -21), Vector3(0, 0, 9), 44);
+    AddCamera(world, Vector3(0, 20, -14), Vector3(0, 0, 7.5), 42);
     return Shoot(world, width, height, path, false) ? 0 : 1;
 }
 

@@ -155,10 +155,15 @@ def rig():
     }
 
 
-def paint(palette):
-    """Template overrides giving every mesh of the shared body its colour from `palette`."""
-    return [{"path": p, "components": [{"type": "MeshRenderer", "fields": {"material": palette[role]}}]}
-            for p, role in PAINTED]
+def paint(palette, team=()):
+    """Template overrides giving every mesh of the shared body its colour from `palette`; the
+    roles in `team` are dressed in the side's colour (the palette gives their shade)."""
+    def comps(role):
+        c = [{"type": "MeshRenderer", "fields": {"material": palette[role]}}]
+        if role in team:
+            c.append({"type": "TeamColor"})
+        return c
+    return [{"path": p, "components": comps(role)} for p, role in PAINTED]
 
 
 # ---------------------------------------------------------------- clips
