@@ -129,7 +129,9 @@ out vec2 vCorner;
 out float vAlpha;
 out vec3 vWorld;
 void main() {
-    vec3 w = vec3(iBlob.x + aCorner.x * iBlob.z, 0.02, iBlob.y + aCorner.y * iBlob.w);
+    // Just above the looks' ground (0.005) and below the placement quads (0.01), so the quads'
+    // wash of colour still lies over a shadow on them.
+    vec3 w = vec3(iBlob.x + aCorner.x * iBlob.z, 0.0075, iBlob.y + aCorner.y * iBlob.w);
     vCorner = aCorner;
     vAlpha = iAlpha;
     vWorld = w;
@@ -146,7 +148,8 @@ uniform vec4 uFog;
 layout(location = 0) out vec4 fragColor;
 )" FOG_AMOUNT_GLSL R"(void main() {
     float r = length(vCorner);
-    float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
+    // Dark in the middle, fading softly to nothing at the rim.
+    float a = vAlpha * (1.0 - smoothstep(0.2, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
     if (a < 0.01) discard;
     fragColor = vec4(0.0, 0.0, 0.0, a);
 }
@@ -479,8 +482,6 @@ void Draw(const DrawList& d) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
         glUseProgram(g.blob.id);
         glUniformMatrix4fv(g.blob.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
         glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
@@ -495,7 +496,6 @@ void Draw(const DrawList& d) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.blobs.data());
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
         ++g.drawCalls;
-        glDisable(GL_POLYGON_OFFSET_FILL);
         glUseProgram(p.id);
     }
 

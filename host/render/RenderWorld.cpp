@@ -225,14 +225,21 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
             float bottom = centre.y - ey;
             // Scenery (ground, walls) casts none: a blob only suits a thing standing on the ground.
             if (ex < 3.0f && ez < 3.0f && bottom > -0.5f && bottom < 12.0f) {
-                float t = centre.y / -L.y;
-                t = std::min(t, 6.0f);
+                // A contact shadow: under the part, leaning a little away from the light, so the
+                // parts of one figure pool into one dark patch at its feet (the first blob drawn
+                // at a spot wins, see the backend) instead of a trail of blobs across the ground.
+                float lean = std::min(centre.y, 2.5f) * 0.3f;
+                float h = std::sqrt(L.x * L.x + L.z * L.z);
                 BlobShadow b;
-                b.x = centre.x + L.x * t;
-                b.z = centre.z + L.z * t;
-                b.sx = ex * 1.25f + 0.08f;
-                b.sz = ez * 1.25f + 0.08f;
-                b.alpha = out.shadowStrength * std::clamp(1.0f - bottom / 12.0f, 0.0f, 1.0f);
+                b.x = centre.x + (h > 1e-4f ? L.x / h : 0.0f) * lean;
+                b.z = centre.z + (h > 1e-4f ? L.z / h : 0.0f) * lean;
+                b.sx = ex * 1.3f + 0.15f;
+                b.sz = ez * 1.3f + 0.15f;
+                // Flyers high up cast a faint, wide one; feet on the ground a dark one.
+                float lift = std::clamp(bottom / 10.0f, 0.0f, 1.0f);
+                b.sx *= 1.0f + lift;
+                b.sz *= 1.0f + lift;
+                b.alpha = out.shadowStrength * (1.0f - lift * 0.8f);
                 out.blobs.push_back(b);
             }
         }
