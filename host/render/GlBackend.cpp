@@ -477,11 +477,17 @@ void Draw(const DrawList& d) {
     }
 
     if (!d.blobs.empty()) {
-        // Blobs lie at one height and write depth: where blobs overlap, the first one drawn
-        // wins, so the parts of one figure darken the ground once, not once per part.
+        // Shadows darken the ground once where blobs overlap (the parts of one figure, a crowd):
+        // the blobs leave their darkness in the target's alpha, keeping the darkest (blending by
+        // maximum), and one full-screen pass then darkens the colour by it. Coplanar blobs that
+        // wrote depth to exclude each other instead fought over every other row of pixels.
         glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendEquation(GL_MAX);
         glUseProgram(g.blob.id);
         glUniformMatrix4fv(g.blob.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
         glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
@@ -496,6 +502,23 @@ void Draw(const DrawList& d) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.blobs.data());
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
         ++g.drawCalls;
+        // colour *= 1 - darkness; the source colour does not count, so the sky's program serves.
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(g.sky.id);
+        glBindVertexArray(g.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++g.drawCalls;
+        // Opaque again (pictures are read back with their alpha).
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
         glUseProgram(p.id);
     }
 

@@ -93,7 +93,7 @@ Light* RenderWorld::sun() const {
 int DrawList::drawCalls() const {
     int n = sky ? 1 : 0;
     n += static_cast<int>(batches.size());
-    if (!blobs.empty()) ++n;
+    if (!blobs.empty()) n += 2;  // the blobs, then the pass that darkens by them
     return n;
 }
 
@@ -201,11 +201,12 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         if ((vc.y - vc.z * tanY) * normY > radius || (-vc.y - vc.z * tanY) * normY > radius) continue;
 
         // Level of detail by size on screen: the sphere's radius over the half-height of the view
-        // at its distance.
+        // at its distance. Figures dressed in many small parts (helmets, shields, gear) drop to
+        // the coarse shapes early: across a battle few of them are more than a dozen pixels tall.
         int lod = 0;
         if (vc.z > radius) {
             float onScreen = radius / (vc.z * tanY);
-            lod = onScreen > 0.05f ? 0 : (onScreen > 0.018f ? 1 : 2);
+            lod = onScreen > 0.06f ? 0 : (onScreen > 0.03f ? 1 : 2);
         }
         lod = std::min(lod, static_cast<int>(mesh->lods.size()) - 1);
         uint32_t slot = BatchFor(mesh, lod, tex, flags, out);

@@ -466,8 +466,9 @@ def flame_effect():
             "startLifetime": life, "startSpeed": speed, "startSize": size, "startSizeRandom": 0.3,
             "startColor": colour, "sizeAtEnd": end, "alphaAtEnd": 0.0, "gravityModifier": -0.15,
             "shape": "Cone", "shapeAngle": angle, "shapeRadius": 0.15}}]}
-    core = fire("FlameCore", "#FFE27AF0", 15.0, 0.45, 0.35, 3.0, 50, 4)
-    return fire("FlameFx", "#FF6A1ADD", 14.0, 0.72, 0.55, 5.0, 70, 9, [core])
+    # Born big and bright at the jaw, so the fire visibly leaves the mouth.
+    core = fire("FlameCore", "#FFE27AF0", 15.0, 0.45, 0.6, 3.0, 60, 4)
+    return fire("FlameFx", "#FF6A1ADD", 14.0, 0.72, 0.85, 5.0, 80, 9, [core])
 
 
 def fire_sound():

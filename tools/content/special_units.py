@@ -109,7 +109,9 @@ def rider(name, kind, coat, pm_extra, weapon_override):
     legs = [box(leg, [x, 0.3, z], [0.15, 0.6, 0.15], "#3A2414") for leg, x, z in HORSE_LEGS]
     # The blanket and the saddle cloth hang from the body (they fall with it); the neck, mane
     # and tail make a horse of the boxes.
-    blanket = box("Blanket", [0, 0.3, -0.05], [1.12, 0.5, 0.55], "#FFFFFF")
+    # A caparison in the side's colour over most of the horse's body: a rider's side reads from
+    # its mount, the biggest thing it shows.
+    blanket = box("Blanket", [0, 0.08, -0.04], [1.1, 0.9, 0.8], "#FFFFFF")
     blanket["components"].append({"type": "TeamColor"})
     tail = box("Tail", [0, 0.05, -0.56], [0.25, 0.6, 0.12], "#2A1A10", rotation=[-30, 0, 0])
     horse = {"name": "Horse", "position": [0, 0, 0], "children": [

@@ -14,9 +14,10 @@ public:
     static void Describe(host::TypeBuilder<TeamColor>&) {}
 
     // The player's army is blue, the enemy's red: the same two colours as the side markers.
-    static host::Color SideColor(bool isPlayer);
+    // Fallen units take a dull, dark shade of it.
+    static host::Color SideColor(bool isPlayer, bool fallen = false);
     // Tints this part's renderer with the side's colour.
-    void Apply(bool isPlayer);
+    void Apply(bool isPlayer, bool fallen = false);
 };
 
 }  // namespace game
