@@ -154,7 +154,7 @@ int Grid(const std::string& path, int width, int height) {
             Stand(lm, kinds[game::kTroopKindCount + b].army, Vector3(x, 0, bossRow * dz + 4.0f), yaw, isPlayer);
         }
     }
-    AddCamera(world, Vector3(0, 20, -14), Vector3(0, 0, 7.5), 42);
+    AddCamera(world, Vector3(0, 24, -19), Vector3(0, 0, 7.5), 42);
     return Shoot(world, width, height, path, false) ? 0 : 1;
 }
 

@@ -79,9 +79,20 @@ def menu_stage():
     x, _, z = MENU_DUEL
     kids = [part("Banner Pole L", "Cylinder", "#6A4A2A", (x - 6, 3, z + 6), (0.3, 3, 0.3)),
             part("Banner Pole R", "Cylinder", "#6A4A2A", (x + 6, 3, z + 6), (0.3, 3, 0.3)),
-            part("Banner", "Box", "#B0302A", (x, 4.4, z + 6), (12, 1.8, 0.1))]
+            # The banner: the two armies' colours meeting under crossed swords.
+            part("Banner Blue", "Box", "#2661F5", (x - 3, 4.4, z + 6), (6, 1.8, 0.1)),
+            part("Banner Red", "Box", "#EB211A", (x + 3, 4.4, z + 6), (6, 1.8, 0.1)),
+            part("Banner Hem", "Box", "#E0B43A", (x, 3.45, z + 5.98), (12, 0.12, 0.1)),
+            part("Emblem", "Cylinder", "#F2E6C8", (x, 4.4, z + 5.9), (1.7, 0.05, 1.7), (90, 0, 0)),
+            part("Sword A", "Box", "#8A929E", (x, 4.4, z + 5.82), (0.14, 1.5, 0.05), (0, 0, 40)),
+            part("Sword B", "Box", "#8A929E", (x, 4.4, z + 5.82), (0.14, 1.5, 0.05), (0, 0, -40)),
+            part("Hilt A", "Box", "#E0B43A", (x - 0.33, 3.98, z + 5.8), (0.42, 0.1, 0.06), (0, 0, 40)),
+            part("Hilt B", "Box", "#E0B43A", (x + 0.33, 3.98, z + 5.8), (0.42, 0.1, 0.06), (0, 0, -40))]
     for i in range(10):
-        kids.append(part("Tent %d" % i, "Cone", "#D8C8A0", (rng.uniform(-40, 40), 1.5, rng.uniform(z + 9, z + 18)), (4, 3, 4)))
+        tx = rng.uniform(-40, 40)
+        kids.append(part("Tent %d" % i, "Cone", "#D8C8A0", (tx, 1.5, rng.uniform(z + 9, z + 18)), (4, 3, 4)))
+        kids.append(part("Tent %d Pennant" % i, "Box", "#2661F5" if tx < 0 else "#EB211A",
+                         (tx + 0.3, 3.3, kids[-1]["position"][2]), (0.6, 0.35, 0.04)))
     kids.append({"template": "Scenes/MenuFight", "name": "MenuFight", "position": list(MENU_DUEL)})
     kids.append({"name": "Menu Camera", "tag": "MainCamera", "position": [x, 2.2, z - 6], "rotation": [6, 0, 0],
                  "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "farClipPlane": 600}}]})
