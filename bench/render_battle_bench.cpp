@@ -14,12 +14,13 @@
 #include "host/core/Host.h"
 #include "host/platform/Loop.h"
 #include "host/render/Camera.h"
+#include "host/core/Application.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderWorld.h"
 
 SKIRMORA_BENCH(render_battle) {
     std::string why;
-    if (!host::gfx::EnsureContext(why)) {
+    if (!host::gfx::Backend().EnsureContext(why)) {
         std::printf("render_battle: skipped, no graphics context (%s)\n", why.c_str());
         return;
     }
@@ -27,17 +28,15 @@ SKIRMORA_BENCH(render_battle) {
     for (int wanted : {500, 1000}) {
         game::ArmyBattleScene scene;
         game::ArmySceneOptions options;
-        options.seed = 7;
+        options.battle.seed = 7;
         std::string error;
-        if (!scene.Build(options, error)) {
+        game::ProfileSize size = game::ProfileSizeFor(wanted);
+        if (!scene.Build(options, error) || !scene.Start(game::ProfileDeal(size.percent, size.sides, {}), error)) {
             std::printf("render_battle: skipped, no battle (%s)\n", error.c_str());
             return;
         }
         host::World& world = scene.world();
-        game::Level_Manager& lm = scene.manager();
-        lm.SetStateFog(true);
-        game::ProfileSize size = game::ProfileSizeFor(wanted);
-        game::StartProfileBattle(lm, size.percent, size.sides, {});
+        scene.manager().SetStateFog(true);
         int perSide = 0;
         for (const auto& e : scene.controller().bots)
             if (e.second->isPlayer) ++perSide;
@@ -56,17 +55,17 @@ SKIRMORA_BENCH(render_battle) {
 
         host::RenderWorld& rw = world.System<host::RenderWorld>();
         const int width = 1280, height = 720;
-        host::gfx::BindOffscreen(width, height);
+        host::gfx::Backend().BindOffscreen(width, height);
         rw.DrawAll(width, height, false);
-        host::gfx::Finish();
-        host::gfx::TakeDrawCallCount();
+        host::gfx::Backend().Finish();
+        host::gfx::Backend().TakeDrawCallCount();
         double best = bench::BestOf([&] {
             double t0 = bench::NowMs();
             for (int i = 0; i < 5; ++i) rw.DrawAll(width, height, false);
-            host::gfx::Finish();
+            host::gfx::Backend().Finish();
             return (bench::NowMs() - t0) / 5;
         });
-        int calls = host::gfx::TakeDrawCallCount() / (5 * bench::Runs());
+        int calls = host::gfx::Backend().TakeDrawCallCount() / (5 * bench::Runs());
         host::DrawList list;
         rw.Prepare(camera, width, height, list);
         bench::Report("render_battle")
@@ -77,6 +76,6 @@ SKIRMORA_BENCH(render_battle) {
             .num("frame_ms", best)
             .num("fps", 1000.0 / best)
             .integer("draw_calls", calls)
-            .text("device", host::gfx::Describe());
+            .text("device", host::gfx::Backend().Describe());
     }
 }

@@ -27,10 +27,11 @@
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "host/core/Host.h"
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 #include "host/platform/Loop.h"
 #include "host/render/Camera.h"
-#include "host/render/GraphicsBackend.h"
+#include "host/render/Graphics.h"
+#include "host/core/Application.h"
 #include "host/render/RenderSettings.h"
 #include "host/render/Renderer.h"
 
@@ -206,15 +207,14 @@ int Looks(const std::string& dir, float at, int unitsPerSide, int width, int hei
         game::ArmyBattleScene scene;
         game::ArmySceneOptions so;
         std::string error;
-        if (!scene.Build(so, error)) {
+        game::ProfileSize size = game::ProfileSizeFor(unitsPerSide);
+        if (!scene.Build(so, error) || !scene.Start(game::ProfileDeal(size.percent, size.sides, {}), error)) {
             std::fprintf(stderr, "skirmora-gallery: no battle (%s)\n", error.c_str());
             return 1;
         }
         host::World& world = scene.world();
         game::Level_Manager& lm = scene.manager();
         lm.SetStateFog(true);
-        game::ProfileSize size = game::ProfileSizeFor(unitsPerSide);
-        game::StartProfileBattle(lm, size.percent, size.sides, {});
         lm.SetLevelDesign(look.first);
         AddSun(world, true);
         host::Quaternion r = host::Quaternion::Euler(26, 0, 0);
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     host::Application::SetHeadless(true);
     host::Screen::SetSize(width, height);
     std::string why;
-    if (!host::gfx::EnsureContext(why)) {
+    if (!host::Graphics::EnsureContext(why)) {
         std::fprintf(stderr, "skirmora-gallery: no graphics context (%s)\n", why.c_str());
         return 77;
     }
