@@ -63,9 +63,18 @@ public:
     float firstGameOverTime = -1.0f;
     float beginTime = -1.0f;  // game time of the last Begin
 
+    // Stalemate: a battle in which no unit has lost health for this long (units that can never
+    // reach or hit each other: a crew on the far side of a wall of fliers, two stay-put units) is
+    // over as a draw. Any blow that takes health off resets the wait.
+    float stalemateSeconds = 60.0f;
+    float lastTime_Damage = -100.0f;
+
     static void Describe(host::TypeBuilder<GameController>& t);
 
     void Awake() override;
+    void Update() override;  // the stalemate rule
+    // A unit lost health: the stalemate wait starts again.
+    void NoteDamage();
     void OnApplicationPause(bool paused) override;
 
     void Begin();
@@ -98,6 +107,7 @@ public:
 
 private:
     mutable TargetIndex targetIndex_;
+    bool stalemateCalled_ = false;
 };
 
 }  // namespace game

@@ -174,7 +174,10 @@ void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysB
     if (isDead) return;
     float before = m_health;
     m_health -= invincible ? 0.0f : dmg;
-    if (from) from->tally.damageDealt += before - std::max(m_health, 0.0f);
+    if (m_health < before) {
+        if (from) from->tally.damageDealt += before - std::max(m_health, 0.0f);
+        if (gameController) gameController->NoteDamage();
+    }
     if (m_health <= 0.0f) {
         if (from) ++from->tally.kills;
         Die();
