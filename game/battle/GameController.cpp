@@ -29,7 +29,18 @@ void GameController::Awake() {
         audioBattleManager = g->GetComponent<AudioBattleManager>();
 }
 
+void GameController::FallAfterStep(PlayerMovement* unit) { falling_.push_back(unit); }
+
+void GameController::LetFall() {
+    // Die can end a battle and reset nothing else here; a unit already dead is skipped by Die.
+    for (size_t i = 0; i < falling_.size(); ++i) falling_[i]->Die();
+    falling_.clear();
+}
+
+void GameController::FixedUpdate() { LetFall(); }
+
 void GameController::Update() {
+    LetFall();
     if (!canPlay || stalemateCalled_ || gameOverCalls > 0) return;
     if (host::Time::time() - lastTime_Damage < stalemateSeconds) return;
     stalemateCalled_ = true;

@@ -5,6 +5,7 @@
 // "GameController".
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/battle/BotInfo.h"
 #include "game/common/GameTypes.h"
@@ -72,9 +73,13 @@ public:
     static void Describe(host::TypeBuilder<GameController>& t);
 
     void Awake() override;
-    void Update() override;  // the stalemate rule
+    void FixedUpdate() override;  // the falls of the last physics step
+    void Update() override;       // the same, then the stalemate rule
     // A unit lost health: the stalemate wait starts again.
     void NoteDamage();
+    // A unit lost its last health during a physics step; it dies (Die) once the step's events
+    // are all delivered, before any other component runs (the controller comes first).
+    void FallAfterStep(PlayerMovement* unit);
     void OnApplicationPause(bool paused) override;
 
     void Begin();
@@ -108,6 +113,8 @@ public:
 private:
     mutable TargetIndex targetIndex_;
     bool stalemateCalled_ = false;
+    std::vector<PlayerMovement*> falling_;  // kept between steps: no allocation once grown
+    void LetFall();
 };
 
 }  // namespace game
