@@ -9,6 +9,7 @@
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
+#include "host/core/Application.h"
 #include "host/core/World.h"
 #include "host/platform/Loop.h"
 

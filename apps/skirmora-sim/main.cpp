@@ -5,11 +5,14 @@
 #include <string>
 
 #include "game/armies/DevBattles.h"
+#include "host/core/Application.h"
 #include "host/core/CommandLine.h"
 #include "host/core/Log.h"
 #include "host/platform/Loop.h"
+#include "host/render/Graphics.h"
 
 int main(int argc, char** argv) {
+    host::Graphics::UseNull();  // a battle without pictures: no graphics context is ever made
     game::DevBattleRequest r;
     host::CommandLine cl("skirmora-sim", "Runs one battle headless and prints its result as one JSON line.");
     cl.Mode("--army FILE", "skirmora-sim --army content/Armies/Mixed20v20.json --seed 1",

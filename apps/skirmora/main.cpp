@@ -22,13 +22,14 @@
 #include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
+#include "host/core/Application.h"
 #include "host/core/CommandLine.h"
 #include "host/core/Host.h"
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 #include "host/platform/Loop.h"
 #include "host/platform/Window.h"
 #include "host/render/Camera.h"
-#include "host/render/GraphicsBackend.h"
+#include "host/render/Graphics.h"
 #include "host/render/Renderer.h"
 
 namespace {
@@ -211,7 +212,7 @@ int main(int argc, char** argv) {
         host::HeadlessLoop::Run(*world, 1, 1.0f / 60.0f);
         if (at > 0) host::HeadlessLoop::RunSeconds(*world, at, 1.0f / 60.0f);
         std::string why;
-        if (!host::gfx::EnsureContext(why)) {
+        if (!host::Graphics::EnsureContext(why)) {
             // A distinct code, so test runners can report "skipped" rather than "failed".
             std::fprintf(stderr, "skirmora: no graphics context (%s), no screenshot\n", why.c_str());
             return 77;

@@ -1,9 +1,13 @@
 // The OpenGL backend: draws a DrawList with one instanced call per batch. The shaders are
 // written once in the subset shared by OpenGL 3.3 core and OpenGL ES 3.0 (so a browser build
 // with WebGL 2 can use them); only the version line differs.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -18,10 +22,6 @@
 #include "host/ui/Font.h"
 
 namespace host::gfx {
-
-bool IsEsContext();        // EglContext.cpp
-void* CurrentContextKey();  // EglContext.cpp: which context is current
-
 namespace {
 
 // The fog of a fragment at distance d; uFog is (mode: 0 off, 1 linear, 2 exp, 3 exp2,
@@ -129,7 +129,9 @@ out vec2 vCorner;
 out float vAlpha;
 out vec3 vWorld;
 void main() {
-    vec3 w = vec3(iBlob.x + aCorner.x * iBlob.z, 0.02, iBlob.y + aCorner.y * iBlob.w);
+    // Just above the looks' ground (0.005) and below the placement quads (0.01), so the quads'
+    // wash of colour still lies over a shadow on them.
+    vec3 w = vec3(iBlob.x + aCorner.x * iBlob.z, 0.0075, iBlob.y + aCorner.y * iBlob.w);
     vCorner = aCorner;
     vAlpha = iAlpha;
     vWorld = w;
@@ -146,7 +148,8 @@ uniform vec4 uFog;
 layout(location = 0) out vec4 fragColor;
 )" FOG_AMOUNT_GLSL R"(void main() {
     float r = length(vCorner);
-    float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
+    // Dark in the middle, fading softly to nothing at the rim.
+    float a = vAlpha * (1.0 - smoothstep(0.2, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
     if (a < 0.01) discard;
     fragColor = vec4(0.0, 0.0, 0.0, a);
 }
@@ -390,6 +393,8 @@ void SetFog(Program& p, const DrawList& d) {
 
 }  // namespace
 
+namespace gl {
+
 void Draw(const DrawList& d) {
     Init();
     glViewport(0, 0, d.width, d.height);
@@ -474,13 +479,17 @@ void Draw(const DrawList& d) {
     }
 
     if (!d.blobs.empty()) {
-        // Blobs lie at one height and write depth: where blobs overlap, the first one drawn
-        // wins, so the parts of one figure darken the ground once, not once per part.
+        // Shadows darken the ground once where blobs overlap (the parts of one figure, a crowd):
+        // the blobs leave their darkness in the target's alpha, keeping the darkest (blending by
+        // maximum), and one full-screen pass then darkens the colour by it. Coplanar blobs that
+        // wrote depth to exclude each other instead fought over every other row of pixels.
         glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
+        glBlendEquation(GL_MAX);
         glUseProgram(g.blob.id);
         glUniformMatrix4fv(g.blob.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
         glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
@@ -495,7 +504,23 @@ void Draw(const DrawList& d) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.blobs.data());
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
         ++g.drawCalls;
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        // colour *= 1 - darkness; the source colour does not count, so the sky's program serves.
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(g.sky.id);
+        glBindVertexArray(g.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++g.drawCalls;
+        // Opaque again (pictures are read back with their alpha).
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
         glUseProgram(p.id);
     }
 
@@ -650,10 +675,33 @@ int TakeDrawCallCount() {
 }
 
 std::string Describe() {
-    if (!HasContext()) return "";
+    if (!HasGlContext()) return "";
     const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return std::string(v ? v : "?") + " on " + (r ? r : "?");
 }
+
+}  // namespace gl
+
+namespace {
+class GlBackend final : public GraphicsBackend {
+public:
+    const char* name() const override { return "gl"; }
+    bool HasContext() override { return HasGlContext(); }
+    bool EnsureContext(std::string& why) override { return EnsureGlContext(why); }
+    std::string Describe() override { return gl::Describe(); }
+    void Draw(const DrawList& list) override { gl::Draw(list); }
+    void DrawUi(const UiDrawList& list, int width, int height) override { gl::DrawUi(list, width, height); }
+    void BindScreen(int width, int height) override { gl::BindScreen(width, height); }
+    void BindOffscreen(int width, int height) override { gl::BindOffscreen(width, height); }
+    void ReadOffscreen(int width, int height, std::vector<uint8_t>& rgba) override {
+        gl::ReadOffscreen(width, height, rgba);
+    }
+    void Finish() override { gl::Finish(); }
+    int TakeDrawCallCount() override { return gl::TakeDrawCallCount(); }
+};
+}  // namespace
+
+std::unique_ptr<GraphicsBackend> MakeGlBackend() { return std::make_unique<GlBackend>(); }
 
 }  // namespace host::gfx

@@ -54,6 +54,7 @@ template <class R>
 void DescribeRenderer(TypeBuilder<R>& t) {
     t.field("material", static_cast<std::shared_ptr<Material> R::*>(&R::material));
     t.field("castShadows", static_cast<bool R::*>(&R::castShadows));
+    t.field("tint", static_cast<Color R::*>(&R::tint));
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
@@ -147,15 +148,15 @@ bool Renderer::Capture(int width, int height, const std::string& path, bool keep
         return false;
     }
     std::string why;
-    if (!gfx::EnsureContext(why)) {
+    if (!gfx::Backend().EnsureContext(why)) {
         Log::Line("Capture: no graphics context (" + why + ")");
         return false;
     }
     RenderWorld& rw = World::Current().System<RenderWorld>();
-    gfx::BindOffscreen(width, height);
+    gfx::Backend().BindOffscreen(width, height);
     rw.DrawAll(width, height, false);
     std::vector<uint8_t> rgba;
-    gfx::ReadOffscreen(width, height, rgba);
+    gfx::Backend().ReadOffscreen(width, height, rgba);
     return WritePng(path, width, height, rgba, keepAlpha);
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "host/core/Host.h"
 #include "host/render/Camera.h"
+#include "host/render/Graphics.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderSettings.h"
 #include "host/render/RenderWorld.h"
@@ -108,6 +110,24 @@ TEST(Material, LoadsColoursAndSkies) {
     m.SetTextureOffset("_BumpMap", {9, 9});
     EXPECT_EQ(m.GetTextureOffset("_MainTex").y, 2.0f);
     EXPECT_EQ(m.textureOffset.x, 0.5f);
+}
+
+TEST(Material, TexturePathsRepeatByTheirCount) {
+    auto tiled = Material::LoadAsset("Textures/Ground_Ruins*24");
+    ASSERT_NE(tiled, nullptr);
+    ASSERT_NE(tiled->texture, nullptr);
+    EXPECT_EQ(tiled->textureScale.x, 24.0f);
+    EXPECT_EQ(tiled->textureScale.y, 24.0f);
+    auto plain = Material::LoadAsset("Textures/Ground_Ruins");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->textureScale.x, 1.0f);
+    for (const char* bad : {"Textures/Ground_Ruins*", "Textures/Ground_Ruins*0", "Textures/Ground_Ruins*-3",
+                            "Textures/Ground_Ruins*4x", "Textures/Ground_Ruins*nan"})
+        EXPECT_EQ(Material::LoadAsset(bad), nullptr) << bad;
+    // A sky's horizon colour also fills below the horizon, where the fog meets it.
+    auto sky = Material::LoadAsset("Sky:#0000FF:#FFEEDD");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->groundColor, sky->horizonColor);
 }
 
 TEST(RenderSettings, FogAmountByMode) {
@@ -227,6 +247,25 @@ TEST(Prepare, CullsHiddenAndFarAndPicksLevels) {
     EXPECT_EQ(coarse, 2);
 }
 
+TEST(Prepare, ARenderersTintColoursItsInstanceAlone) {
+    Scene s(1, false);
+    // Both figures share one material; tinting one changes only its own instances.
+    auto* body = s.figures[0]->GetComponent<MeshRenderer>();
+    Color base = body->material->color;
+    body->tint = Color(0.5f, 1, 0.25f, 1);
+    DrawList d;
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    int tinted = 0, plain = 0;
+    for (const InstanceData& i : d.instances) {
+        Color c(i.color[0], i.color[1], i.color[2], i.color[3]);
+        if (c == base * body->tint) ++tinted;
+        else if (c == base || c == s.figures[1]->GetComponent<MeshRenderer>()->material->color) ++plain;
+    }
+    EXPECT_EQ(tinted, 1);
+    EXPECT_EQ(plain, 3);
+    EXPECT_EQ(body->material->color, base);  // the shared material itself is untouched
+}
+
 TEST(Prepare, SpritesAreBlendedAfterSolids) {
     Scene s(1, false);
     GameObject& marker = s.world.CreateObject("TeamSprite", &s.figures[0]->transform());
@@ -315,7 +354,7 @@ struct Picture {
 
 bool NeedContext() {
     std::string why;
-    if (gfx::EnsureContext(why)) return true;
+    if (gfx::Backend().EnsureContext(why)) return true;
     std::printf("no graphics context (%s): skipping the picture tests\n", why.c_str());
     return false;
 }
@@ -347,6 +386,26 @@ TEST(Capture, ArmiesSkyAndGround) {
     EXPECT_GT(ground.r, ground.b);  // the brown ground, lit
 }
 
+// The null backend: frames run and draw nothing, a picture is refused rather than written
+// blank, and going back to the default backend draws again.
+TEST(Capture, NullBackendDrawsNothingAndRefusesPictures) {
+    Scene s(6);
+    Graphics::UseNull();
+    EXPECT_STREQ(Graphics::backendName(), "null");
+    std::string why;
+    EXPECT_FALSE(Graphics::EnsureContext(why));
+    EXPECT_NE(why.find("null"), std::string::npos) << why;
+    s.world.Frame(1.0f / 60.0f);
+    std::string path = TempPng("null");
+    std::remove(path.c_str());
+    EXPECT_FALSE(Renderer::Capture(64, 64, path));
+    EXPECT_FALSE(std::ifstream(path).good());
+    Graphics::UseDefault();
+    EXPECT_STREQ(Graphics::backendName(), "gl");
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    EXPECT_TRUE(Renderer::Capture(64, 64, path));
+}
+
 TEST(Camera, ScreenPointsAndRaysAgree) {
     Scene s(0, false);
     const Camera& c = *s.camera;
@@ -374,7 +433,7 @@ TEST(Capture, CameraDrawsIntoItsRenderTexture) {
     auto& cam = eye.AddComponent<Camera>();
     cam.depth = -1;
     cam.targetTexture = std::make_shared<RenderTexture>(32, 32);
-    gfx::BindOffscreen(64, 64);
+    gfx::Backend().BindOffscreen(64, 64);
     s.rw().DrawAll(64, 64, true);
     const auto& px = cam.targetTexture->pixels;
     ASSERT_EQ(px.size(), 32u * 32 * 4);
