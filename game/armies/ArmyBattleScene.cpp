@@ -18,7 +18,7 @@
 namespace game {
 
 namespace {
-constexpr const char* kManagerTemplate = "Armies/Level_Manager";
+constexpr const char* kManagerTemplate = "Managers/Level_Manager";
 
 // The authored manager with the unit template of every kind that has none in this build left
 // empty, so the rest of the file (grid, looks, decorations) still loads. Null when the file
@@ -115,6 +115,8 @@ bool ArmyBattleScene::BuildInCode(std::string& error) {
     lm.sides = number("sides", lm.sides);
     lm.offsetQuad = number("offsetQuad", lm.offsetQuad);
     lm.xBalance = number("xBalance", lm.xBalance);
+    if (fields.contains("levelsTable") && fields["levelsTable"].is_string())
+        lm.levelsTable = fields["levelsTable"].get<std::string>();
 
     for (int k = 0; k < kArmyKindCount; ++k) {
         const ArmyKind& kind = AllArmyKinds()[k];

@@ -3,7 +3,7 @@
 // the battle controller, the battle sound manager, the projectile pools and a Level_Manager
 // whose start-up fills the unit pools from the unit templates.
 //
-// The manager comes from its authored template ("Armies/Level_Manager") when that loads whole;
+// The manager comes from its authored template ("Managers/Level_Manager") when that loads whole;
 // when only some kinds' unit templates are missing, from the same file with those kinds left
 // empty (grid, looks and decorations as authored). Otherwise it is put together in code from
 // the file's catalogue values: every kind whose unit template loads gets its

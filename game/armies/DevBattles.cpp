@@ -146,7 +146,9 @@ void SpawnCellArmies(Level_Manager& lm, const std::vector<CellPlacement>& placem
 int AffordableUnits(Level_Manager& lm, Army kind, int gold) {
     ArmyInspector* inspector = lm.ReturnArmyInspector(kind);
     if (!inspector || inspector->price <= 0 || gold <= 0) return 0;
-    return std::min(gold / inspector->price, 4 * lm.sides * lm.sides);
+    int units = std::min(gold / inspector->price, 4 * lm.sides * lm.sides);
+    // One of each boss a side, however much gold is left over.
+    return IsBoss(kind) ? std::min(units, 1) : units;
 }
 
 std::vector<EnemyArmySetUp> FormationCells(int sides, Army kind, int count) {
@@ -201,7 +203,7 @@ MatchupReport RunMatchup(host::World& world, Level_Manager& lm, GameController& 
         std::vector<CellPlacement> placements;
         for (const EnemyArmySetUp& c : FormationCells(lm.sides, enemyKind, enemyCount)) {
             EnemyArmySetUp mirrored = c;
-            mirrored.column = lm.sides - 1 - c.column;  // the enemy's front faces the middle with column 0
+            mirrored.column = MirrorColumn(c.column, lm.sides);  // the enemy's front faces the middle with column 0
             placements.push_back({false, mirrored});
         }
         for (const EnemyArmySetUp& c : FormationCells(lm.sides, playerKind, playerCount))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes content/Armies/Level_Manager.json: the troop catalogue (price, cap, palette page,
+"""Writes content/Managers/Level_Manager.json: the troop catalogue (price, cap, palette page,
 picture), the battlefield with its eight placement quads, the five looks and the menu and shop
 decorations. Run from the repository root; the JSON is the authored content."""
 import json, random
@@ -40,6 +40,8 @@ fields.update({
   "Troops": [k for k,_,_,_ in kinds[:28]], "armyPecernt": 0.5, "xBalance": 20.0,
   "ButtonsPlayerValuesBalance": ["Knight"]*10, "EnemyArmySetUpBalance": ["Spear"]*12,
   "customDesign": "Ruins", "multiplayerDesign": "Icy", "CreateDesign": "Ruins",
+  # The campaign: the table of level files in content/Levels (tools/content/levels.py).
+  "levelsTable": "Levels/Campaign",
 })
 designs = [
  ("None","Menu","Sprites/Designs/Menu",[0.55,0.6,0.65,1],[0.7,0.78,0.85,1],0.004,"Sky:#5A8AC8:#D8E4EE"),
@@ -97,4 +99,4 @@ doc = {
    {"name": "Designs", "children": [design_root(n) for _,n,_,_,_,_,_ in designs]},
    {"name": "Decorations", "children": [menu_stage(), shop_stage()]},
  ]}
-open("content/Armies/Level_Manager.json","w").write(json.dumps(doc, indent=1)+"\n")
+open("content/Managers/Level_Manager.json","w").write(json.dumps(doc, indent=1)+"\n")

@@ -24,7 +24,7 @@ import os
 import subprocess
 import sys
 
-CATALOGUE = os.path.join("Armies", "Level_Manager.json")
+CATALOGUE = os.path.join("Managers", "Level_Manager.json")
 
 
 def catalogue(content):
