@@ -89,9 +89,9 @@ LevelBattle PlayLevelArmy(int index, const std::vector<EnemyArmySetUp>& army, co
     lm.SetLevelDesign(level.design);
     lm.SpawnEnemyArmy(lm.ModeEnemyArmy());
     lm.SpawnPlayerArmy();
+    gc.Begin();
     out.placed = gc.GetRemainingBots(true);
     out.enemies = gc.GetRemainingBots(false);
-    gc.Begin();
     out.outcome = RunBattle(scene.world(), gc, options.maxSeconds, options.dt);
     out.played = true;
     if (out.won())
