@@ -3,12 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "game/armies/ArmyBattleScene.h"
 #include "game/armies/ArmyKinds.h"
 #include "game/armies/Level_Manager.h"
 #include "game/armies/SetUpPress.h"
-#include "game/battle/GameController.h"
 #include "host/core/Random.h"
 
 namespace game {
@@ -40,21 +41,30 @@ std::vector<EnemyArmySetUp> Formation(std::vector<Army> troops, int sides) {
     for (size_t i = 0; i < cells.size(); ++i) cells[i].armyValue = troops[i];
     return cells;
 }
+
+bool ReadLevel(Level_Manager& lm, int index, LevelFile& out, std::string& error) {
+    if (index < 0 || index >= static_cast<int>(lm.LevelsFiles.size())) {
+        error = "no level " + std::to_string(index + 1) + " (the campaign holds " + std::to_string(lm.LevelsFiles.size()) +
+                ")";
+        return false;
+    }
+    out = lm.LevelsFiles[static_cast<size_t>(index)];
+    return true;
+}
 }  // namespace
 
-LevelBattle PlayLevelArmy(int index, const std::vector<EnemyArmySetUp>& army, const LevelBattleOptions& options,
-                          std::string& error) {
+// The battle of `army` on `level`, which is level `index` of the campaign.
+static LevelBattle PlayLevel(const LevelFile& level, int index, const std::vector<EnemyArmySetUp>& army,
+                             const LevelBattleOptions& options, std::string& error) {
     LevelBattle out;
     ArmyBattleScene scene;
     ArmySceneOptions so;
-    so.seed = options.seed;
+    so.battle.seed = options.seed;
+    so.battle.maxSeconds = options.maxSeconds;
+    so.battle.dt = options.dt;
+    so.battle.look = level.design;
     if (!scene.Build(so, error)) return out;
     Level_Manager& lm = scene.manager();
-    if (index < 0 || index >= static_cast<int>(lm.LevelsFiles.size())) {
-        error = "no level " + std::to_string(index + 1) + " (the campaign holds " + std::to_string(lm.LevelsFiles.size()) + ")";
-        return out;
-    }
-    const LevelFile& level = lm.LevelsFiles[static_cast<size_t>(index)];
     std::vector<int> prices, caps;
     for (int k = 0; k < kArmyKindCount; ++k) {
         const ArmyInspector* inspector = lm.ReturnArmyInspector(AllArmyKinds()[k].army);
@@ -64,41 +74,62 @@ LevelBattle PlayLevelArmy(int index, const std::vector<EnemyArmySetUp>& army, co
     out.why = CheckLevelArmy(level, army, lm.sides, prices, caps);
     if (!out.why.empty()) return out;
 
-    // The set-up screen on this level, the troops tapped on one by one.
-    lm.gameMode = GameMode::Levels;
-    lm.levelIndex = index;
-    lm.EnsureGridCells();
-    lm.ResetPlayerButtons();
-    lm.GetAvailableValues();
-    SetUpPress press;
-    press.level_Manager = &lm;
-    for (const EnemyArmySetUp& p : army) {
-        lm.SetValuesArmyInspector(*lm.ReturnArmyInspector(p.armyValue));
-        press.EndGesture();
-        ButtonArmyValues& cell = lm.ButtonsPlayerValues[static_cast<size_t>(CellIndex(p.quadID, p.column, p.row, lm.sides))];
-        if (press.ButtonsEvent(cell) != EventResultTroop::AddTroop) {
-            out.why = std::string("the set-up screen refuses ") + ArmyName(p.armyValue) + " on its cell";
-            return out;
+    // The set-up screen on this level, the troops tapped on one by one, then the battle as the
+    // match flow starts it: the level's enemy, then the player's grid.
+    ArmyDeal deal = [&](Level_Manager& m, std::string& why) {
+        m.gameMode = GameMode::Levels;
+        m.levelIndex = index;
+        m.EnsureGridCells();
+        m.ResetPlayerButtons();
+        m.GetAvailableValues();
+        SetUpPress press;
+        press.level_Manager = &m;
+        for (const EnemyArmySetUp& p : army) {
+            m.SetValuesArmyInspector(*m.ReturnArmyInspector(p.armyValue));
+            press.EndGesture();
+            ButtonArmyValues& cell =
+                m.ButtonsPlayerValues[static_cast<size_t>(CellIndex(p.quadID, p.column, p.row, m.sides))];
+            if (press.ButtonsEvent(cell) != EventResultTroop::AddTroop) {
+                why = std::string("the set-up screen refuses ") + ArmyName(p.armyValue) + " on its cell";
+                return false;
+            }
         }
+        m.SetStartMenu(false);
+        m.SpawnEnemyArmy(m.ModeEnemyArmy());
+        m.SpawnPlayerArmy();
+        return true;
+    };
+    std::string refused;
+    if (!scene.Start(deal, options.seed, refused)) {
+        out.why = refused;
+        return out;
     }
-
-    // The battle as the match flow starts it.
-    host::Random::InitState(options.seed);
-    GameController& gc = scene.controller();
-    lm.SetStartMenu(false);
-    lm.SetLevelDesign(level.design);
-    lm.SpawnEnemyArmy(lm.ModeEnemyArmy());
-    lm.SpawnPlayerArmy();
-    gc.Begin();
-    out.placed = gc.GetRemainingBots(true);
-    out.enemies = gc.GetRemainingBots(false);
-    out.outcome = RunBattle(scene.world(), gc, options.maxSeconds, options.dt);
+    BattleRecord r = scene.session().RunToEnd();
     out.played = true;
+    out.finished = r.gameOver;
+    out.result = r.result;
+    out.seconds = r.gameOver ? r.gameOverAt : r.simSeconds;
+    out.placed = r.playerAlive + r.playerDeaths;
+    out.enemies = r.enemyAlive + r.enemyDeaths;
+    out.playerLeft = r.playerAlive;
+    out.enemyLeft = r.enemyAlive;
     if (out.won())
-        out.margin = static_cast<double>(out.outcome.playerLeft) / std::max(1, out.placed);
+        out.margin = static_cast<double>(out.playerLeft) / std::max(1, out.placed);
     else
-        out.margin = -static_cast<double>(out.outcome.enemyLeft) / std::max(1, out.enemies);
+        out.margin = -static_cast<double>(out.enemyLeft) / std::max(1, out.enemies);
     return out;
+}
+
+LevelBattle PlayLevelArmy(int index, const std::vector<EnemyArmySetUp>& army, const LevelBattleOptions& options,
+                          std::string& error) {
+    // The level as the campaign's start-up reads it; its look has to be known before the
+    // battle's scene is built.
+    LevelFile level;
+    {
+        ArmyBattleScene probe;
+        if (!probe.Build(ArmySceneOptions{}, error) || !ReadLevel(probe.manager(), index, level, error)) return {};
+    }
+    return PlayLevel(level, index, army, options, error);
 }
 
 ProofSearch ProveLevel(int index, int candidates, const LevelBattleOptions& options, std::string& error,
@@ -115,16 +146,9 @@ ProofSearch ProveLevel(int index, int candidates, const LevelBattleOptions& opti
     int sides = 0;
     {
         ArmyBattleScene scene;
-        ArmySceneOptions so;
-        so.seed = options.seed;
-        if (!scene.Build(so, error)) return search;
+        if (!scene.Build(ArmySceneOptions{}, error)) return search;
         Level_Manager& lm = scene.manager();
-        if (index < 0 || index >= static_cast<int>(lm.LevelsFiles.size())) {
-            error = "no level " + std::to_string(index + 1) + " (the campaign holds " +
-                    std::to_string(lm.LevelsFiles.size()) + ")";
-            return search;
-        }
-        level = lm.LevelsFiles[static_cast<size_t>(index)];
+        if (!ReadLevel(lm, index, level, error)) return search;
         sides = lm.sides;
         for (Army k : level.kinds) {
             const ArmyInspector* inspector = lm.ReturnArmyInspector(k);
@@ -170,7 +194,7 @@ ProofSearch ProveLevel(int index, int candidates, const LevelBattleOptions& opti
         }
         if (troops.empty()) continue;
         std::vector<EnemyArmySetUp> army = Formation(troops, sides);
-        LevelBattle b = PlayLevelArmy(index, army, options, error);
+        LevelBattle b = PlayLevel(level, index, army, options, error);
         if (!error.empty()) return search;
         ++search.tried;
         if (b.won()) {
@@ -196,6 +220,67 @@ std::string PlacementsJson(const std::vector<EnemyArmySetUp>& cells) {
                         {"column", p.column},
                         {"row", p.row}});
     return list.dump();
+}
+
+namespace {
+const char* ResultName(const LevelBattle& b) {
+    if (!b.played) return "Refused";
+    if (!b.finished) return "Unfinished";
+    return b.result == BattleResult::Win ? "Win" : b.result == BattleResult::Defeat ? "Defeat" : "Draw";
+}
+}  // namespace
+
+bool RunLevelCommand(int proveLevel, int replayLevel, int candidates, const BattleSettings& settings,
+                     std::string& line, int& exitCode, std::string& error) {
+    const bool prove = proveLevel > 0;
+    if ((proveLevel > 0) == (replayLevel > 0)) {
+        error = "give one of --prove-level and --replay-level";
+        return false;
+    }
+    const int index = (prove ? proveLevel : replayLevel) - 1;
+    LevelBattleOptions options;
+    options.seed = settings.seed;
+    options.maxSeconds = static_cast<float>(settings.maxSeconds);
+    options.dt = settings.dt;
+    char buf[512];
+    if (prove) {
+        ProofSearch s = ProveLevel(index, candidates, options, error);
+        if (!error.empty()) return false;
+        std::snprintf(buf, sizeof buf, "{\"level\": %d, \"found\": %s, \"tried\": %d, \"wins\": %d, \"seed\": %llu, \"margin\": %.4f, \"army\": ",
+                      index + 1, s.found ? "true" : "false", s.tried, s.wins,
+                      static_cast<unsigned long long>(s.proof.seed), s.found ? s.proof.margin : -1.0);
+        line = buf + PlacementsJson(s.proof.army) + "}";
+        exitCode = s.found ? 0 : 1;
+        return true;
+    }
+    LevelProof proof;
+    {
+        ArmyBattleScene scene;
+        LevelFile level;
+        if (!scene.Build(ArmySceneOptions{}, error) || !ReadLevel(scene.manager(), index, level, error)) return false;
+        proof = level.proof;
+    }
+    if (!proof.present) {
+        std::snprintf(buf, sizeof buf, "{\"level\": %d, \"ok\": false, \"why\": \"no proof stored\"}", index + 1);
+        line = buf;
+        exitCode = 1;
+        return true;
+    }
+    options.seed = proof.seed;
+    LevelBattle b = PlayLevelArmy(index, proof.army, options, error);
+    if (!error.empty()) return false;
+    // Battles are exact: a stored margin that no longer comes out means the level or the
+    // battle changed under the proof.
+    const bool same = std::abs(b.margin - proof.margin) < 5e-4;
+    std::string why = !b.played ? b.why : !b.won() ? "the proof army does not win" : !same ? "the margin changed" : "";
+    std::snprintf(buf, sizeof buf,
+                  "{\"level\": %d, \"ok\": %s, \"result\": \"%s\", \"margin\": %.4f, \"stored_margin\": %.4f, "
+                  "\"seconds\": %.2f, \"placed\": %d, \"enemies\": %d, \"why\": \"%s\"}",
+                  index + 1, why.empty() ? "true" : "false", ResultName(b), b.margin, proof.margin, b.seconds, b.placed,
+                  b.enemies, why.c_str());
+    line = buf;
+    exitCode = why.empty() ? 0 : 1;
+    return true;
 }
 
 }  // namespace game

@@ -22,11 +22,13 @@ namespace game {
 struct LevelBattle {
     bool played = false;  // false: the army was refused before a battle (see `why`)
     std::string why;
-    BattleOutcome outcome;
-    int placed = 0, enemies = 0;
+    bool finished = false;  // a result within the time limit
+    BattleResult result = BattleResult::Draw;
+    double seconds = 0;
+    int placed = 0, enemies = 0, playerLeft = 0, enemyLeft = 0;
     // The winner's share of its army left; a loss or draw counts the enemy's share left, negated.
     double margin = -1.0;
-    bool won() const { return played && outcome.finished && outcome.result == BattleResult::Win; }
+    bool won() const { return played && finished && result == BattleResult::Win; }
 };
 
 struct LevelBattleOptions {
@@ -52,5 +54,12 @@ ProofSearch ProveLevel(int index, int candidates, const LevelBattleOptions& opti
 
 // The level's placements as a JSON list ([{"kind": ..., "quad": ..., "column": ..., "row": ...}]).
 std::string PlacementsJson(const std::vector<EnemyArmySetUp>& cells);
+
+// skirmora-sim's level modes. --prove-level N searches `candidates` armies and gives the best
+// win as a JSON line (exit 1 when none wins); --replay-level N plays the stored proof and gives
+// its outcome (exit 1 when it is missing, refused, loses or no longer gives its margin). False
+// (with `error`) for a bad request: then the exit code is 2.
+bool RunLevelCommand(int proveLevel, int replayLevel, int candidates, const BattleSettings& settings,
+                     std::string& line, int& exitCode, std::string& error);
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "host/core/Resources.h"
 
@@ -91,28 +91,21 @@ TEST(Runner, KindWithoutATemplateIsRefusedBeforeAnythingRuns) {
     ASSERT_TRUE(ArmyFile::Parse("{\"player\": [{\"kind\": \"Knight\", \"x\": -5, \"z\": 0}],"
                                 " \"enemy\": [{\"kind\": \"IceDragon\", \"x\": 5, \"z\": 0}]}",
                                 army, error));
-    BattleRunner runner;
-    BattleRunOptions options;
+    BattleSession runner;
+    BattleSettings options;
     EXPECT_FALSE(runner.Setup(army, options, error));
     EXPECT_NE(error.find("IceDragon"), std::string::npos) << error;
 }
 
-TEST(Runner, GridPlacementNeedsAPlacer) {
+TEST(Runner, GridPlacementIsLeftToTheArmyManager) {
     ArmyFile army;
     std::string error;
     ASSERT_TRUE(ArmyFile::Parse("{\"player\": [{\"kind\": \"Knight\", \"quad\": \"FrontTop\", \"column\": 1, \"row\": 2}],"
                                 " \"enemy\": []}",
                                 army, error));
-    BattleRunner runner;
-    EXPECT_FALSE(runner.Setup(army, BattleRunOptions{}, error));
-    BattleRunner placed;
-    BattleRunOptions options;
-    options.placeOnGrid = [](const ArmyFileUnit& u, bool, host::Vector3& p) {
-        p = host::Vector3(static_cast<float>(u.column), 0.0f, static_cast<float>(u.row));
-        return true;
-    };
-    EXPECT_TRUE(placed.Setup(army, options, error)) << error;
-    EXPECT_EQ(placed.Run().result, BattleResult::Win);
+    BattleSession runner;
+    EXPECT_FALSE(runner.Setup(army, BattleSettings{}, error));
+    EXPECT_NE(error.find("army manager"), std::string::npos) << error;
 }
 
 TEST(Runner, TwentyAgainstTwentyMeleeEndsAndReplaysExactly) {
@@ -123,9 +116,9 @@ TEST(Runner, TwentyAgainstTwentyMeleeEndsAndReplaysExactly) {
     ASSERT_EQ(army.enemy.size(), 20u);
     std::string lines[2];
     for (std::string& line : lines) {
-        BattleRunner runner;
-        ASSERT_TRUE(runner.Setup(army, BattleRunOptions{}, error)) << error;
-        BattleRunResult r = runner.Run();
+        BattleSession runner;
+        ASSERT_TRUE(runner.Setup(army, BattleSettings{}, error)) << error;
+        BattleRecord r = runner.RunToEnd();
         ASSERT_TRUE(r.gameOver) << r.ToJsonLine();
         EXPECT_TRUE(r.playerAlive == 0 || r.enemyAlive == 0) << r.ToJsonLine();
         EXPECT_EQ(r.playerDeaths + r.playerAlive, 20);
@@ -139,11 +132,11 @@ TEST(Runner, TheLimitComesFirstAsNone) {
     ArmyFile army;
     std::string error;
     ASSERT_TRUE(ArmyFile::Parse(ReadContent("Armies/Melee20v20.json"), army, error));
-    BattleRunner runner;
-    BattleRunOptions options;
+    BattleSession runner;
+    BattleSettings options;
     options.maxSeconds = 1.0;
     ASSERT_TRUE(runner.Setup(army, options, error));
-    BattleRunResult r = runner.Run();
+    BattleRecord r = runner.RunToEnd();
     EXPECT_FALSE(r.gameOver);
     EXPECT_EQ(r.ToJsonLine().rfind("{\"result\": \"None\", \"game_over_at\": null, \"player_alive\": 20", 0), 0u);
     EXPECT_EQ(r.frames, 60);
