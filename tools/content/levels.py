@@ -178,8 +178,10 @@ def tune(n, candidates, cat):
     """Scales level n's enemy until its best proof's margin is near the target; stores the result."""
     target = target_margin(n)
     scale = 0.55 + 0.45 * n / COUNT
+    if os.path.exists(level_path(n)):  # a level tuned before starts from where it was left
+        scale = json.load(open(level_path(n))).get("enemyScale", scale)
     best = None
-    for _ in range(7):
+    for _ in range(8):
         doc = level_doc(n, scale, cat)
         write_level(n, doc)
         found = prove(n, candidates)

@@ -131,11 +131,9 @@ def report(kinds, results, names, troop_gold):
     found = flags(kinds, rates, names)
     print()
     for a, f in found:
-        tier = "bosses" if kinds[a]["boss"] else "troops"
-        print("%s: %s is %s against every other kind of the %s" % (
-            f, a, "at least even" if f == "DOMINANT" else "below even", tier))
+        print("%s: %s is %s against every troop kind" % (f, a, "at least even" if f == "DOMINANT" else "below even"))
     if not found:
-        print("No kind is at least even against, or below even against, every other kind of its tier.")
+        print("No kind is at least even against, or below even against, every troop kind.")
     return found
 
 
