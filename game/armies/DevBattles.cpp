@@ -10,6 +10,7 @@
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
 #include "host/core/Random.h"
+#include "host/core/Resources.h"
 #include "host/core/World.h"
 
 namespace game {
@@ -75,11 +76,22 @@ bool ParseBalanceFile(const std::string& text, std::vector<Army>& player, std::v
         while (words >> name) {
             Army a;
             if (!KindByName(name, a)) {
-                error = "line " + std::to_string(number) + ": no troop kind \"" + name + "\"";
+                error = "line " + std::to_string(number) + ": no troop kind \"" + host::Echo(name) + "\"";
+                return false;
+            }
+            if (list->size() >= kMaxArmyFileUnits) {
+                error = "line " + std::to_string(number) + ": more than " + std::to_string(kMaxArmyFileUnits) +
+                        " units on one side";
                 return false;
             }
             list->push_back(a);
         }
+    }
+    // An empty side would be a battle over before it starts, reported as a draw.
+    if (player.empty() || enemy.empty()) {
+        error = std::string("no units on the ") + (player.empty() ? "player's" : "enemy's") +
+                " side (lines \"player: Kind ...\" and \"enemy: Kind ...\")";
+        return false;
     }
     return true;
 }
@@ -193,6 +205,14 @@ ArmyDeal ArmyFileDeal(ArmyFile army) {
                     error = "army file: cell " + std::to_string(u.column) + "," + std::to_string(u.row) +
                             " outside a " + std::to_string(lm.sides) + " x " + std::to_string(lm.sides) + " quad";
                     return false;
+                } else if (!u.onGrid && lm.gc) {
+                    // A unit outside the battlefield would never meet the other army.
+                    const host::Vector2 lo = lm.gc->minBounds, hi = lm.gc->maxBounds;
+                    if (!(u.x >= lo.x && u.x <= hi.x && u.z >= lo.y && u.z <= hi.y)) {
+                        error = "army file: a unit at " + std::to_string(u.x) + ", " + std::to_string(u.z) +
+                                " is outside the battlefield";
+                        return false;
+                    }
                 }
         lm.SetStartMenu(false);
         lm.SpawnEnemyArmy({});
@@ -258,15 +278,6 @@ MatchupReport RunMatchup(ArmyBattleScene& scene, Army a, Army b, int gold, int r
 }
 
 namespace {
-bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 // "Sword2H, Bow, ..." for an error that lists them.
 std::string KnownKinds() {
     std::string list;
@@ -316,12 +327,12 @@ bool RunDevBattle(const DevBattleRequest& request, std::string& line, std::strin
     }
     if (!request.balancePath.empty()) {
         std::string text;
-        if (!ReadText(request.balancePath, text)) {
-            error = "cannot read balance file " + request.balancePath;
+        if (!host::ReadRegularFile(request.balancePath, kMaxArmyFileBytes, text, error)) {
+            error = "balance file " + host::Echo(request.balancePath, 200) + " " + error;
             return false;
         }
         if (!ParseBalanceFile(text, player, enemy, error)) {
-            error = "balance file: " + error;
+            error = "balance file " + host::Echo(request.balancePath, 200) + ": " + error;
             return false;
         }
     }

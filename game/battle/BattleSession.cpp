@@ -86,10 +86,17 @@ bool TemplateArmies::Spawn(BattleSession& session, std::string& error) {
         std::shared_ptr<host::Template> t;
         const ArmyFileUnit* unit;
         bool isPlayer;
+        size_t index;  // in its side's list, for messages
     };
     std::vector<Planned> plan;
-    for (bool isPlayer : {false, true})
-        for (const ArmyFileUnit& u : isPlayer ? army_.player : army_.enemy) {
+    GameController& gc = session.controller();
+    // A unit outside the battlefield would never meet the other army: the battle would only
+    // run out its time.
+    const host::Vector2 lo = gc.minBounds, hi = gc.maxBounds;
+    for (bool isPlayer : {false, true}) {
+        const std::vector<ArmyFileUnit>& side = isPlayer ? army_.player : army_.enemy;
+        for (size_t index = 0; index < side.size(); ++index) {
+            const ArmyFileUnit& u = side[index];
             if (u.onGrid) {
                 error = "army file: grid placement (\"quad\", \"column\", \"row\") needs the army manager";
                 return false;
@@ -99,10 +106,16 @@ bool TemplateArmies::Spawn(BattleSession& session, std::string& error) {
                 error = std::string("army file: no unit template for kind \"") + ArmyName(u.kind) + "\"";
                 return false;
             }
-            plan.push_back({t, &u, isPlayer});
+            if (!(u.x >= lo.x && u.x <= hi.x && u.z >= lo.y && u.z <= hi.y)) {
+                error = "army file: /" + std::string(isPlayer ? "player" : "enemy") + "/" + std::to_string(index) +
+                        ": position " + Fixed(u.x, 1) + ", " + Fixed(u.z, 1) + " is outside the battlefield (x " +
+                        Fixed(lo.x, 0) + " to " + Fixed(hi.x, 0) + ", z " + Fixed(lo.y, 0) + " to " + Fixed(hi.y, 0) + ")";
+                return false;
+            }
+            plan.push_back({t, &u, isPlayer, index});
         }
+    }
     // Units are made on the first deal and dealt again on the next ones.
-    GameController& gc = session.controller();
     gc.bots = BotRoster();
     for (size_t i = 0; i < plan.size(); ++i) {
         const ArmyFileUnit& u = *plan[i].unit;

@@ -112,7 +112,7 @@ def kind_template(name):
     return {"template": "Units/Parts/Humanoid", "name": name,
             "components": [{"type": "PlayerMovement", "fields": pm},
                            {"type": "Animator", "fields": {"controller": "Anim/Humanoid_" + name}}],
-            "overrides": overrides}
+            "overrides": overrides + units.looks.gear(name)}
 
 
 def main():

@@ -7,6 +7,7 @@
 #include "game/battle/GameController.h"
 #include "game/battle/HostGlue.h"
 #include "game/battle/effects/Particles_Manager.h"
+#include "game/battle/units/TeamColor.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/battle/weapons/WeaponBomb.h"
 #include "game/battle/weapons/WeaponMelee.h"
@@ -172,6 +173,8 @@ void PlayerMovement::HittedTarget() {
 
 void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked, PlayerMovement* from) {
     if (isDead) return;
+    if (particles_Manager && dmg > 0.0f && !invincible)
+        particles_Manager->PlayHitParticle(thisTR->position() + host::Vector3::up() * 1.2f);
     float before = m_health;
     m_health -= invincible ? 0.0f : dmg;
     if (from) from->tally.damageDealt += before - std::max(m_health, 0.0f);
@@ -249,6 +252,9 @@ void PlayerMovement::Die() {
     if (gameController) gameController->BotDied(isPlayer);
     Animation_Die();
     if (teamSpriteObject_) teamSpriteObject_->SetActive(false);
+    // The fallen lie in a dull shade of their side's colour: the living stand out among them.
+    for (TeamColor* part : teamColors_) part->Apply(isPlayer, true);
+    if (particles_Manager) particles_Manager->PlayFallParticle(thisTR->position());
     glue::SetColliderEnabled(thisCollider, false);
     glue::SetKinematic(thisRB, true);
     if (IsSiege()) glue::SetColliderEnabled(PartCollider(), false);
