@@ -77,13 +77,11 @@ TEST_F(Throttle, PauseMutesMeleeAndDragonSoundsAndStoppingFreesNothingEarly) {
     auto& flame = dragon.AddComponent<host::AudioSource>();
     m.audio_FireDragon.push_back(&flame);
     m.audio_FireDragon.push_back(nullptr);  // a dragon whose sound is gone: skipped
-    host::AudioSource* arrow = nullptr;
     m.PlayAudio_Battle({});
     m.MuteAudio();
     for (const AudioInfo& a : m.audioInfo_Battle) EXPECT_TRUE(a.audioSource->mute);
     EXPECT_TRUE(flame.mute);
-    arrow = m.audio_FireArrow[0]->GetComponent<host::AudioSource>();
-    EXPECT_FALSE(arrow->mute);
+    EXPECT_FALSE(m.audio_FireArrow[0]->GetComponent<host::AudioSource>()->mute) << "shots are not muted";
     m.UnmuteAudio();
     EXPECT_FALSE(flame.mute);
 
