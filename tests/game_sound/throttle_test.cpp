@@ -140,6 +140,7 @@ TEST(BattleSound, ABigBattleStartsNoMoreVoicesThanThePoolsAllow) {
     EXPECT_GT(m->started[arrows], 0) << "the archers were heard";
     EXPECT_GT(m->dropped[arrows], m->started[arrows]) << "most shots were not";
     EXPECT_GT(m->started[melee], 0) << "the blows were heard";
+    EXPECT_GT(m->started[static_cast<int>(BattleSoundKind::Death)], 0) << "and the falls";
     // Something reached the output.
     float peak = 0;
     for (float s : host::AudioDevice::captured()) peak = std::max(peak, std::fabs(s));
