@@ -93,7 +93,7 @@ Light* RenderWorld::sun() const {
 int DrawList::drawCalls() const {
     int n = sky ? 1 : 0;
     n += static_cast<int>(batches.size());
-    if (!blobs.empty()) n += 2;  // the blobs, then the pass that darkens by them
+    if (!blobs.empty()) n += 2;  // the blobs twice: their darkness, then applying it once
     return n;
 }
 
