@@ -100,7 +100,9 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the solid surfaces, the depth test keeps it to the pixels
+    // they left, so the sky is shaded only where it shows.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -408,22 +410,6 @@ void Draw(const DrawList& d) {
     }
     if (d.clearFlags != CameraClearFlags::Nothing) glClear(clear);
 
-    if (d.sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glUseProgram(g.sky.id);
-        Matrix4x4 inv = d.viewProjection.inverse();
-        glUniformMatrix4fv(g.sky.at("uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
-        glUniform3f(g.sky.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
-        glUniform3f(g.sky.at("uTop"), d.skyTop.r, d.skyTop.g, d.skyTop.b);
-        glUniform3f(g.sky.at("uHorizon"), d.skyHorizon.r, d.skyHorizon.g, d.skyHorizon.b);
-        glUniform3f(g.sky.at("uGround"), d.skyGround.r, d.skyGround.g, d.skyGround.b);
-        glBindVertexArray(g.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++g.drawCalls;
-        glDepthMask(GL_TRUE);
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glFrontFace(GL_CCW);
@@ -477,6 +463,26 @@ void Draw(const DrawList& d) {
             break;
         }
         drawBatch(d.batches[i]);
+    }
+
+    if (d.sky) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(g.sky.id);
+        Matrix4x4 inv = d.viewProjection.inverse();
+        glUniformMatrix4fv(g.sky.at("uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
+        glUniform3f(g.sky.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
+        glUniform3f(g.sky.at("uTop"), d.skyTop.r, d.skyTop.g, d.skyTop.b);
+        glUniform3f(g.sky.at("uHorizon"), d.skyHorizon.r, d.skyHorizon.g, d.skyHorizon.b);
+        glUniform3f(g.sky.at("uGround"), d.skyGround.r, d.skyGround.g, d.skyGround.b);
+        glBindVertexArray(g.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++g.drawCalls;
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glUseProgram(p.id);
     }
 
     if (!d.blobs.empty()) {
