@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/ArmyFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietHost();

@@ -229,13 +229,39 @@ std::shared_ptr<TextAsset> TextAsset::LoadAsset(std::string_view path) {
 
 namespace {
 uint32_t g_nextTextureId = 1;
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
+
+// The chunks of a PNG, walked before the decoder sees them: every chunk's length fits in the
+// file, and the file ends with IEND. An empty first IDAT chunk is refused too: the decoder copies
+// it from a buffer it has not made yet (no picture of ours has one).
+bool PngChunksSound(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    size_t at = 8;
+    bool sawData = false;
+    while (at + 12 <= size) {
+        uint32_t length = BigEndian32(data + at);
+        const uint8_t* type = data + at + 4;
+        if (length > size - at - 12) return false;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (length == 0 && !sawData) return false;
+            sawData = true;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return sawData;
+        at += 12 + size_t{length};
+    }
+    return false;
+}
+}  // namespace
 
 Texture::Texture() : id_(g_nextTextureId++) {}
 
 std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string_view name) {
     int w = 0, h = 0, n = 0;
-    if (size > kMaxPictureBytes) return nullptr;
+    if (size > kMaxPictureBytes || !PngChunksSound(data, size)) return nullptr;
     // The header first: a picture claiming more pixels than any real one is refused unread.
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n)) return nullptr;
     if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
