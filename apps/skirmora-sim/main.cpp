@@ -6,6 +6,7 @@
 
 #include "game/armies/DevBattles.h"
 #include "game/armies/LevelProver.h"
+#include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
 #include "host/core/CommandLine.h"
 #include "host/core/Log.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     host::Graphics::UseNull();  // a battle without pictures: no graphics context is ever made
+    host::AudioDevice::UseNull();  // nor sound: no sound device, so no mixing threads to stop at exit
     game::DevBattleRequest r;
     int proveLevel = 0, replayLevel = 0, candidates = 48;
     host::CommandLine cl("skirmora-sim", "Runs one battle headless and prints its result as one JSON line.");

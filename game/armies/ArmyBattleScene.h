@@ -26,6 +26,7 @@ class World;
 namespace game {
 
 class Level_Manager;
+struct ManagerFile;
 class GameController;
 
 struct ArmySceneOptions {
@@ -62,7 +63,7 @@ public:
     bool fromTemplate() const { return fromTemplate_; }
 
 private:
-    bool BuildInCode(std::string& error);
+    void BuildInCode(const ManagerFile& file);
 
     BattleSession session_;
     ArmyDeal deal_;
