@@ -16,7 +16,7 @@
 namespace game {
 
 namespace {
-constexpr const char* kManagerTemplate = "Armies/Level_Manager";
+constexpr const char* kManagerTemplate = "Managers/Level_Manager";
 
 // The authored manager with the unit template of every kind that has none in this build left
 // empty, so the rest of the file (grid, looks, decorations) still loads. Null when the file
@@ -120,6 +120,7 @@ void ArmyBattleScene::BuildInCode(const ManagerFile& file) {
     lm.sides = file.sides.value_or(lm.sides);
     lm.offsetQuad = file.offsetQuad.value_or(lm.offsetQuad);
     lm.xBalance = file.xBalance.value_or(lm.xBalance);
+    if (file.levelsTable) lm.levelsTable = *file.levelsTable;
 
     for (int k = 0; k < kArmyKindCount; ++k) {
         const ArmyKind& kind = AllArmyKinds()[k];

@@ -6,7 +6,7 @@
 // cell). What the game, skirmora-sim, the benchmarks and the tests use for the army manager's
 // battles.
 //
-// The manager comes from its authored template ("Armies/Level_Manager") when that loads whole;
+// The manager comes from its authored template ("Managers/Level_Manager") when that loads whole;
 // when only some kinds' unit templates are missing, from the same file with those kinds left
 // empty (grid, looks and decorations as authored). Otherwise it is put together in code from
 // the file's catalogue values: every kind whose unit template loads gets its

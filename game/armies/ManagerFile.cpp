@@ -54,6 +54,10 @@ bool ManagerFile::Parse(std::string_view text, std::string_view source, ManagerF
         !integer(fields, kFields, "sides", 1, kMaxSides, f.sides) || !number("offsetQuad", f.offsetQuad) ||
         !number("xBalance", f.xBalance))
         return false;
+    if (fields.contains("levelsTable")) {
+        if (!fields["levelsTable"].is_string()) return fail(kFields + "/levelsTable", "expected a resource path");
+        f.levelsTable = fields["levelsTable"].get<std::string>();
+    }
 
     for (int k = 0; k < kArmyKindCount; ++k) {
         const std::string name(AllArmyKinds()[k].name);

@@ -26,6 +26,7 @@ struct ManagerFileKind {
 struct ManagerFile {
     std::optional<int> troopsNumber, bossesNumber, sides;
     std::optional<float> offsetQuad, xBalance;
+    std::optional<std::string> levelsTable;  // the campaign's level table, a resource path
     std::array<ManagerFileKind, kArmyKindCount> kinds;  // in AllArmyKinds() order
     nlohmann::json document;                            // the whole file, as read
 

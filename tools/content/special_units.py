@@ -22,11 +22,15 @@ def melee_weapon(name, size, center, penetration=1, blocked=True):
         {"type": "WeaponMelee", "fields": {"penetration": penetration, "canBeBlocked": blocked}},
         {"type": "BoxCollider", "fields": {"isTrigger": True, "size": size, "center": center}}]}
 
-def ranged_weapon(kind, start, min_dist, max_dist, speed=(14, 26), rot=(3.0, -11.0), change=True):
-    return {"name": "Weapon", "components": [{"type": "WeaponRanged", "fields": {
-        "projectileStartTransform": start, "rangedWeaponType": kind, "minDist": min_dist,
-        "maxDist": max_dist, "shouldChangeSpeed": change, "minSpeed": speed[0], "maxSpeed": speed[1],
-        "shouldRotate": change, "minRot": rot[0], "maxRot": rot[1]}}]}
+def ranged_weapon(kind, start, min_dist, max_dist, speed=(14, 26), rot=(3.0, -11.0), change=True, arc=False):
+    # arc: aimed shots leave at the pitch whose arc (speed and the projectile's nose-down turn)
+    # passes through the target; the heavy shots of engines and riders fall short otherwise.
+    fields = {"projectileStartTransform": start, "rangedWeaponType": kind, "minDist": min_dist,
+              "maxDist": max_dist, "shouldChangeSpeed": change, "minSpeed": speed[0], "maxSpeed": speed[1],
+              "shouldRotate": change, "minRot": rot[0], "maxRot": rot[1]}
+    if arc:
+        fields["shouldAimArc"] = True
+    return {"name": "Weapon", "components": [{"type": "WeaponRanged", "fields": fields}]}
 
 def unit(name, pm, controller, overrides, components=()):
     # Dressed in the side's colour (the shared figure); what the kind wears and carries comes
@@ -71,7 +75,7 @@ def siege(name, kind, audio, record, price_stats, engine_colour, hit, walk, weap
         "components": [{"type": "BoxCollider", "fields": {"size": [1.0, 1.0, 1.6], "center": [0, 0.5, 0]}},
                        {"type": "Animator", "fields": {"controller": "Anim/SiegePart"}},
                        {"type": "AnimationEvents", "fields": {"playerMovement": "."}}]}
-    weapon = ranged_weapon(weapon_kind, "Engine/ShootPoint", 5, hit, speed=speed, rot=(0, 0), change=False)
+    weapon = ranged_weapon(weapon_kind, "Engine/ShootPoint", 5, hit, speed=speed, rot=(0, 0), change=False, arc=True)
     pm = {"health": health, "damage": damage, "runSpeed": 0.05, "walkSpeed": 0.02, "hitDistance": hit,
           "walkDistance": walk, "walkBackDistance": 1.0, "playAudioType": audio, "specialBotType": kind,
           record: {"animator": "Engine", "transform": "Engine", "collider": "Engine"}, "weaponRanged": "Model/Weapon"}
@@ -105,7 +109,7 @@ with open("content/Anim/Horse.json", "w") as f:
     json.dump(horse_controller, f, indent=1)
     f.write("\n")
 
-def rider(name, kind, coat, pm_extra, weapon_override):
+def rider(name, kind, coat, pm_extra, weapon_override, controller="Anim/Humanoid_Spear"):
     legs = [box(leg, [x, 0.3, z], [0.15, 0.6, 0.15], "#3A2414") for leg, x, z in HORSE_LEGS]
     # The blanket and the saddle cloth hang from the body (they fall with it); the neck, mane
     # and tail make a horse of the boxes.
@@ -124,7 +128,7 @@ def rider(name, kind, coat, pm_extra, weapon_override):
           "walkDistance": 6.0, "walkBackDistance": 0.5, "playAudioType": "BATTLE", "specialBotType": kind,
           "specialBot_Horse": {"animator": "Horse"}}
     pm.update(pm_extra)
-    return unit(name, pm, "Anim/Humanoid_Spear",
+    return unit(name, pm, controller,
                 [{"path": ".", "children": [horse]}, {"path": "Model", "position": [0, 0.8, 0]}] + weapon_override)
 
 # The siege engine's own controller: it rolls while the crew pushes, fires when the crew's attack
@@ -214,7 +218,9 @@ units["RangedHorseMan"] = rider("RangedHorseMan", "RANGED_HORSEMAN", "#C8B898", 
     "hitDistance": 16, "walkDistance": 20, "damage": 22, "weaponRanged": "Model/Weapon",
     "playAudioType": "ARROW"},
     [{"path": "Model", "children": [{"name": "ShootPoint", "position": [0.3, 1.45, 0.55]},
-                                    ranged_weapon("RANGED_HORSEMAN", "Model/ShootPoint", 5, 16)]}])
+                                    ranged_weapon("RANGED_HORSEMAN", "Model/ShootPoint", 5, 16, arc=True)]}],
+    # its throwing clip (tools/content/ranged_units.py) lets the spear go mid-charge
+    "Anim/Humanoid_RangedHorseMan")
 
 # The dragons share one body and controller (dragon_rig.py), painted per kind; the mouth holds
 # what each breathes: the fire dragon's flame volume, fire and sound, the ice dragon's launch

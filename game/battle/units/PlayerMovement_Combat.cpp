@@ -177,10 +177,20 @@ void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysB
         particles_Manager->PlayHitParticle(thisTR->position() + host::Vector3::up() * 1.2f);
     float before = m_health;
     m_health -= invincible ? 0.0f : dmg;
-    if (from) from->tally.damageDealt += before - std::max(m_health, 0.0f);
+    if (m_health < before) {
+        if (from) from->tally.damageDealt += std::max(before, 0.0f) - std::max(m_health, 0.0f);
+        if (gameController) gameController->NoteDamage();
+    }
     if (m_health <= 0.0f) {
+        if (before <= 0.0f) return;  // already falling this physics step
         if (from) ++from->tally.kills;
-        Die();
+        // Blows of one physics step land together: a unit felled by one of them still deals its
+        // own blow of that step, whichever trigger entry the step happens to deliver first. The
+        // controller lets it fall before anything else runs.
+        if (host::Time::inFixedStep() && gameController)
+            gameController->FallAfterStep(this);
+        else
+            Die();
         return;
     }
     // Blocking keeps the damage; it only spares the stagger.
