@@ -59,6 +59,9 @@ bool Config::Set(const std::string& key, const std::string& value, std::string& 
     } else if (key == "setup-seconds") {
         if (!ParseLong(value, 1, 3600, n)) return bad("1..3600 seconds");
         setupSeconds = static_cast<int>(n);
+    } else if (key == "grid-sides") {
+        if (!ParseLong(value, 1, 64, n)) return bad("1..64 cells");
+        gridSides = static_cast<int>(n);
     } else if (key == "max-clients") {
         if (!ParseLong(value, 1, 1000000, n)) return bad("1..1000000");
         maxClients = static_cast<int>(n);

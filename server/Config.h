@@ -16,6 +16,7 @@ struct Config {
     std::string minVersion = "1.0";  // older clients are told to update (code 1)
     bool maintenance = false;        // every validation answers "server down" (code 0)
     int setupSeconds = 80;           // the set-up countdown sent as SERVER.TIME
+    int gridSides = 8;               // columns and rows of a placement quad, as the game's grid
     int maxClients = 5000;
     double loginTimeout = 10.0;      // seconds from connecting to a login
     double idleTimeout = 30.0;       // seconds without any message (clients ping every 5 s)

@@ -23,14 +23,14 @@ constexpr int kServerDown = 0;
 constexpr int kUpdateRequired = 1;
 constexpr int kRefused = 2;
 
-// A placement cell: quad 0..3, column and row 0..4 (five by five per quad), and a troop kind:
-// an ordinary troop 1..28 or a boss 1000..1004.
-bool ValidCell(const Params& in, Params& out) {
+// A placement cell: quad 0..3, column and row 0..sides-1, and a troop kind: an ordinary troop
+// 1..28 or a boss 1000..1004.
+bool ValidCell(const Params& in, int sides, Params& out) {
     int32_t quad = 0, army = 0, column = 0, row = 0;
     if (!in.TryGetInt("QUAD_ID", quad) || !in.TryGetInt("ARMY_ID", army) || !in.TryGetInt("COLUMN", column) ||
         !in.TryGetInt("ROW", row))
         return false;
-    if (quad < 0 || quad > 3 || column < 0 || column > 4 || row < 0 || row > 4) return false;
+    if (quad < 0 || quad > 3 || column < 0 || column >= sides || row < 0 || row >= sides) return false;
     if (!((army >= 1 && army <= 28) || (army >= 1000 && army <= 1004))) return false;
     out.PutInt("QUAD_ID", quad);
     out.PutInt("ARMY_ID", army);
@@ -382,7 +382,7 @@ void Zone::HandleRoomRequest(Peer& p, const Message& m) {
             return;
         }
         Params out;
-        if (relay.cell && !ValidCell(m.params, out)) {
+        if (relay.cell && !ValidCell(m.params, config_.gridSides, out)) {
             Refuse(p, "placement out of range");
             return;
         }
