@@ -85,9 +85,15 @@ std::string CleanName(const std::string& raw) {
     s = s.substr(b, s.find_last_not_of(' ') - b + 1);
     if (s.size() > kMaxName) {
         s.resize(kMaxName);
-        // Do not leave half a UTF-8 character at the cut.
-        while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-        if (!s.empty() && static_cast<unsigned char>(s.back()) >= 0xC0) s.pop_back();
+        // Do not leave half a UTF-8 character at the cut: find where the last one starts and
+        // drop it when it needs more bytes than are left.
+        size_t start = s.size();
+        while (start > 0 && (static_cast<unsigned char>(s[start - 1]) & 0xC0) == 0x80) --start;
+        if (start > 0) {
+            auto lead = static_cast<unsigned char>(s[start - 1]);
+            size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (s.size() - (start - 1) < need) s.resize(start - 1);
+        }
     }
     return s;
 }
