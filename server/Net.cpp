@@ -79,6 +79,7 @@ protected:
         queued_ -= out_.front().size();
         out_.pop_front();
         writing_ = false;
+        if (ended_) return;
         if (!out_.empty()) {
             WriteNext();
         } else if (flushThenClose_) {
@@ -89,8 +90,7 @@ protected:
     void End(const std::string& reason) {
         if (ended_) return;
         ended_ = true;
-        out_.clear();
-        queued_ = 0;
+        // The queue stays: a write in flight still reads its front.
         zone_.OnClosed(id_, reason);
     }
 

@@ -28,7 +28,7 @@ void ConnectionScreen::Connect() {
     NetworkUtils::opponentPlayerID = -1;
     if (NetworkUtils::connection) NetworkUtils::Disconnect();
     NetworkUtils::localPlayerName = username;
-    auto client = std::make_shared<host::net::Client>(NetworkUtils::makeTransport());
+    auto client = std::make_shared<host::net::Client>(NetworkUtils::makeTransport(), NetworkUtils::clientOptions);
     NetworkUtils::connection = client;
     client->AddEventListener(ClientEvent::Connection, [this](const ClientEventArgs& e) { OnConnection(e); });
     client->AddEventListener(ClientEvent::Login, [this](const ClientEventArgs& e) { OnLogin(e); });

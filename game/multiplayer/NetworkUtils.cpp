@@ -12,6 +12,8 @@ std::function<std::unique_ptr<host::net::Transport>()> NetworkUtils::makeTranspo
     return host::net::MakeTcpUdpTransport();
 };
 
+host::net::ClientOptions NetworkUtils::clientOptions;
+
 bool NetworkUtils::IsConnected() { return connection && connection->IsConnected(); }
 
 void NetworkUtils::Disconnect() {

@@ -24,6 +24,8 @@ struct NetworkUtils {
     // Makes each new client's transport: TCP with UDP by default; the browser build and tests
     // put the WebSocket transport here.
     static std::function<std::unique_ptr<host::net::Transport>()> makeTransport;
+    // Keep-alive and UDP retry timings of each new client.
+    static host::net::ClientOptions clientOptions;
 
     static bool IsConnected();
     // Listeners first, so a disconnect the game asks for raises no connection-lost handling.
