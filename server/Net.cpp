@@ -75,9 +75,13 @@ protected:
         zone_.OnMessage(id_, m, Now());
     }
 
-    void Wrote() {
-        queued_ -= out_.front().size();
-        out_.pop_front();
+    // The first `count` queued messages are out. (A deque keeps the strings of the messages in
+    // flight in place while more are queued behind them.)
+    void Wrote(size_t count = 1) {
+        for (size_t i = 0; i < count; ++i) {
+            queued_ -= out_.front().size();
+            out_.pop_front();
+        }
         writing_ = false;
         if (ended_) return;
         if (!out_.empty()) {
@@ -144,16 +148,21 @@ private:
         });
     }
 
+    // Everything queued goes out in one gathered write: under load a reader gets its messages
+    // in one system call instead of one each.
     void WriteNext() override {
         writing_ = true;
+        inflight_.clear();
+        for (const std::string& m : out_) inflight_.push_back(asio::buffer(m));
+        size_t count = out_.size();
         auto self = shared_from_this();
-        asio::async_write(socket_, asio::buffer(out_.front()), [self](error_code ec, size_t) {
+        asio::async_write(socket_, inflight_, [self, count](error_code ec, size_t) {
             if (ec) {
                 self->End(ec.message());
                 self->Kill();
                 return;
             }
-            self->Wrote();
+            self->Wrote(count);
         });
     }
 
@@ -184,6 +193,7 @@ private:
     asio::steady_timer grace_{socket_.get_executor()};
     std::array<uint8_t, 4096> buf_{};
     host::net::FrameReader reader_;
+    std::vector<asio::const_buffer> inflight_;
 };
 
 class WsSession : public SessionBase, public std::enable_shared_from_this<WsSession> {

@@ -100,7 +100,14 @@ protected:
             overflow_ = true;
             return;
         }
-        outBuf_ += bytes;
+        // Straight out when nothing waits (the usual case), so a message never waits for the
+        // next frame; what the socket does not take waits for Poll.
+        size_t taken = 0;
+        if (outBuf_.empty() && state_ != State::Connecting) {
+            ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n > 0) taken = static_cast<size_t>(n);
+        }
+        outBuf_.append(bytes, taken, std::string::npos);
     }
 
     void Fail(std::vector<TransportEvent>& out, TransportEvent::Kind kind, const std::string& why) {
