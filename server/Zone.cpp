@@ -161,8 +161,13 @@ struct Zone::Room {
     int Slot(int peerId) const { return members[0] == peerId ? 0 : (members[1] == peerId ? 1 : -1); }
 };
 
-Zone::Zone(const Config& config, std::unique_ptr<RoomDirectory> directory, LogFn log)
-    : config_(config), directory_(std::move(directory)), log_(std::move(log)), rng_(std::random_device{}()) {
+Zone::Zone(const Config& config, std::unique_ptr<RoomDirectory> directory, LogFn log, uint64_t seed)
+    : config_(config), directory_(std::move(directory)), log_(std::move(log)) {
+    if (seed == 0) {
+        std::random_device entropy;
+        seed = (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+    }
+    rng_.seed(seed);
     if (!directory_) directory_ = MakeLocalDirectory();
 }
 

@@ -65,7 +65,9 @@ class Zone {
 public:
     using LogFn = std::function<void(const std::string&)>;
 
-    Zone(const Config& config, std::unique_ptr<RoomDirectory> directory, LogFn log);
+    // `seed` 0 draws the session tokens and battle seeds from the system's entropy; tests and
+    // fuzzing pass a fixed one.
+    Zone(const Config& config, std::unique_ptr<RoomDirectory> directory, LogFn log, uint64_t seed = 0);
     ~Zone();
 
     // A new connection; returns its id (also the player's user id once logged in).

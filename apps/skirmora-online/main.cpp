@@ -23,7 +23,7 @@
 #include "game/multiplayer/NetworkUtils.h"
 #include "game/multiplayer/OnlineBattle.h"
 #include "host/core/Log.h"
-#include "host/platform/Loop.h"
+#include "host/core/Application.h"
 
 using namespace game;
 
@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
         if (!RunOnlineBattle(setup.ButtonsPlayerValues, setup.ButtonsEnemyValues, myId < opponent, setup.sides, seed,
                              dt, maxSeconds, r, error))
             return Fail(error);
-        line += ", \"result\": \"" + std::string(BattleResultName(r.forMe)) + "\", \"hash\": " + std::to_string(r.hash) +
-                ", \"frames\": " + std::to_string(r.run.frames);
+        line += ", \"result\": \"" + std::string(BattleResultName(r.forMe)) + "\", \"hash\": " + std::to_string(r.record.stateHash) +
+                ", \"frames\": " + std::to_string(r.record.frames);
     }
     std::printf("%s}\n", line.c_str());
     return 0;

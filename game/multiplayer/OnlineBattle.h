@@ -5,20 +5,19 @@
 // player with the lower server id is the blue side, and the red side is the other player's
 // grid as the blue player's enemy grid shows it (column mirrored). The device of the red
 // player runs the same battle and reads its result the other way round (a blue win is its
-// defeat). Each side spawns through the army manager's pools as the set-up screen's start does.
+// defeat). Both armies spawn by grid cell through the army manager's pools, in one battle session.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/armies/ButtonArmyValues.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 
 namespace game {
 
 struct OnlineBattleResult {
-    BattleRunResult run;       // the canonical battle (blue = the lower id)
+    BattleRecord record;  // the canonical battle (blue = the lower id), its state hash included
     BattleResult forMe = BattleResult::Draw;
-    uint64_t hash = 0;         // of the final state: outcome, and every unit's name and place
 };
 
 // `myGrid`: the local player's cells; `enemyGrid`: the opponent's, as mirrored on the local

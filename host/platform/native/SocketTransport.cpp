@@ -1,4 +1,5 @@
-// The native transports on POSIX sockets, all non-blocking and driven by Poll.
+// The native network transports (host/net/Transport.h) on POSIX sockets, all non-blocking
+// and driven by Poll.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
