@@ -5,6 +5,7 @@
 // prints {"error": ...} with what the player would have been shown and exits 1.
 //
 //   skirmora-online --port N [--udp-port N] [--host 127.0.0.1] [--ws] [--name NAME]
+//   (with --ws, --port is the server's WebSocket port)
 //                   [--army Kind@quad,column,row;...] [--version V] [--store google|amazon|apple]
 //                   [--timeout S] [--dt F] [--max-seconds S] [--no-battle]
 #include <chrono>
@@ -100,14 +101,14 @@ int main(int argc, char** argv) {
     }
     host::Application::SetHeadless(true);
     host::Log::SetEcho(std::getenv("SKIRMORA_ONLINE_LOG") != nullptr);
-    if (ws) NetworkUtils::makeTransport = [] { return host::net::MakeWebSocketTransport(); };
+    NetworkUtils::useWebSocket = ws;
 
     ConnectionScreen connection;
     MessageHandler handler;
     MultiplayerController controller;
     MultiplayerSetup setup;
     connection.isLocal = true;
-    connection.serverInfo.SERVER_LOCAL = {host, port, host, udpPort < 0 ? port : udpPort};
+    connection.serverInfo.SERVER_LOCAL = {host, port, host, udpPort < 0 ? port : udpPort, port};
     connection.version = version;
     connection.whichStore = store == "amazon" ? App_Stores::Amazon : store == "apple" ? App_Stores::IOS : App_Stores::Google;
     connection.input = name;

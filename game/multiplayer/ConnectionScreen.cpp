@@ -40,7 +40,7 @@ void ConnectionScreen::Connect() {
                              [this](const ClientEventArgs& e) { OnExtensionResponse(e); });
     client->AddEventListener(ClientEvent::ConnectionLost, [this](const ClientEventArgs& e) { OnConnectionLost(e); });
     const ServerInfo::Server& s = Endpoint();
-    client->Connect(s.Host_TCP, static_cast<uint16_t>(s.Port_TCP));
+    client->Connect(s.Host_TCP, static_cast<uint16_t>(NetworkUtils::useWebSocket ? s.Port_WS : s.Port_TCP));
 }
 
 void ConnectionScreen::Abort() {

@@ -8,8 +8,13 @@ int NetworkUtils::localPlayerID = -1;
 std::string NetworkUtils::localPlayerName = "Player";
 uint64_t NetworkUtils::battleSeed = 0;
 int NetworkUtils::opponentPlayerID = -1;
+#ifdef __EMSCRIPTEN__
+bool NetworkUtils::useWebSocket = true;
+#else
+bool NetworkUtils::useWebSocket = false;
+#endif
 std::function<std::unique_ptr<host::net::Transport>()> NetworkUtils::makeTransport = [] {
-    return host::net::MakeTcpUdpTransport();
+    return useWebSocket ? host::net::MakeWebSocketTransport() : host::net::MakeTcpUdpTransport();
 };
 
 host::net::ClientOptions NetworkUtils::clientOptions;

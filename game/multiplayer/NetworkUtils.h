@@ -21,8 +21,11 @@ struct NetworkUtils {
     // The opponent's server id as announced (-1 before): the lower id plays the blue side of
     // the shared battle.
     static int opponentPlayerID;
-    // Makes each new client's transport: TCP with UDP by default; the browser build and tests
-    // put the WebSocket transport here.
+    // The stream is a WebSocket (the browser build, or a desktop trying the browser's path):
+    // connections go to the endpoint's Port_WS and there is no UDP socket.
+    static bool useWebSocket;
+    // Makes each new client's transport: by default TCP with UDP, or the WebSocket when
+    // useWebSocket is set; tests put a scripted one here.
     static std::function<std::unique_ptr<host::net::Transport>()> makeTransport;
     // Keep-alive and UDP retry timings of each new client.
     static host::net::ClientOptions clientOptions;

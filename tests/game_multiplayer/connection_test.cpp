@@ -56,8 +56,10 @@ struct OnlineClient : ::testing::Test {
     MultiplayerSetup setup{5};
     std::vector<std::string> log;
     int logId = 0;
+    std::function<std::unique_ptr<host::net::Transport>()> savedTransport;
 
     void SetUp() override {
+        savedTransport = NetworkUtils::makeTransport;
         NetworkUtils::makeTransport = [this] { return std::make_unique<ScriptedTransport>(wire); };
         connection.messageHandler = &handler;
         connection.uimanager = &setup;
@@ -75,7 +77,7 @@ struct OnlineClient : ::testing::Test {
     void TearDown() override {
         host::Log::Unsubscribe(logId);
         NetworkUtils::Disconnect();
-        NetworkUtils::makeTransport = [] { return host::net::MakeTcpUdpTransport(); };
+        NetworkUtils::makeTransport = savedTransport;
     }
 
     void Push(const Message& m) {

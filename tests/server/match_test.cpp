@@ -32,7 +32,7 @@ struct GameClient {
 
     GameClient(int tcp, int udp) {
         connection.isLocal = true;
-        connection.serverInfo.SERVER_LOCAL = {"127.0.0.1", tcp, "127.0.0.1", udp};
+        connection.serverInfo.SERVER_LOCAL = {"127.0.0.1", tcp, "127.0.0.1", udp, 0};
         connection.version = "1.0";
         connection.input = "Ann";
         connection.messageHandler = &handler;
