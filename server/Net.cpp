@@ -319,25 +319,12 @@ struct Server::Impl {
         return true;
     }
 
-    void AcceptTcp() {
-        tcpAcceptor.async_accept([this](error_code ec, tcp::socket s) {
-            if (ec) {
-                if (!stopping && ec != asio::error::operation_aborted) AcceptTcp();
-                return;
-            }
-            std::make_shared<TcpSession>(std::move(s), *zone, config, log)->Start();
-            AcceptTcp();
-        });
-    }
-
-    void AcceptWs() {
-        wsAcceptor.async_accept([this](error_code ec, tcp::socket s) {
-            if (ec) {
-                if (!stopping && ec != asio::error::operation_aborted) AcceptWs();
-                return;
-            }
-            std::make_shared<WsSession>(std::move(s), *zone, config, log)->Start();
-            AcceptWs();
+    // One accept loop per listener; each connection becomes a session of its kind.
+    template <class Session>
+    void Accept(tcp::acceptor& acceptor) {
+        acceptor.async_accept([this, &acceptor](error_code ec, tcp::socket s) {
+            if (!ec) std::make_shared<Session>(std::move(s), *zone, config, log)->Start();
+            if (!stopping && ec != asio::error::operation_aborted) Accept<Session>(acceptor);
         });
     }
 
@@ -413,8 +400,8 @@ void Server::Run() {
     m.signals.async_wait([this](error_code ec, int) {
         if (!ec) Stop();
     });
-    m.AcceptTcp();
-    m.AcceptWs();
+    m.Accept<TcpSession>(m.tcpAcceptor);
+    m.Accept<WsSession>(m.wsAcceptor);
     m.ReceiveUdp();
     m.Tick();
     m.io.run();

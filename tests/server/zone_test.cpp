@@ -90,12 +90,17 @@ struct ZoneTest : ::testing::Test {
         n.PutUtfString("NAME", name);
         zone->OnMessage(p.id, Ext("CLIENT.JOINED", n, p.room), now);
     }
-    std::pair<Player, Player> Pair() {
+    // Two players logged in and put in one room by the pairing, not yet in it.
+    std::pair<Player, Player> Matched() {
         Player a = Open(), b = Open();
         Login(a);
         Login(b);
         Validate(a);
         Validate(b);
+        return {a, b};
+    }
+    std::pair<Player, Player> Pair() {
+        auto [a, b] = Matched();
         Join(a, "Ann");
         Join(b, "Bob");
         return {a, b};
@@ -231,11 +236,7 @@ TEST_F(ZoneTest, NamesAreCleanedAndNeverEmpty) {
     for (int i = 0; i < 20; ++i) accents += "\xc3\xa9";
     EXPECT_EQ(CleanName(accents).size(), 24u);
     EXPECT_EQ(CleanName(" " + accents).size(), 24u);
-    Player a = Open(), b = Open();
-    Login(a);
-    Login(b);
-    Validate(a);
-    Validate(b);
+    auto [a, b] = Matched();
     Join(a, "   ");
     Join(b, "Bob");
     EXPECT_EQ(b.link->Last("SERVER.USER.JOINED")->params.GetUtfString("ENEMY_NAME"), "Player");
@@ -258,11 +259,7 @@ TEST_F(ZoneTest, LeavingMidSetUpKicksTheOtherButNotOnceTheRoomIsDone) {
     }
     {
         // A partner who was paired but never joined: the waiting player is not left hanging.
-        Player a = Open(), b = Open();
-        Login(a);
-        Login(b);
-        Validate(a);
-        Validate(b);
+        auto [a, b] = Matched();
         Join(a, "Ann");
         zone->OnClosed(b.id, "gone");
         EXPECT_TRUE(a.link->closed);
