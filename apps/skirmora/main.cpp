@@ -22,6 +22,7 @@
 #include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
+#include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
 #include "host/core/CommandLine.h"
 #include "host/core/Host.h"
@@ -146,12 +147,12 @@ int main(int argc, char** argv) {
         .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen");
     cl.Text("--screenshot", "FILE", &shot, "write one PNG picture and exit")
         .Number("--at", "SECONDS", &at, 0.0, 3600.0, "game time of the picture")
-        .Custom("--size", "WxH", "picture size in pixels (default 1280x720)",
-                [&](const std::string& v, std::string& why) {
-                    why = "a size such as 1280x720";
-                    return std::sscanf(v.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0 &&
-                           width <= 16384 && height <= 16384;
-                })
+        .Numbers("--size", "WxH", 'x', {{16, 16384}, {16, 16384}}, true, "1280x720",
+                 [&](const std::vector<double>& v) {
+                     width = static_cast<int>(v[0]);
+                     height = static_cast<int>(v[1]);
+                 },
+                 "picture size in pixels (default 1280x720)")
         .Number("--units", "N", &options.unitsPerSide, 1, 5000, "units per side of the generated battle (default 150)")
         .Text("--army", "FILE", &options.armyPath, "army file to play instead of the generated battle")
         .Custom("--follow", "KIND", "troop kind the camera circles",
@@ -161,11 +162,13 @@ int main(int argc, char** argv) {
                     if (k) options.follow = k->army;
                     return k != nullptr;
                 })
-        .Custom("--orbit", "YAW,PITCH,DISTANCE", "camera orbit (default 0,26,36)",
-                [&](const std::string& v, std::string& why) {
-                    why = "three numbers such as 0,26,36";
-                    return std::sscanf(v.c_str(), "%f,%f,%f", &options.yaw, &options.pitch, &options.distance) == 3;
-                })
+        .Numbers("--orbit", "YAW,PITCH,DISTANCE", ',', {{-360, 360}, {-89, 89}, {1, 1000}}, false, "0,26,36",
+                 [&](const std::vector<double>& v) {
+                     options.yaw = static_cast<float>(v[0]);
+                     options.pitch = static_cast<float>(v[1]);
+                     options.distance = static_cast<float>(v[2]);
+                 },
+                 "camera orbit (default 0,26,36)")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
         .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle");
     game::AddBattleFlags(cl, options.battle);
@@ -173,7 +176,12 @@ int main(int argc, char** argv) {
 
     host::RegisterRenderTypes();
     host::Screen::SetSize(width, height);
-    if (!shot.empty()) host::Application::SetHeadless(true);
+    if (!shot.empty()) {
+        host::Application::SetHeadless(true);
+        // A picture has no sound. Without a sound device no mixing thread is left to be stopped
+        // by the exit handlers, where its ending raced the leak check of the sanitizer build.
+        host::AudioDevice::UseNull();
+    }
 
     std::unique_ptr<host::World> uiWorld;
     std::unique_ptr<game::ArmyBattleScene> scene;

@@ -1,5 +1,6 @@
 #include "game/multiplayer/MultiplayerController.h"
 
+#include "game/armies/ButtonArmyValues.h"
 #include "game/multiplayer/DataTypes.h"
 #include "game/multiplayer/MultiplayerScreens.h"
 #include "game/multiplayer/NetworkUtils.h"
@@ -52,7 +53,7 @@ void MultiplayerController::Receive_AddArmy(int quadID, int armyID, int column, 
         host::Log::Line("MultiplayerController: no screen manager");
         return;
     }
-    screens->AddEnemyValuesMultiPlayer(quadID, static_cast<Army>(armyID), MirrorOpponentColumn(column, sides), row);
+    screens->AddEnemyValuesMultiPlayer(quadID, static_cast<Army>(armyID), MirrorColumn(column, sides), row);
 }
 
 void MultiplayerController::Receive_RemoveArmy(int quadID, int armyID, int column, int row) {
@@ -60,7 +61,7 @@ void MultiplayerController::Receive_RemoveArmy(int quadID, int armyID, int colum
         host::Log::Line("MultiplayerController: no screen manager");
         return;
     }
-    screens->RemoveEnemyValuesMultiPlayer(quadID, static_cast<Army>(armyID), MirrorOpponentColumn(column, sides), row);
+    screens->RemoveEnemyValuesMultiPlayer(quadID, static_cast<Army>(armyID), MirrorColumn(column, sides), row);
 }
 
 void MultiplayerController::Receive_AddEnemie(int /*enemyID*/, const std::string& enemyName,

@@ -8,15 +8,12 @@ namespace game {
 
 class MultiplayerScreens;
 
-// The opponent's cell as the local enemy grid shows it: quad and row as sent, the column
-// mirrored, because the two armies face each other. With five columns a quad this is 4 - c;
-// it follows the grid's size, so a larger authored grid still maps every cell onto a cell.
-inline int MirrorOpponentColumn(int column, int sides) { return sides - 1 - column; }
-
 class MultiplayerController {
 public:
     MultiplayerScreens* screens = nullptr;  // the screen manager and level manager
-    int sides = 8;                          // columns (and rows) of a quad, as the grid is authored
+    // Columns (and rows) of a quad, as the grid is authored: the opponent's column c shows on
+    // the enemy grid as MirrorColumn(c, sides), which is 4 - c on a five-column grid.
+    int sides = 8;
 
     void Send_UserJoined(const std::string& name);
     // The set-up screen calls this after each successful placement (add) or removal online.

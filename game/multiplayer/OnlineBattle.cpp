@@ -3,7 +3,6 @@
 #include "game/armies/ArmyBattleScene.h"
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
-#include "game/multiplayer/MultiplayerController.h"
 
 namespace game {
 
@@ -16,7 +15,7 @@ void AddCells(std::vector<ArmyFileUnit>& side, const std::vector<ButtonArmyValue
         u.kind = c.armyValue;
         u.onGrid = true;
         u.quad = c.quadID;
-        u.column = mirror ? MirrorOpponentColumn(c.column, sides) : c.column;
+        u.column = mirror ? MirrorColumn(c.column, sides) : c.column;
         u.row = c.row;
         side.push_back(u);
     }

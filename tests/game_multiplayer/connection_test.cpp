@@ -331,8 +331,8 @@ TEST_F(OnlineClient, OpponentCellsAreMirroredAndKeepTheEnemyBudget) {
     Response(DataTypes::SERVER_REMOVE_ARMY, Cell(2, int(Army::Knight), 0, 3));
     EXPECT_FALSE(cell.IsOccupied());
     EXPECT_EQ(setup.tempEnemyAvailableGold, gold);
-    EXPECT_EQ(MirrorOpponentColumn(4, 5), 0);
-    EXPECT_EQ(MirrorOpponentColumn(2, 5), 2);
+    EXPECT_EQ(MirrorColumn(4, 5), 0);
+    EXPECT_EQ(MirrorColumn(2, 5), 2);
     // A cell the enemy grid does not have changes nothing, budget included; a mistyped one neither.
     Response(DataTypes::SERVER_ADD_ARMY, Cell(2, int(Army::Knight), 7, 3));
     Params typo = Cell(1, int(Army::Bow), 1, 1);

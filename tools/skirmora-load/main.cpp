@@ -47,6 +47,7 @@ struct Shared {
     std::vector<std::unique_ptr<std::atomic<double>[]>> sentAt;
     std::mutex mutex;
     std::vector<double> latencies;
+    std::vector<std::string> lostWhy;  // the first few reasons, for the report
     // The longest pass over one thread's players: a relay can wait up to this long to be seen,
     // so it bounds how much of the latency is the tool's own.
     std::atomic<double> slowestSweepMs{0.0};
@@ -126,8 +127,13 @@ void Wire(Player& p, Shared& s, int tcp, int udp) {
             ++s.received;
         }
     });
-    c->AddEventListener(ClientEvent::ConnectionLost, [&p, &s](const ClientEventArgs&) {
-        if (!p.done) ++s.lost;
+    c->AddEventListener(ClientEvent::ConnectionLost, [&p, &s](const ClientEventArgs& e) {
+        if (!p.done) {
+            ++s.lost;
+            std::lock_guard<std::mutex> lock(s.mutex);
+            std::string why = e.kickReason.empty() ? e.message : "kick: " + e.kickReason;
+            if (s.lostWhy.size() < 5) s.lostWhy.push_back(why);
+        }
         p.dead = true;
     });
     c->Connect("127.0.0.1", static_cast<uint16_t>(tcp));
@@ -299,5 +305,6 @@ int main(int argc, char** argv) {
         clients, clients / 2, s.paired.load(), pairedAt, s.sent.load(), s.received.load(),
         static_cast<long>(s.sent.load()) - s.received.load(), s.failed.load(), s.lost.load(), p50, p99, mx,
         s.slowestSweepMs.load(), baseKb / 1024.0, peakKb / 1024.0, hwmKb / 1024.0, cpu, elapsed);
+    for (const std::string& why : s.lostWhy) std::fprintf(stderr, "skirmora-load: a connection was lost: %s\n", why.c_str());
     return s.paired == clients && s.received == s.sent ? 0 : 1;
 }
