@@ -13,7 +13,13 @@
 //   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
 //   skirmora --menu [--screenshot out.png --at 5]  the main menu's look: its stage, one of the two
 //                                              duels and the menu camera (no screens yet)
+//   skirmora --menu --tap-to-battle            the menu's look until a tap (or click) deals the battle
+//   skirmora --bench SECONDS                   the battle, and its frames a second over SECONDS of
+//                                              real time after a warm-up, as one JSON line
 //   (exit code 77: no graphics context could be made, so no picture)
+//
+// Saved state: each battle dealt by a tap counts in the preference store's
+// "Skirmora.BattlesWatched", which the game prints at start.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +45,7 @@
 #include "host/input/Input.h"
 #include "host/platform/Loop.h"
 #include "host/platform/Window.h"
+#include "host/prefs/Prefs.h"
 #include "host/render/Camera.h"
 #include "host/render/Graphics.h"
 #include "host/render/Renderer.h"
@@ -46,8 +53,9 @@
 namespace {
 void Usage() {
     std::fprintf(stderr,
-                 "usage: skirmora [--ui-demo | --menu] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N]\n"
-                 "                [--units N] [--orbit YAW,PITCH,DISTANCE] [--army FILE] [--follow KIND]\n");
+                 "usage: skirmora [--ui-demo | --menu [--tap-to-battle]] [--screenshot FILE --at SECONDS [--size WxH]]\n"
+                 "                [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE] [--army FILE] [--follow KIND]\n"
+                 "                [--bench SECONDS]\n");
 }
 
 struct Options {
@@ -56,7 +64,11 @@ struct Options {
     float yaw = 0, pitch = 26, distance = 36;
     std::string armyPath;
     game::Army follow = game::Army::None;
+    bool tapToBattle = false;
+    double benchSeconds = 0;
 };
+
+constexpr const char* kBattlesWatched = "Skirmora.BattlesWatched";
 
 // The army file's battle: the enemy's units first (a fresh roster), then the player's, each
 // through the army manager's pools; false with `error` when the file cannot be used.
@@ -131,6 +143,58 @@ public:
         else
             game::RestartProfileBattle(*manager, *controller);
     }
+};
+
+// The menu's look until the first tap (or click) lands: then the battle, counted in the saved
+// state at once.
+class TapToBattle : public host::Component {
+public:
+    std::function<void()> start;
+
+    void Update() override {
+        for (const host::PointerEvent& e : host::Input::pointerEvents())
+            if (e.phase == host::PointerPhase::Up && start) {
+                int watched = host::Prefs::GetInt(kBattlesWatched) + 1;
+                host::Prefs::SetInt(kBattlesWatched, watched);
+                host::Prefs::Save();
+                host::Log::Line("Skirmora: battle " + std::to_string(watched) + " dealt");
+                auto go = std::move(start);
+                start = nullptr;
+                go();
+                return;
+            }
+    }
+};
+
+// Frames a second of the battle as shown: after `warmUp` seconds of real time, counts the
+// frames of the next `seconds` and prints them as one JSON line (the browser's console, or
+// standard output).
+class FrameRateMeter : public host::Component {
+public:
+    double seconds = 20;
+    double warmUp = 3;
+    int unitsPerSide = 0;
+
+    void Update() override {
+        if (done_) return;
+        double now = host::Time::realtimeSinceStartup();
+        if (start_ < 0) start_ = now + warmUp;
+        if (now < start_) return;
+        ++frames_;
+        if (now - start_ < seconds) return;
+        done_ = true;
+        double fps = (frames_ - 1) / (now - start_);
+        std::printf("{\"bench\":\"battle_frame_rate\",\"units_per_side\":%d,\"seconds\":%.2f,\"frames\":%ld,"
+                    "\"fps\":%.1f,\"screen\":\"%dx%d\",\"graphics\":\"%s\"}\n",
+                    unitsPerSide, now - start_, frames_ - 1, fps, host::Screen::width(), host::Screen::height(),
+                    host::Graphics::Describe().c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    double start_ = -1;
+    long frames_ = 0;
+    bool done_ = false;
 };
 
 void AddSun(host::World& world) {
@@ -211,6 +275,8 @@ int main(int argc, char** argv) {
         if (a == "--screenshot") shot = next();
         else if (a == "--ui-demo") uiDemo = true;
         else if (a == "--menu") menu = true;
+        else if (a == "--tap-to-battle") options.tapToBattle = true;
+        else if (a == "--bench") options.benchSeconds = std::max(1.0, std::atof(next()));
         else if (a == "--at") at = std::atof(next());
         else if (a == "--seed") options.seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--units") options.unitsPerSide = std::max(1, std::atoi(next()));
@@ -240,6 +306,7 @@ int main(int argc, char** argv) {
     }
 
     host::RegisterRenderTypes();
+    host::Log::Line("Skirmora: battles watched so far: " + std::to_string(host::Prefs::GetInt(kBattlesWatched)));
     host::Screen::SetSize(width, height);
     if (!shot.empty()) host::Application::SetHeadless(true);
 
@@ -269,6 +336,18 @@ int main(int argc, char** argv) {
             lm.SetLevelDesign(game::LevelDesign::None);
             AddSun(*world);
             world->CreateObject("Back Key").AddComponent<demo::QuitOnBack>();
+            if (options.tapToBattle) {
+                auto& tap = world->CreateObject("Tap To Battle").AddComponent<TapToBattle>();
+                game::ArmyBattleScene* s = scene.get();
+                tap.start = [s, options] {
+                    host::World& w = s->world();
+                    // The battle brings its own light and back key.
+                    for (const char* name : {"Directional Light", "Back Key"})
+                        if (host::GameObject* g = w.Find(name)) w.Destroy(*g);
+                    std::string error;
+                    if (!StartBattle(*s, options, error)) host::Log::Line("Skirmora: no battle (" + error + ")");
+                };
+            }
         } else if (!StartBattle(*scene, options, error)) {
             std::fprintf(stderr, "skirmora: %s\n", error.c_str());
             return 2;
@@ -293,6 +372,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (options.benchSeconds > 0) {
+        auto& meter = world->CreateObject("Frame Rate Meter").AddComponent<FrameRateMeter>();
+        meter.seconds = options.benchSeconds;
+        meter.unitsPerSide = options.unitsPerSide;
+    }
+#ifdef __EMSCRIPTEN__
+    // In the browser the page runs the frames after main has returned (WindowLoop::Run leaves
+    // main's stack): the worlds stay for the page's life.
+    static_cast<void>(uiWorld.release());
+    static_cast<void>(scene.release());
+#endif
     std::string why;
     host::WindowSettings ws;
     if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
