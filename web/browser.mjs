@@ -65,21 +65,22 @@ export async function launch(options = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error("chromium is not installed (apt-get install chromium)");
   const profile = mkdtempSync(path.join(os.tmpdir(), "skirmora-chromium-"));
+  const extra = (process.env.SKIRMORA_CHROMIUM_FLAGS || "").split(" ").filter(Boolean);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
     // Chromium's sandbox cannot start as root; anyone else keeps it.
     chromiumSandbox: process.getuid ? process.getuid() !== 0 : true,
     args: [
-      "--disable-gpu",
-      "--use-angle=swiftshader",
-      "--enable-unsafe-swiftshader",
+      ...(process.env.SKIRMORA_GL_FLAGS !== undefined ? process.env.SKIRMORA_GL_FLAGS.split(" ").filter(Boolean)
+        : ["--disable-gpu", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"]),
       "--disable-quic",
       "--no-first-run",
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
       "--autoplay-policy=no-user-gesture-required",
+      ...extra,
     ],
     ...options,
   });

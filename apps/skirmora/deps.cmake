@@ -10,4 +10,7 @@ if(EMSCRIPTEN)
     -sENVIRONMENT=web
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skirmora_web_back)
   set_property(TARGET skirmora APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
+  # The benchmark page beside the game (web/bench.mjs opens it).
+  add_custom_command(TARGET skirmora POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/bench.html $<TARGET_FILE_DIR:skirmora>/bench.html)
 endif()

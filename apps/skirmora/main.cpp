@@ -48,6 +48,7 @@
 #include "host/prefs/Prefs.h"
 #include "host/render/Camera.h"
 #include "host/render/Graphics.h"
+#include "host/render/RenderWorld.h"
 #include "host/render/Renderer.h"
 
 namespace {
@@ -184,10 +185,16 @@ public:
         if (now - start_ < seconds) return;
         done_ = true;
         double fps = (frames_ - 1) / (now - start_);
+        // What the main camera draws now: the load behind the figure.
+        host::DrawList list;
+        if (host::Camera* cam = host::Camera::main())
+            gameObject().world().System<host::RenderWorld>().Prepare(*cam, host::Screen::width(), host::Screen::height(),
+                                                                     list);
         std::printf("{\"bench\":\"battle_frame_rate\",\"units_per_side\":%d,\"seconds\":%.2f,\"frames\":%ld,"
-                    "\"fps\":%.1f,\"screen\":\"%dx%d\",\"graphics\":\"%s\"}\n",
+                    "\"fps\":%.1f,\"screen\":\"%dx%d\",\"draw_calls\":%d,\"instances\":%zu,\"triangles\":%d,"
+                    "\"graphics\":\"%s\"}\n",
                     unitsPerSide, now - start_, frames_ - 1, fps, host::Screen::width(), host::Screen::height(),
-                    host::Graphics::Describe().c_str());
+                    list.drawCalls(), list.instances.size(), list.triangles, host::Graphics::Describe().c_str());
         std::fflush(stdout);
     }
 
