@@ -113,13 +113,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     Vector2 p = ToPixels(e->targetX, e->targetY);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        bool any = false;
-        for (int b = 0; b < 3; ++b)
-            if (Input::GetMouseButton(b)) {
-                Input::PointerMove(-1 - b, p);
-                any = true;
-            }
-        if (!any) Input::PointerMove(-1, p);
+        Input::MouseMove(p);
         return true;
     }
     if (e->button > 2) return false;
