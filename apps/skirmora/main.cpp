@@ -1,25 +1,11 @@
 // Skirmora, the game. Until the screens are wired it shows a generated battle (the profiling
-// army, every troop kind that has a unit template) on the Ruins look in a window (drag to
-// orbit, wheel to zoom, Escape quits) and deals a new one when a battle ends; without a display
-// it runs headless.
+// army, every troop kind that has a unit template) on the Ruins look in a window and deals a
+// new one when a battle ends; without a display it runs headless. `skirmora --help` lists the
+// modes and flags.
 //
-//   skirmora                                   the window
-//   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
-//            [--size 1280x720] [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE]
-//            [--army FILE] [--follow KIND]
-//   --army FILE: that army file's battle (units by "x" and "z" or by grid cell, as skirmora-sim
-//   reads them) instead of the generated one; --follow KIND: the camera circles the first living
-//   unit of that kind (the centre of the field once there is none).
-//   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
-//   skirmora --menu [--screenshot out.png --at 5]  the main menu's look: its stage, one of the two
-//                                              duels and the menu camera (no screens yet)
-//   skirmora --menu --tap-to-battle            the menu's look until a tap (or click) deals the battle
-//   skirmora --bench SECONDS                   the battle, and its frames a second over SECONDS of
-//                                              real time after a warm-up, as one JSON line
-//   (exit code 77: no graphics context could be made, so no picture)
-//
-// Saved state: each battle dealt by a tap counts in the preference store's
-// "Skirmora.BattlesWatched", which the game prints at start.
+// Saved state: each battle dealt from the menu by a tap (--menu --tap-to-battle, what the
+// browser's page opens with) counts in the preference store's "Skirmora.BattlesWatched",
+// which the game prints at start.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +22,13 @@
 #include "game/armies/ArmyKinds.h"
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
-#include "game/armies/QuadValues.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/ArmyFile.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
+#include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
+#include "host/core/CommandLine.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"
 #include "host/platform/Loop.h"
@@ -52,51 +40,17 @@
 #include "host/render/Renderer.h"
 
 namespace {
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: skirmora [--ui-demo | --menu [--tap-to-battle]] [--screenshot FILE --at SECONDS [--size WxH]]\n"
-                 "                [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE] [--army FILE] [--follow KIND]\n"
-                 "                [--bench SECONDS]\n");
-}
-
 struct Options {
-    uint64_t seed = 1;
     int unitsPerSide = 150;
     float yaw = 0, pitch = 26, distance = 36;
     std::string armyPath;
     game::Army follow = game::Army::None;
+    game::BattleSettings battle;
     bool tapToBattle = false;
     double benchSeconds = 0;
 };
 
 constexpr const char* kBattlesWatched = "Skirmora.BattlesWatched";
-
-// The army file's battle: the enemy's units first (a fresh roster), then the player's, each
-// through the army manager's pools; false with `error` when the file cannot be used.
-bool StartArmyBattle(game::Level_Manager& lm, game::GameController& gc, const game::ArmyFile& army,
-                     std::string& error) {
-    lm.SetStartMenu(false);
-    lm.SpawnEnemyArmy({});
-    for (int side = 0; side < 2; ++side) {
-        bool isPlayer = side == 1;
-        for (const game::ArmyFileUnit& u : isPlayer ? army.player : army.enemy) {
-            if (!u.onGrid) {
-                lm.SetArmyPieceAt(u.kind, {u.x, 0.0f, u.z}, isPlayer);
-                continue;
-            }
-            game::QuadValues* quad = isPlayer ? lm.ReturnPlayerQuadValue(u.quad) : lm.ReturnEnemyQuadValue(u.quad);
-            if (!quad || u.column < 0 || u.column >= lm.sides || u.row < 0 || u.row >= lm.sides) {
-                error = "army file: a grid cell outside the quads";
-                return false;
-            }
-            lm.SetArmyPiece(u.kind, *quad, u.column, u.row, isPlayer);
-        }
-    }
-    lm.SetLevelDesign(game::LevelDesign::Ruins);
-    gc.bots = lm.bots;
-    gc.Begin();
-    return true;
-}
 
 // Keeps the orbit camera's pivot on the first living unit of a kind.
 class FollowKind : public host::Component {
@@ -109,7 +63,7 @@ public:
         host::Vector3 pivot(0, 1, 0);
         for (const auto& e : controller->bots) {
             game::PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
-            if (pm && !pm->isDead && e.first.rfind(game::ArmyName(kind), 0) == 0) {
+            if (pm && !pm->isDead && e.second->army == kind) {
                 pivot = pm->transform().position() + host::Vector3(0, 2, 0);
                 break;
             }
@@ -119,30 +73,22 @@ public:
     }
 };
 
-// Deals the next battle a little after the controller has called the last one, or when one
-// has dragged on for `maxSeconds` (units that cannot reach each other).
+// Deals the next battle (from the next seed) a little after the last one has ended, or has
+// dragged on to the session's time limit (units that cannot reach each other).
 class BattleRestarter : public host::Component {
 public:
-    game::Level_Manager* manager = nullptr;
-    game::GameController* controller = nullptr;
-    std::function<void()> restart;  // deals the next battle; the generated one when empty
-    float maxSeconds = 240;
-    int seenGameOvers = 0;
+    game::BattleSession* session = nullptr;
     float overSince = -1;
+    uint64_t nextSeed = 0;
 
     void Update() override {
-        bool over = controller->gameOverCalls != seenGameOvers || !controller->canPlay ||
-                    host::Time::time() - controller->beginTime > maxSeconds;
-        if (!over) return;
+        if (!session->Over() && session->controller().canPlay) return;
         if (overSince < 0) overSince = host::Time::time();
         if (host::Time::time() - overSince < 2.0f) return;
-        seenGameOvers = controller->gameOverCalls;
         overSince = -1;
         host::Log::Line("Skirmora: next battle");
-        if (restart)
-            restart();
-        else
-            game::RestartProfileBattle(*manager, *controller);
+        std::string error;
+        if (!session->Deal(++nextSeed, error)) host::Log::Line("Skirmora: no next battle (" + error + ")");
     }
 };
 
@@ -168,8 +114,8 @@ public:
 };
 
 // Frames a second of the battle as shown: after `warmUp` seconds of real time, counts the
-// frames of the next `seconds` and prints them as one JSON line (the browser's console, or
-// standard output).
+// frames of the next `seconds` and prints them, with what the main camera draws, as one JSON
+// line (the browser's console, or standard output).
 class FrameRateMeter : public host::Component {
 public:
     double seconds = 20;
@@ -185,7 +131,6 @@ public:
         if (now - start_ < seconds) return;
         done_ = true;
         double fps = (frames_ - 1) / (now - start_);
-        // What the main camera draws now: the load behind the figure.
         host::DrawList list;
         if (host::Camera* cam = host::Camera::main())
             gameObject().world().System<host::RenderWorld>().Prepare(*cam, host::Screen::width(), host::Screen::height(),
@@ -233,33 +178,21 @@ void AddViewer(host::World& world, const Options& options, game::GameController&
 // The generated battle (or the army file's) on the Ruins look, watched through the orbit camera,
 // dealt afresh after each one ends. False (with `error`) when the army file cannot be used.
 bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::string& error) {
-    host::World& world = scene.world();
-    game::Level_Manager& lm = scene.manager();
-    game::GameController& gc = scene.controller();
-    host::GameObject& director = world.CreateObject("Battle Restarter");
-    auto& restarter = director.AddComponent<BattleRestarter>();
-    restarter.manager = &lm;
-    restarter.controller = &gc;
+    game::ArmyDeal deal;
     if (options.armyPath.empty()) {
         game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
-        game::StartProfileBattle(lm, size.percent, size.sides, {});
+        deal = game::ProfileDeal(size.percent, size.sides, {});
     } else {
-        std::ifstream in(options.armyPath, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto army = std::make_shared<game::ArmyFile>();
-        if (!in) {
-            error = "cannot read " + options.armyPath;
-            return false;
-        }
-        if (!game::ArmyFile::Parse(text.str(), *army, error) || !StartArmyBattle(lm, gc, *army, error)) return false;
-        restarter.restart = [&lm, &gc, army] {
-            std::string ignored;
-            gc.Reset();
-            StartArmyBattle(lm, gc, *army, ignored);
-        };
+        game::ArmyFile army;
+        if (!game::ArmyFile::Load(options.armyPath, army, error)) return false;
+        deal = game::ArmyFileDeal(std::move(army));
     }
-    AddViewer(world, options, gc);
+    if (!scene.Start(std::move(deal), error)) return false;
+    host::World& world = scene.world();
+    auto& restarter = world.CreateObject("Battle Restarter").AddComponent<BattleRestarter>();
+    restarter.session = &scene.session();
+    restarter.nextSeed = options.battle.seed;
+    AddViewer(world, options, scene.controller());
     return true;
 }
 }  // namespace
@@ -269,53 +202,60 @@ int main(int argc, char** argv) {
     double at = 0;
     int width = 1280, height = 720;
     Options options;
+    options.battle.maxSeconds = 240;
     bool uiDemo = false, menu = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                Usage();
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--screenshot") shot = next();
-        else if (a == "--ui-demo") uiDemo = true;
-        else if (a == "--menu") menu = true;
-        else if (a == "--tap-to-battle") options.tapToBattle = true;
-        else if (a == "--bench") options.benchSeconds = std::max(1.0, std::atof(next()));
-        else if (a == "--at") at = std::atof(next());
-        else if (a == "--seed") options.seed = std::strtoull(next(), nullptr, 10);
-        else if (a == "--units") options.unitsPerSide = std::max(1, std::atoi(next()));
-        else if (a == "--army") options.armyPath = next();
-        else if (a == "--follow") {
-            const game::ArmyKind* k = game::FindArmyKindByName(next());
-            if (!k) {
-                Usage();
-                return 2;
-            }
-            options.follow = k->army;
-        }
-        else if (a == "--orbit") {
-            if (std::sscanf(next(), "%f,%f,%f", &options.yaw, &options.pitch, &options.distance) != 3) {
-                Usage();
-                return 2;
-            }
-        } else if (a == "--size") {
-            if (std::sscanf(next(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-                Usage();
-                return 2;
-            }
-        } else {
-            Usage();
-            return 2;
-        }
-    }
+    host::CommandLine cl("skirmora", "The game: a generated battle (or an army file's) in a window, dealt afresh after each one.");
+    cl.Mode("", "skirmora", "the battle in a window (drag to orbit, wheel to zoom, Escape quits); headless without a display")
+        .Mode("--screenshot FILE --at SECONDS [--size WxH]", "skirmora --screenshot out.png --at 5 --seed 3",
+              "one picture of the seeded battle at that time, then exit (77: no graphics context)")
+        .Mode("--army FILE [--follow KIND]", "skirmora --army content/Armies/Mixed20v20.json --follow Knight",
+              "that army file's battle; the camera circles the first living unit of the kind")
+        .Mode("--menu", "skirmora --menu --screenshot menu.png --at 5", "the main menu's look: its stage, a duel, the menu camera")
+        .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen")
+        .Mode("--menu --tap-to-battle", "skirmora --menu --tap-to-battle",
+              "the main menu's look until a tap (or click) deals the battle, counted in the saved state")
+        .Mode("--bench SECONDS", "skirmora --bench 20 --units 150",
+              "the battle, and its frames a second over SECONDS after a warm-up, as one JSON line");
+    cl.Text("--screenshot", "FILE", &shot, "write one PNG picture and exit")
+        .Number("--at", "SECONDS", &at, 0.0, 3600.0, "game time of the picture")
+        .Numbers("--size", "WxH", 'x', {{16, 16384}, {16, 16384}}, true, "1280x720",
+                 [&](const std::vector<double>& v) {
+                     width = static_cast<int>(v[0]);
+                     height = static_cast<int>(v[1]);
+                 },
+                 "picture size in pixels (default 1280x720)")
+        .Number("--units", "N", &options.unitsPerSide, 1, 5000, "units per side of the generated battle (default 150)")
+        .Text("--army", "FILE", &options.armyPath, "army file to play instead of the generated battle")
+        .Custom("--follow", "KIND", "troop kind the camera circles",
+                [&](const std::string& v, std::string& why) {
+                    why = "a troop kind such as Knight";
+                    const game::ArmyKind* k = game::FindArmyKindByName(v);
+                    if (k) options.follow = k->army;
+                    return k != nullptr;
+                })
+        .Numbers("--orbit", "YAW,PITCH,DISTANCE", ',', {{-360, 360}, {-89, 89}, {1, 1000}}, false, "0,26,36",
+                 [&](const std::vector<double>& v) {
+                     options.yaw = static_cast<float>(v[0]);
+                     options.pitch = static_cast<float>(v[1]);
+                     options.distance = static_cast<float>(v[2]);
+                 },
+                 "camera orbit (default 0,26,36)")
+        .Switch("--menu", &menu, "the main menu's look instead of a battle")
+        .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")
+        .Switch("--tap-to-battle", &options.tapToBattle, "with --menu: a tap deals the battle")
+        .Number("--bench", "SECONDS", &options.benchSeconds, 1.0, 3600.0, "measure the frames a second for SECONDS");
+    game::AddBattleFlags(cl, options.battle);
+    if (int code = cl.Parse(argc, argv); code >= 0) return code;
 
     host::RegisterRenderTypes();
     host::Log::Line("Skirmora: battles watched so far: " + std::to_string(host::Prefs::GetInt(kBattlesWatched)));
     host::Screen::SetSize(width, height);
-    if (!shot.empty()) host::Application::SetHeadless(true);
+    if (!shot.empty()) {
+        host::Application::SetHeadless(true);
+        // A picture has no sound. Without a sound device no mixing thread is left to be stopped
+        // by the exit handlers, where its ending raced the leak check of the sanitizer build.
+        host::AudioDevice::UseNull();
+    }
 
     std::unique_ptr<host::World> uiWorld;
     std::unique_ptr<game::ArmyBattleScene> scene;
@@ -327,7 +267,7 @@ int main(int argc, char** argv) {
     } else {
         scene = std::make_unique<game::ArmyBattleScene>();
         game::ArmySceneOptions so;
-        so.seed = options.seed;
+        so.battle = options.battle;
         std::string error;
         if (!scene->Build(so, error)) {
             std::fprintf(stderr, "skirmora: no battle (%s)\n", error.c_str());

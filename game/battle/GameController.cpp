@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "game/armies/Level_Manager.h"
 #include "game/battle/effects/BasicPoolManager.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/cameras/Camera_Head.h"
@@ -18,7 +17,6 @@ namespace game {
 
 void GameController::Describe(host::TypeBuilder<GameController>& t) {
     t.field("ui_Manager", &GameController::ui_Manager)
-        .field("level_Manager", &GameController::level_Manager)
         .field("poolManager_ArrowBow", &GameController::poolManager_ArrowBow)
         .field("poolManager_ArrowCrossbow", &GameController::poolManager_ArrowCrossbow)
         .field("maxBounds", &GameController::maxBounds)
@@ -30,6 +28,28 @@ void GameController::Awake() {
     if (host::GameObject* g = host::GameObject::FindWithTag("AudioBattleManager"))
         audioBattleManager = g->GetComponent<AudioBattleManager>();
 }
+
+void GameController::FallAfterStep(PlayerMovement* unit) { falling_.push_back(unit); }
+
+void GameController::LetFall() {
+    // Die can end a battle and reset nothing else here; a unit already dead is skipped by Die.
+    for (size_t i = 0; i < falling_.size(); ++i) falling_[i]->Die();
+    falling_.clear();
+}
+
+void GameController::FixedUpdate() { LetFall(); }
+
+void GameController::Update() {
+    LetFall();
+    if (!canPlay || stalemateCalled_ || gameOverCalls > 0) return;
+    if (host::Time::time() - lastTime_Damage < stalemateSeconds) return;
+    stalemateCalled_ = true;
+    host::Log::Line("GameController: no unit has lost health for " + std::to_string(static_cast<int>(stalemateSeconds)) +
+                    " s; the battle ends in a draw");
+    GameOver(BattleResult::Draw);
+}
+
+void GameController::NoteDamage() { lastTime_Damage = host::Time::time(); }
 
 void GameController::OnApplicationPause(bool paused) {
     if (canPlay && paused && ui_Manager && ui_Manager->whichGuiIsOpen != WhichGuiIsOpen::Pause_Gui)
@@ -50,6 +70,8 @@ void GameController::Begin() {
     }
     canPlay = true;
     beginTime = host::Time::time();
+    lastTime_Damage = beginTime;
+    stalemateCalled_ = false;
     if (allPlayerBots != 0 && allEnemyBots != 0) return;
     BattleResult r = BattleResult::Draw;
     if (allPlayerBots != 0)
@@ -89,9 +111,9 @@ void GameController::GameOver(BattleResult tempResult) {
         firstGameOverTime = host::Time::time();
     }
     if (audioBattleManager) audioBattleManager->StopAudio_Battle();
-    if ((level_Manager && (level_Manager->IsProfile || level_Manager->IsBalance)) || !canPlay) return;
+    if (mode.isProfile || mode.isBalance || !canPlay) return;
     canPlay = false;
-    int levelIndex = level_Manager ? level_Manager->levelIndex : 0;
+    int levelIndex = mode.levelIndex;
     if (ui_Manager) {
         ui_Manager->GameOverBegin();
         ui_Manager->SaveGameOver(tempResult);
@@ -116,6 +138,9 @@ void GameController::Reset() {
     StopRoutine("AutoGameOver");
     hasFlyingTroop_Player = hasFlyingTroop_Enemy = false;
     playerBotsDied = enemyBotsDied = allPlayerBots = allEnemyBots = 0;
+    gameOverCalls = 0;
+    firstGameOverResult = BattleResult::Draw;
+    firstGameOverTime = -1.0f;
     for (const auto& e : bots) {
         BotInfo* b = e.second;
         if (!b || !b->gameObject || !b->playerMovement) {

@@ -5,6 +5,7 @@
 // "GameController".
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/battle/BotInfo.h"
 #include "game/common/GameTypes.h"
@@ -18,8 +19,15 @@ class GameObject;
 
 namespace game {
 
+// What the game over needs to know of where the armies came from. The army manager fills it
+// whenever it hands a roster over; a battle session starts from its settings' copy.
+struct BattleMode {
+    bool isProfile = false;  // generated test armies: no game-over screen
+    bool isBalance = false;
+    int levelIndex = 0;      // the campaign level, for the rating pop-up after a win
+};
+
 class Ui_Manager;
-class Level_Manager;
 class BasicPoolManager;
 class AudioBattleManager;
 class PlayerMovement;
@@ -28,11 +36,11 @@ class GameController : public host::Component {
 public:
     // Authored.
     Ui_Manager* ui_Manager = nullptr;
-    Level_Manager* level_Manager = nullptr;
     BasicPoolManager* poolManager_ArrowBow = nullptr;
     BasicPoolManager* poolManager_ArrowCrossbow = nullptr;
 
     BotRoster bots;  // replaced by the army manager when it spawns the armies
+    BattleMode mode;
 
     // Authored battlefield rectangle: x bounds world x, y bounds world z.
     host::Vector2 maxBounds{60.0f, 40.0f};
@@ -49,16 +57,29 @@ public:
     PlayerMovement* lastBotCameraOnHead = nullptr;
     host::GameObject* RewardPanle = nullptr;  // authored; the post-battle bonus panel
 
-    // What the headless runner and the tests read: the first GameOver call of this controller
+    // What the battle session and the tests read: the first GameOver call since the last Reset
     // (its argument and game time), whether or not a screen followed.
     int gameOverCalls = 0;
     BattleResult firstGameOverResult = BattleResult::Draw;
     float firstGameOverTime = -1.0f;
     float beginTime = -1.0f;  // game time of the last Begin
 
+    // Stalemate: a battle in which no unit has lost health for this long (units that can never
+    // reach or hit each other: a crew on the far side of a wall of fliers, two stay-put units) is
+    // over as a draw. Any blow that takes health off resets the wait.
+    float stalemateSeconds = 60.0f;
+    float lastTime_Damage = -100.0f;
+
     static void Describe(host::TypeBuilder<GameController>& t);
 
     void Awake() override;
+    void FixedUpdate() override;  // the falls of the last physics step
+    void Update() override;       // the same, then the stalemate rule
+    // A unit lost health: the stalemate wait starts again.
+    void NoteDamage();
+    // A unit lost its last health during a physics step; it dies (Die) once the step's events
+    // are all delivered, before any other component runs (the controller comes first).
+    void FallAfterStep(PlayerMovement* unit);
     void OnApplicationPause(bool paused) override;
 
     void Begin();
@@ -91,6 +112,9 @@ public:
 
 private:
     mutable TargetIndex targetIndex_;
+    bool stalemateCalled_ = false;
+    std::vector<PlayerMovement*> falling_;  // kept between steps: no allocation once grown
+    void LetFall();
 };
 
 }  // namespace game

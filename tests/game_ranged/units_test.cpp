@@ -1,13 +1,13 @@
 // The ranged troop kinds as authored: each shoots through its own clips' events and hits from
 // within its reach; mixed battles run to a result, the same way every time.
 #include "RangedScene.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 
 namespace ranged_test {
 namespace {
 
 struct Run1v1 {
-    BattleRunner runner;
+    BattleSession runner;
     PlayerMovement* shooter = nullptr;
     PlayerMovement* target = nullptr;
 };
@@ -19,7 +19,7 @@ void Setup1v1(Run1v1& r, const std::string& kind, float distance, double seconds
     std::string text = R"({"player": [{"kind": ")" + kind + R"(", "x": 0, "z": 0}], "enemy": [{"kind": "Knight", "x": )" +
                        std::to_string(distance) + R"(, "z": 0}]})";
     ASSERT_TRUE(ArmyFile::Parse(text, army, error)) << error;
-    BattleRunOptions o;
+    BattleSettings o;
     o.maxSeconds = seconds;
     ASSERT_TRUE(r.runner.Setup(army, o, error)) << error;
     for (auto& e : r.runner.controller().bots) (e.second->isPlayer ? r.shooter : r.target) = e.second->playerMovement;
@@ -40,12 +40,39 @@ TEST(RangedUnits, EveryRangedKindHitsAStandingEnemyFromAfar) {
         ASSERT_NE(r.shooter->weaponRanged, nullptr);
         EXPECT_EQ(r.shooter->weaponRanged->rangedWeaponType, k.second);
         EXPECT_GE(r.shooter->hitDistance, 10.0f);
-        r.runner.Run();
+        r.runner.RunToEnd();
         EXPECT_LT(r.target->m_health, r.target->health) << "no shot reached the knight";
         Vector3 p = r.shooter->transform().position();
         EXPECT_LT(Vector3::Distance(p, Vector3::zero()), 1.0f) << "a shooter in reach stands and shoots";
         auto* pool = GameObject::FindWithTag(WeaponRanged::PoolTag(k.second))->GetComponent<BasicPoolManager>();
         EXPECT_FALSE(pool->list.empty());
+    }
+}
+
+// Every kind that shoots or throws, the siege crews, the ranged horseman, the mage and both
+// dragons included: placed well beyond its reach from a knight that holds still, it closes in
+// to its own firing distance and kills the knight within the time given.
+TEST(RangedUnits, EveryRangedKindKillsAStandingKnightFromItsFiringDistance) {
+    const struct {
+        const char* kind;
+        double seconds;  // bound on the kill
+    } kinds[] = {{"Bow", 20},         {"Crossbow", 20},     {"Pistol", 20},      {"Musketeer", 20},
+                 {"M16", 20},         {"AxeThrower", 20},   {"GrenadeThrower", 20}, {"Ninja", 20},
+                 {"Commando", 20},    {"CannonMan", 30},    {"CatapultMan", 30}, {"BallistaMan", 30},
+                 {"RangedHorseMan", 45}, {"Mage", 30},      {"FireDragon", 30},  {"IceDragon", 30}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        Run1v1 r;
+        Setup1v1(r, k.kind, 40.0f, k.seconds);
+        if (HasFatalFailure()) return;
+        float firstHitAt = -1.0f;  // the shooter's distance when the knight first lost health
+        while (r.runner.Step() && !r.target->isDead)
+            if (firstHitAt < 0.0f && r.target->m_health < r.target->health)
+                firstHitAt = Vector3::Distance(r.shooter->transform().position(), r.target->transform().position());
+        EXPECT_TRUE(r.target->isDead) << "the knight still has " << r.target->m_health << " after " << k.seconds
+                                      << " s; first hit from " << firstHitAt;
+        if (r.shooter->specialBotType != SpecialBotType::DRAGON)  // the dragons breathe fire from close by
+            EXPECT_GT(firstHitAt, 5.0f) << "hit from afar, not at arm's length";
     }
 }
 
@@ -59,9 +86,9 @@ TEST(RangedUnits, MixedBattlesEndAndReplayExactly) {
             ArmyFile army;
             std::string error;
             ASSERT_TRUE(ArmyFile::Parse(*text, army, error)) << error;
-            BattleRunner runner;
-            ASSERT_TRUE(runner.Setup(army, BattleRunOptions(), error)) << error;
-            BattleRunResult res = runner.Run();
+            BattleSession runner;
+            ASSERT_TRUE(runner.Setup(army, BattleSettings(), error)) << error;
+            BattleRecord res = runner.RunToEnd();
             EXPECT_TRUE(res.gameOver);
             res.wallMs = 0.0;
             line = res.ToJsonLine();
