@@ -7,7 +7,7 @@
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 
-import { buildDir, launch, root, serve, sizeOf } from "./browser.mjs";
+import { buildDir, launch, root, serve } from "./browser.mjs";
 
 const screens = path.join(root, "build-web", "screens");
 const startTimeout = 90000;
@@ -51,11 +51,36 @@ async function started(page) {
   }
 }
 
-// A picture that is not one flat colour: the canvas showed something.
+// Waits until the game has shown `count` more frames: a loaded machine takes a while for the
+// first ones, and a picture taken before them is black.
+async function frames(page, count) {
+  const now = await page.evaluate(() => Module.framesShown | 0);
+  await page.waitForFunction((n) => (Module.framesShown | 0) >= n, now + count, { timeout: startTimeout });
+}
+
+// Saves a screenshot and measures it in the page: the share of nearly black pixels (a scene
+// that failed to draw is black) and whether it is more than one flat colour.
 async function screenshot(page, name) {
   const file = path.join(screens, name);
-  await page.screenshot({ path: file });
-  return { file, bytes: sizeOf(file) };
+  const png = await page.screenshot({ path: file });
+  const look = await page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext("2d");
+    g.drawImage(bitmap, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let dark = 0, min = 255, max = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      const v = Math.max(px[i], px[i + 1], px[i + 2]);
+      if (v < 16) ++dark;
+      min = Math.min(min, v);
+      max = Math.max(max, v);
+    }
+    return { darkShare: dark / (px.length / 4), range: max - min };
+  }, png.toString("base64"));
+  return { file, ...look, drawn: look.darkShare < 0.2 && look.range > 60,
+           detail: `${file}, ${(100 * look.darkShare).toFixed(1)}% black` };
 }
 
 async function canvasMatchesScreen(page) {
@@ -80,28 +105,27 @@ async function main() {
     await page.goto(server.url);
     if (!check(await started(page), "the game starts in the page", lines.slice(-3).join(" | "))) return;
     check(await waitForLine(lines, /battles watched so far: 0/), "a fresh profile starts with no saved battles");
-    await page.waitForTimeout(1500);  // the menu's duel under way
+    await frames(page, 30);  // the menu's duel under way
     const menu = await screenshot(page, "menu-portrait.png");
-    // A flat picture packs into a few kilobytes; the menu's stage and its fighters do not.
-    check(menu.bytes > 40000, "the main menu is drawn", `${menu.file}, ${menu.bytes} bytes`);
+    check(menu.drawn, "the main menu is drawn", menu.detail);
     const fit = await canvasMatchesScreen(page);
     check(fit.ok, "the canvas is drawn in device pixels, portrait", fit.detail);
 
     await page.touchscreen.tap(195, 500);
     check(await waitForLine(lines, /battle 1 dealt/), "a tap on the menu deals a battle");
-    await page.waitForTimeout(3000);
+    await frames(page, 20);
     const battle = await screenshot(page, "battle-portrait.png");
-    check(battle.bytes > 40000, "the battle is drawn", `${battle.file}, ${battle.bytes} bytes`);
+    check(battle.drawn, "the battle is drawn", battle.detail);
     const stored = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("skirmora:"))
                                                  .map((k) => localStorage.getItem(k)).join(""));
     check(/"Skirmora\.BattlesWatched":1/.test(stored), "the battle is saved at once", stored);
 
     await page.setViewportSize({ width: 844, height: 390 });
-    await page.waitForTimeout(1500);
+    await frames(page, 5);
     const turned = await canvasMatchesScreen(page);
     check(turned.ok, "the canvas follows the screen into landscape", turned.detail);
     const landscape = await screenshot(page, "battle-landscape.png");
-    check(landscape.bytes > 40000, "the battle is drawn in landscape", `${landscape.file}, ${landscape.bytes} bytes`);
+    check(landscape.drawn, "the battle is drawn in landscape", landscape.detail);
 
     lines.length = 0;
     await page.reload();
@@ -110,7 +134,7 @@ async function main() {
           lines.find((l) => /battles watched/.test(l)) || "no line");
 
     // The browser's back, on the menu, is the game's back key: the menu closes the game.
-    await page.waitForTimeout(500);
+    await frames(page, 5);
     await page.evaluate(() => history.back());
     let closed = false;
     try {

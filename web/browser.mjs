@@ -2,7 +2,7 @@
 // this machine only, and Debian's Chromium started headless through playwright-core with a
 // fresh profile.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
@@ -91,8 +91,4 @@ export async function launch(options = {}) {
       rmSync(profile, { recursive: true, force: true });
     },
   };
-}
-
-export function sizeOf(file) {
-  return statSync(file).size;
 }

@@ -95,9 +95,25 @@ public:
         return true;
     }
 
-    bool Write(const std::string& file, const PrefMap& all) override {
+    // Only the changed keys move: the stored text is read again and those keys set or removed
+    // in it, so another tab of the game keeps the keys it saved meanwhile.
+    bool Write(const std::string& file, const PrefMap& all, const KeySet& changed, bool cleared) override {
+        PrefMap stored;
+        if (!cleared) {
+            char* text = nullptr;
+            if (skirmora_storage_get(KeyOf(file).c_str(), &text) == 1) {
+                std::string s(text);
+                std::free(text);
+                if (!Parse(s, stored)) stored.clear();  // unreadable: what this copy holds replaces it
+            }
+        }
+        for (const std::string& key : changed) {
+            auto it = all.find(key);
+            if (it != all.end()) stored.insert_or_assign(key, it->second);
+            else stored.erase(key);
+        }
         nlohmann::json j = nlohmann::json::object();
-        for (const auto& [key, value] : all) {
+        for (const auto& [key, value] : stored) {
             if (const int* i = std::get_if<int>(&value)) j[key] = *i;
             else j[key] = std::get<std::string>(value);
         }

@@ -32,7 +32,9 @@ bool EnsureGlContext(std::string& why) {
     emscripten_webgl_init_context_attributes(&a);
     a.majorVersion = 2;
     a.minorVersion = 0;
-    a.alpha = false;
+    // The shadows gather their darkness in the target's alpha: the canvas needs one. Each frame
+    // leaves it opaque again, so the page behind never shows through.
+    a.alpha = true;
     a.depth = true;
     a.stencil = false;
     a.antialias = true;

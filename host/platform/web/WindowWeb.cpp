@@ -244,6 +244,8 @@ void Frame(void*) {
     p.last = now;
     if (dt <= 0.0f) dt = 1.0f / 1000.0f;
     world.Frame(dt);
+    // Frames shown so far, for the page (and its test: the first frames take a while to come).
+    EM_ASM({ Module.framesShown = (Module.framesShown | 0) + 1; });
     // Input gathered from here on belongs to the next frame.
     Input::BeginFrame();
     if (p.backFrames > 0 && --p.backFrames == 0) Input::SetKey(KeyCode::Escape, false);
