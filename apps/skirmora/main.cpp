@@ -1,9 +1,16 @@
-// Skirmora, the game. Until the screens are wired it shows a generated battle (the profiling
-// army, every troop kind that has a unit template) on the Ruins look in a window (drag to
-// orbit, wheel to zoom, Escape quits) and deals a new one when a battle ends; without a display
-// it runs headless.
+// Skirmora, the game: the health notice, the terms and loading scene, then the main menu and
+// every screen around the battles, in a window (Escape is the back key). `skirmora --help`
+// lists every flag.
 //
-//   skirmora                                   the window
+//   skirmora                                   the game in a window
+//   skirmora --script FILE [--shots DIR]       plays a script of taps and checks headless (see
+//                                              host/platform/ScriptDriver.h), prints the
+//                                              screens visited and the battles' results; exit 1
+//                                              naming the failing line
+//            [--size WxH] [--channel NAME] [--fresh]
+//   skirmora --battle                          a generated battle (the profiling army, every troop
+//                                              kind that has a unit template) on the Ruins look,
+//                                              dealt afresh after each one (drag to orbit)
 //   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
 //            [--size 1280x720] [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE]
 //            [--army FILE] [--follow KIND]
@@ -34,8 +41,13 @@
 #include "game/battle/BattleRunner.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
+#include "game/screens/MainScene.h"
+#include "game/screens/StartUp.h"
+#include "game/screens/Ui_Manager.h"
 #include "host/core/Host.h"
 #include "host/platform/Input.h"
+#include "host/platform/ScriptDriver.h"
+#include "host/prefs/Prefs.h"
 #include "host/platform/Loop.h"
 #include "host/platform/Window.h"
 #include "host/render/Camera.h"
@@ -43,10 +55,94 @@
 #include "host/render/Renderer.h"
 
 namespace {
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: skirmora [--ui-demo | --menu] [--screenshot FILE --at SECONDS [--size WxH]] [--seed N]\n"
-                 "                [--units N] [--orbit YAW,PITCH,DISTANCE] [--army FILE] [--follow KIND]\n");
+const char* kHelp =
+    "usage: skirmora [FLAGS]\n"
+    "  (no flags)              the game in a window: health notice, terms, main menu, battles\n"
+    "  --script FILE           play a script of input headless and check what it shows\n"
+    "  --shots DIR             with --script: where its screenshots go (made when missing)\n"
+    "  --channel NAME          the store channel to report (overseas: English, no health notice;\n"
+    "                          any other, for example oppo: Chinese, with the notice)\n"
+    "  --fresh                 start from an empty saved state (a first run), saving nothing\n"
+    "  --size WxH              screen size in pixels (default 1280x720; 720x1560 is a phone upright)\n"
+    "  --battle                a generated battle in a window instead of the game\n"
+    "  --ui-demo               the interface demo screen\n"
+    "  --menu                  the main menu's stage and duel without screens\n"
+    "  --screenshot FILE       one picture (of the battle, --menu or --ui-demo), then exit\n"
+    "  --at SECONDS            with --screenshot: game time of the picture\n"
+    "  --seed N                battle seed (default 1)\n"
+    "  --units N               units a side in the generated battle (default 150)\n"
+    "  --orbit YAW,PITCH,DIST  battle camera placement\n"
+    "  --army FILE             an army file's battle instead of the generated one\n"
+    "  --follow KIND           the battle camera circles the first living unit of that kind\n"
+    "  --help                  this list\n"
+    "exit codes: 0 fine, 1 a script line failed or the game could not load, 2 bad flags,\n"
+    "            77 no graphics context for --screenshot\n";
+
+void Usage() { std::fprintf(stderr, "%s", kHelp); }
+
+// The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
+int RunGame(const std::string& scriptPath, const std::string& shots, const std::string& channel, bool fresh,
+            uint64_t seed) {
+    host::InputScript script;
+    std::string error;
+    if (!scriptPath.empty() && !host::InputScript::Load(scriptPath, script, error)) {
+        std::fprintf(stderr, "skirmora: %s\n", error.c_str());
+        return 2;
+    }
+    if (fresh) host::Prefs::SetPath(host::Prefs::kMemoryOnly);
+    host::World world;
+    world.MakeCurrent();
+    game::GameScenes scenes;
+    game::GameSceneOptions options;
+    options.channel = channel;
+    options.seed = seed;
+    scenes.Register(options);
+    game::Health::Initialize();
+    auto faults = [&scenes]() -> std::string {
+        if (scenes.errors().empty()) return {};
+        std::string all = "the game could not load:";
+        for (const std::string& e : scenes.errors()) all += "\n  " + e;
+        return all;
+    };
+    if (!scriptPath.empty()) {
+        host::Application::SetHeadless(true);
+        host::ScriptRunOptions run;
+        run.shotsDir = shots;
+        run.check = faults;
+        if (!shots.empty()) std::system(("mkdir -p '" + shots + "'").c_str());
+        host::ScriptResult r = host::RunInputScript(world, script, run);
+        if (game::Ui_Manager* ui = scenes.ui()) {
+            std::string path;
+            for (const std::string& v : ui->visited) path += (path.empty() ? "" : " -> ") + v;
+            std::printf("skirmora: screens visited: %s\n", path.c_str());
+            for (size_t i = 0; i < ui->results.size(); ++i)
+                std::printf("skirmora: battle %zu: %s\n", i + 1, game::BattleResultName(ui->results[i]));
+        }
+        for (const std::string& s : r.shots) std::printf("skirmora: screenshot %s\n", s.c_str());
+        std::printf("skirmora: %ld frames, %.1f s of game time\n", r.frames, world.time().time);
+        if (!r.ok) {
+            std::fprintf(stderr, "skirmora: %s\n", r.message.c_str());
+            return 1;
+        }
+        std::printf("skirmora: script %s passed\n", scriptPath.c_str());
+        return 0;
+    }
+    std::string why;
+    host::WindowSettings ws;
+    ws.width = host::Screen::width();
+    ws.height = host::Screen::height();
+    bool failed = false;
+    if (host::WindowLoop::Run(world, ws, [&] {
+            if (!failed && !faults().empty()) {
+                failed = true;
+                std::fprintf(stderr, "skirmora: %s\n", faults().c_str());
+                host::Application::Quit();
+            }
+        }, &why))
+        return failed ? 1 : 0;
+    std::printf("skirmora: no window (%s). Headless, the game plays scripts: skirmora --script FILE "
+                "(scripts/play runs the demo).\n", why.c_str());
+    return 0;
 }
 
 struct Options {
@@ -197,7 +293,8 @@ int main(int argc, char** argv) {
     double at = 0;
     int width = 1280, height = 720;
     Options options;
-    bool uiDemo = false, menu = false;
+    bool uiDemo = false, menu = false, battle = false, fresh = false;
+    std::string script, shots, channel = "overseas";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -207,7 +304,16 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
+        if (a == "--help" || a == "-h") {
+            std::printf("%s", kHelp);
+            return 0;
+        }
         if (a == "--screenshot") shot = next();
+        else if (a == "--script") script = next();
+        else if (a == "--shots") shots = next();
+        else if (a == "--channel") channel = next();
+        else if (a == "--fresh") fresh = true;
+        else if (a == "--battle") battle = true;
         else if (a == "--ui-demo") uiDemo = true;
         else if (a == "--menu") menu = true;
         else if (a == "--at") at = std::atof(next());
@@ -240,6 +346,11 @@ int main(int argc, char** argv) {
 
     host::RegisterRenderTypes();
     host::Screen::SetSize(width, height);
+    if (!shots.empty() && script.empty()) {
+        Usage();
+        return 2;
+    }
+    if (!uiDemo && !menu && !battle && shot.empty()) return RunGame(script, shots, channel, fresh, options.seed);
     if (!shot.empty()) host::Application::SetHeadless(true);
 
     std::unique_ptr<host::World> uiWorld;

@@ -43,11 +43,13 @@ std::shared_ptr<host::Template> ManagerWithoutMissingUnits() {
 }
 }  // namespace
 
-ArmyBattleScene::ArmyBattleScene() : world_(std::make_unique<host::World>()) {}
+ArmyBattleScene::ArmyBattleScene() : ownWorld_(std::make_unique<host::World>()), world_(ownWorld_.get()) {}
+
+ArmyBattleScene::ArmyBattleScene(host::World& world) : world_(&world) {}
 
 ArmyBattleScene::~ArmyBattleScene() {
     // Units point at the manager's records: the world goes first.
-    world_.reset();
+    ownWorld_.reset();
 }
 
 bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error) {

@@ -32,6 +32,8 @@ struct ArmySceneOptions {
 class ArmyBattleScene {
 public:
     ArmyBattleScene();
+    // Builds into a world that someone else owns (the game's main scene).
+    explicit ArmyBattleScene(host::World& world);
     ~ArmyBattleScene();
 
     // Builds the scene and runs the manager's start-up. False (with `error`) when not one unit
@@ -48,7 +50,8 @@ public:
 private:
     bool BuildInCode(std::string& error);
 
-    std::unique_ptr<host::World> world_;
+    std::unique_ptr<host::World> ownWorld_;
+    host::World* world_ = nullptr;
     Level_Manager* manager_ = nullptr;
     GameController* controller_ = nullptr;
     host::GameObject* holder_ = nullptr;

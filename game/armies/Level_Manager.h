@@ -79,6 +79,7 @@ public:
     std::vector<LevelValues> LevelsValues;
     int levelIndex = 0;
     int lastPlayedLevelIndex = 0;
+    BattleResult battleResult = BattleResult::Win;  // the last battle's, from the player's side
     bool CreateLevels = false;
 
     // --- generated armies ---

@@ -31,6 +31,7 @@ public:
     void PlayAudio_BomberHit(host::Vector3 /*position*/) {}
     void StopAudio_Battle() {}
     void MuteAudio() {}
+    void UnmuteAudio() {}
 };
 
 }  // namespace game

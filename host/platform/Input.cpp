@@ -76,7 +76,13 @@ Vector2 Input::mouseScrollDelta() { return S().scroll; }
 const std::vector<PointerEvent>& Input::pointerEvents() { return S().events; }
 const std::vector<int>& Input::pointersDown() { return S().held; }
 
+namespace {
+uint64_t g_frameEpoch = 0;
+}
+uint64_t Input::frameEpoch() { return g_frameEpoch; }
+
 void Input::BeginFrame() {
+    ++g_frameEpoch;
     State& s = S();
     std::fill(std::begin(s.pressed), std::end(s.pressed), false);
     std::fill(std::begin(s.released), std::end(s.released), false);
@@ -141,6 +147,23 @@ void Screen::SetSize(int w, int h) {
     S().height = h;
 }
 bool Screen::hasFocus() { return S().focus; }
+
+namespace {
+bool g_hasSafeArea = false;
+Rect g_safeArea;
+}  // namespace
+
+Rect Screen::safeArea() {
+    Rect whole(0, 0, static_cast<float>(S().width), static_cast<float>(S().height));
+    if (!g_hasSafeArea) return whole;
+    Rect r = Rect::Intersect(g_safeArea, whole);
+    return r.empty() ? whole : r;
+}
+void Screen::SetSafeArea(Rect area) {
+    g_safeArea = area;
+    g_hasSafeArea = true;
+}
+void Screen::ClearSafeArea() { g_hasSafeArea = false; }
 void Screen::SetFocus(bool f) { S().focus = f; }
 
 }  // namespace host

@@ -5,9 +5,11 @@
 //
 // Pointer ids: the mouse buttons are -1 (left), -2 (right), -3 (middle); touches count up
 // from 0. Positions are pixels from the bottom left of the screen.
+#include <cstdint>
 #include <vector>
 
 #include "host/math/Vector2.h"
+#include "host/ui/Rect.h"
 
 namespace host {
 
@@ -49,6 +51,8 @@ struct Input {
     static const std::vector<PointerEvent>& pointerEvents();
     // Pointers held down now (ids).
     static const std::vector<int>& pointersDown();
+    // Rises with every BeginFrame: readers of pointerEvents() tell a fresh list from a longer one.
+    static uint64_t frameEpoch();
 
     // Feeding (the platform, tests).
     static void BeginFrame();  // forgets the previous frame's edges, events and wheel
@@ -68,6 +72,12 @@ struct Screen {
     static void SetSize(int width, int height);
     static bool hasFocus();
     static void SetFocus(bool focus);
+    // The part of the screen no notch, rounded corner or system bar covers, in pixels from the
+    // bottom left. The whole screen unless the platform (or a test) sets one; a set area is
+    // clipped to the screen, and one that leaves nothing counts as the whole screen.
+    static Rect safeArea();
+    static void SetSafeArea(Rect area);
+    static void ClearSafeArea();
 };
 
 }  // namespace host

@@ -1,0 +1,203 @@
+#include "game/screens/MainScene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/armies/Level_Manager.h"
+#include "game/armies/LevelValues.h"
+#include "game/battle/GameController.h"
+#include "game/persistence/FirstSave_SetUp.h"
+#include "game/persistence/RegisterTypes.h"
+#include "game/screens/ScreenLayout.h"
+#include "game/screens/StartUp.h"
+#include "game/screens/Ui_Manager.h"
+#include "game/services/Constant.h"
+#include "game/services/LocalizationManager.h"
+#include "game/sound/AudioBattleManager.h"
+#include "game/sound/Audio_Manager.h"
+#include "host/audio/AudioSource.h"
+#include "host/core/Fields.h"
+#include "host/core/Log.h"
+#include "host/core/Resources.h"
+#include "host/core/SceneManager.h"
+#include "host/core/Template.h"
+#include "host/core/World.h"
+#include "host/render/Camera.h"
+#include "host/ui/Ui.h"
+
+namespace game {
+
+void RegisterScreenTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    host::RegisterUiTypes();
+    host::RegisterAudioTypes();
+    persistence::RegisterTypes();
+    host::TypeRegistry::Register<LocalizationText>("LocalizationText");
+    host::TypeRegistry::Register<Health>("Health");
+    host::TypeRegistry::Register<LoadingScene>("LoadingScene");
+    host::TypeRegistry::Register<Ui_Manager>("Ui_Manager");
+    host::TypeRegistry::Register<sound::Audio_Manager>("Audio_Manager");
+    host::TypeRegistry::Register<Constant>("Constant");
+}
+
+bool LoadCampaignLevels(Level_Manager& lm, host::Transform* parent, std::string& error) {
+    if (!lm.LevelsValues.empty()) return true;
+    const char* file = "Armies/Levels.json";
+    auto text = host::Resources::ReadFile("Armies/Levels", {".json"}, "level table");
+    if (!text) {
+        error = std::string(file) + ": missing";
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("levels") || !doc["levels"].is_array()) {
+        error = std::string(file) + ": expected { \"levels\": [ ... ] }";
+        return false;
+    }
+    int n = 0;
+    for (const nlohmann::json& l : doc["levels"]) {
+        ++n;
+        std::string where = std::string(file) + ": level " + std::to_string(n) + ": ";
+        if (!l.is_object() || !l.contains("enemy") || !l["enemy"].is_array()) {
+            error = where + "needs an \"enemy\" list";
+            return false;
+        }
+        host::GameObject& g = host::World::Current().CreateObject("Level " + std::to_string(n), parent);
+        auto& setUp = g.AddComponent<LevelSetUp>();
+        for (const nlohmann::json& e : l["enemy"]) {
+            EnemyArmySetUp u;
+            if (!e.is_object() || !e.contains("kind") || !e["kind"].is_string() || !ArmyFromName(e["kind"].get<std::string>(), u.armyValue)) {
+                error = where + "an enemy without a known \"kind\"";
+                return false;
+            }
+            if (!e.contains("quad") || !e["quad"].is_string() || !QuadIDFromName(e["quad"].get<std::string>(), u.quadID)) {
+                error = where + "an enemy without a known \"quad\"";
+                return false;
+            }
+            u.column = e.value("column", -1);
+            u.row = e.value("row", -1);
+            if (u.column < 0 || u.column >= lm.sides || u.row < 0 || u.row >= lm.sides) {
+                error = where + "an enemy outside its quad's " + std::to_string(lm.sides) + " x " + std::to_string(lm.sides) + " cells";
+                return false;
+            }
+            setUp.ArmySetUp.push_back(u);
+        }
+        LevelValues v;
+        v.levelSetUp = &setUp;
+        v.availableGold = l.value("availableGold", 0);
+        v.availableArmy = l.value("availableArmy", 0);
+        std::string design = l.value("design", std::string("Ruins"));
+        v.design = design == "Icy" ? LevelDesign::Icy : design == "Lava" ? LevelDesign::Lava : LevelDesign::Ruins;
+        lm.LevelsValues.push_back(v);
+    }
+    lm.lastPlayedLevelIndex = static_cast<int>(lm.LevelsValues.size()) - 1;
+    return true;
+}
+
+GameScenes::GameScenes() = default;
+GameScenes::~GameScenes() = default;
+
+void GameScenes::Register(const GameSceneOptions& options) {
+    options_ = options;
+    RegisterScreenTypes();
+    // The pictures' nine-slice borders must be known before the first layout loads one.
+    std::vector<std::string> artErrors;
+    ScreenLayouts::RegisterArt(artErrors);
+    for (const std::string& e : artErrors) errors_.push_back(e);
+    // The store channel's bridge lives for the whole run.
+    host::GameObject& bridge = host::World::Current().CreateObject("Constant");
+    bridge.AddComponent<Constant>().channel = options.channel;
+    bridge.DontDestroyOnLoad();
+
+    host::SceneManager::RegisterScene("health", [] {
+        auto t = host::Template::LoadAsset("Ui/Health");
+        host::GameObject& g = host::World::Current().CreateObject("Health");
+        auto& h = g.AddComponent<Health>();
+        if (host::GameObject* canvas = host::Instantiate(t)) {
+            host::Transform* notice = canvas->transform().Find("health");
+            h.health = notice ? &notice->gameObject() : nullptr;
+        }
+    });
+    host::SceneManager::RegisterScene("Loading", [] {
+        auto t = host::Template::LoadAsset("Ui/LoadingScene");
+        host::GameObject& g = host::World::Current().CreateObject("LoadingScene");
+        auto& ls = g.AddComponent<LoadingScene>();
+        if (host::GameObject* canvas = host::Instantiate(t)) {
+            auto find = [canvas](const char* p) -> host::GameObject* {
+                host::Transform* x = canvas->transform().Find(p);
+                return x ? &x->gameObject() : nullptr;
+            };
+            ls.termsPanel = find("Safe/termsPanel");
+            if (host::GameObject* b = find("Safe/Bar/loadingBar")) ls.loadingBar = b->GetComponent<host::Image>();
+            if (host::GameObject* b = find("Safe/termsPanel/Panel/terms_Btn")) ls.terms_Btn = b->GetComponent<host::Button>();
+            if (host::GameObject* b = find("Safe/termsPanel/Panel/accept_Btn")) ls.accept_Btn = b->GetComponent<host::Button>();
+        }
+    });
+    host::SceneManager::RegisterScene("MainScene", [this] { BuildMainScene(); });
+}
+
+void GameScenes::BuildMainScene() {
+    host::World& world = host::World::Current();
+    errors_.clear();
+    ui_ = nullptr;
+    // First-run creation of the saved keys comes before anything that reads one.
+    host::GameObject& saves = world.CreateObject("FirstSave_SetUp");
+    saves.SetActive(false);
+    auto& players = saves.AddComponent<persistence::PlayerPrefs_Players>();
+    saves.AddComponent<persistence::FirstSave_SetUp>().playerPrefs_Players = &players;
+    saves.SetActive(true);
+
+    battle_ = std::make_unique<ArmyBattleScene>(world);
+    ArmySceneOptions so;
+    so.seed = options_.seed;
+    so.troopsNumber = options_.troopsNumber;
+    so.bossesNumber = options_.bossesNumber;
+    std::string error;
+    if (!battle_->Build(so, error)) {
+        errors_.push_back("MainScene: no battle (" + error + ")");
+        return;
+    }
+    Level_Manager& lm = battle_->manager();
+    GameController& gc = battle_->controller();
+    host::GameObject& levels = world.CreateObject("Levels");
+    if (!LoadCampaignLevels(lm, &levels.transform(), error)) errors_.push_back(error);
+    lm.SetStateFog(true);
+    lm.SetStartMenu(true);
+    lm.SetLevelDesign(LevelDesign::None);
+
+    host::GameObject& sun = world.CreateObject("Directional Light");
+    sun.transform().SetEulerAngles({52, -35, 0});
+    sun.AddComponent<host::Light>().intensity = 0.8f;
+
+    // Sounds: the interface's and the music, made before the screens so every button clicks.
+    host::GameObject& audio = world.CreateObject("Audio_Manager");
+    audio.SetActive(false);
+    auto& am = audio.AddComponent<sound::Audio_Manager>();
+    std::vector<std::string> missing;
+    am.CreateSources(missing);
+    for (const std::string& m : missing) host::Log::Line("Audio_Manager: no sound at " + m);
+
+    // The screens, under the root canvas, inactive until every reference is set.
+    host::GameObject& holder = world.CreateObject("Ui");
+    holder.SetActive(false);
+    host::GameObject* canvas = host::Instantiate(host::Template::LoadAsset("Ui/Canvas"), &holder.transform());
+    host::GameObject& mgr = world.CreateObject("Ui_Manager", &holder.transform());
+    mgr.SetTag("Ui_Manager");
+    Ui_Manager& ui = mgr.AddComponent<Ui_Manager>();
+    ui.Canvas = canvas;
+    ui.level_Manager = &lm;
+    ui.gc = &gc;
+    ui.audio_Manager = &am;
+    ui.audioBattleManager = gc.audioBattleManager;
+    gc.ui_Manager = &ui;
+    lm.ui_Manager = &ui;
+    if (!canvas) errors_.push_back("Ui/Canvas.json: the root canvas could not be loaded");
+    if (!ui.LoadScreens())
+        for (const std::string& e : ui.loadErrors) errors_.push_back(e);
+    audio.SetActive(true);
+    holder.SetActive(true);
+    ui_ = &ui;
+    built_ = true;
+}
+
+}  // namespace game
