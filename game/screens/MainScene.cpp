@@ -162,12 +162,22 @@ void GameScenes::BuildMainScene() {
     host::GameObject& levels = world.CreateObject("Levels");
     if (!LoadCampaignLevels(lm, &levels.transform(), error)) errors_.push_back(error);
     lm.SetStateFog(true);
-    lm.SetStartMenu(true);
-    lm.SetLevelDesign(LevelDesign::None);
 
+    if (!lm.cameraBestGO) {
+        // An overview of the field from the side until the battle cameras are in the scene.
+        host::GameObject& cam = world.CreateObject("Battle Camera");
+        cam.AddComponent<host::Camera>().farClipPlane = 600;
+        host::Quaternion r = host::Quaternion::Euler(30, 0, 0);
+        cam.transform().SetPosition(host::Vector3(0, 1, 0) - r * host::Vector3::forward() * 32.0f);
+        cam.transform().SetRotation(r);
+        lm.cameraBestGO = &cam;
+        cam.SetActive(false);
+    }
     host::GameObject& sun = world.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
     sun.AddComponent<host::Light>().intensity = 0.8f;
+    lm.SetStartMenu(true);
+    lm.SetLevelDesign(LevelDesign::None);
 
     // Sounds: the interface's and the music, made before the screens so every button clicks.
     host::GameObject& audio = world.CreateObject("Audio_Manager");

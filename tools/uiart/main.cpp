@@ -263,7 +263,10 @@ std::vector<Art> AllArt() {
                              float x = 80 + s * 58 * std::sin(t), y = 92 + 50 * std::cos(t) * -0.2f + i * 9;
                              c.Fill(Circle(x, y, 9), Hex(0x3E9A3A));
                          }
-                     Dist crown = Polygon({{30, 120}, {30, 56}, {58, 86}, {80, 40}, {102, 86}, {130, 56}, {130, 120}});
+                     // The crown as convex pieces: a band and three points.
+                     Dist crown = Union(Union(Polygon({{30, 120}, {30, 84}, {130, 84}, {130, 120}}),
+                                              Polygon({{30, 88}, {30, 56}, {62, 92}})),
+                                        Union(Polygon({{56, 92}, {80, 40}, {104, 92}}), Polygon({{98, 92}, {130, 56}, {130, 88}})));
                      c.Fill(Grow(crown, 5), kGoldDark);
                      c.Fill(crown, Vertical(Hex(0xFFE08A), Hex(0xD89A2A)));
                      c.Fill(RoundRect(30, 118, 130, 136, 4), kGoldDark);
