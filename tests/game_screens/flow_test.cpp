@@ -132,7 +132,7 @@ TEST_F(FlowTest, MusicAndSoundSwitchesAreHonouredSavedAndRestored) {
     }
     // The next start of the application, on the store as saved.
     Game g;
-    ASSERT_TRUE(g.Play("wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\n"));
+    ASSERT_TRUE(g.Play("wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\nwait 0.1\n"));
     EXPECT_EQ(host::AudioListener::volume(), 0.0f) << "sound off, as saved";
     EXPECT_FALSE(g.ui().settings_Gui.sound_Toggle->isOn());
     EXPECT_TRUE(g.ui().settings_Gui.music_Toggle->isOn());
