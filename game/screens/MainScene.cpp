@@ -21,10 +21,26 @@
 #include "host/core/SceneManager.h"
 #include "host/core/Template.h"
 #include "host/core/World.h"
+#include "host/platform/Input.h"
 #include "host/render/Camera.h"
 #include "host/ui/Ui.h"
 
 namespace game {
+
+namespace {
+// The battle's overview until the battle cameras are in the scene: from the side on a wide
+// screen, from behind the player's army on an upright phone, so the whole field fits.
+class OverviewCamera : public host::Component {
+public:
+    void LateUpdate() override {
+        bool portrait = host::Screen::height() > host::Screen::width();
+        host::Quaternion r = portrait ? host::Quaternion::Euler(42, 90, 0) : host::Quaternion::Euler(30, 0, 0);
+        float distance = portrait ? 62.0f : 32.0f;
+        transform().SetPosition(host::Vector3(portrait ? 4.0f : 0.0f, 1, 0) - r * host::Vector3::forward() * distance);
+        transform().SetRotation(r);
+    }
+};
+}  // namespace
 
 void RegisterScreenTypes() {
     static bool done = false;
@@ -167,9 +183,7 @@ void GameScenes::BuildMainScene() {
         // An overview of the field from the side until the battle cameras are in the scene.
         host::GameObject& cam = world.CreateObject("Battle Camera");
         cam.AddComponent<host::Camera>().farClipPlane = 600;
-        host::Quaternion r = host::Quaternion::Euler(30, 0, 0);
-        cam.transform().SetPosition(host::Vector3(0, 1, 0) - r * host::Vector3::forward() * 32.0f);
-        cam.transform().SetRotation(r);
+        cam.AddComponent<OverviewCamera>().LateUpdate();
         lm.cameraBestGO = &cam;
         cam.SetActive(false);
     }

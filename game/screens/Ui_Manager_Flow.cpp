@@ -207,8 +207,10 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
         if (!g.restart_Btn) return;
         if (auto* img = g.restart_Btn->gameObject().GetComponent<host::Image>()) img->sprite = p;
         for (host::Transform* c : g.restart_Btn->transform().children())
-            if (auto* lt = c->gameObject().GetComponent<LocalizationText>()) lt->key = key;
-        languageSeen_ = 0;  // labels follow the new key at once
+            if (auto* lt = c->gameObject().GetComponent<LocalizationText>()) {
+                lt->key = key;
+                if (auto* t = c->gameObject().GetComponent<host::Text>()) t->text = Tr(key);
+            }
     };
     if (g.share_Btn) g.share_Btn->gameObject().SetActive(false);
     std::string resultKey;
