@@ -9,6 +9,7 @@
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
+#include "host/core/Application.h"
 #include "host/core/World.h"
 #include "host/platform/Loop.h"
 
@@ -37,12 +38,14 @@ ProfileRun RunProfile(int wanted) {
     ProfileRun out;
     ArmyBattleScene scene;
     ArmySceneOptions options;
-    options.seed = 7;
+    options.battle.seed = 7;
+    options.battle.dt = kDt;
+    options.battle.maxSeconds = 1e9;  // every frame of the run, even past the game over
     std::string error;
     if (!scene.Build(options, error)) return out;
     Level_Manager& lm = scene.manager();
     ProfileSize size = ProfileSizeFor(wanted);
-    StartProfileBattle(lm, size.percent, size.sides, AvailableKinds(lm));
+    if (!scene.Start(ProfileDeal(size.percent, size.sides, AvailableKinds(lm)), error)) return out;
     for (const auto& e : scene.controller().bots)
         if (e.second->isPlayer) ++out.unitsPerSide;
     host::World& world = scene.world();

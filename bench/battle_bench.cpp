@@ -3,9 +3,8 @@
 #include <string>
 
 #include "Bench.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
-#include "host/core/World.h"
 
 namespace {
 
@@ -25,27 +24,26 @@ game::ArmyFile Lines(int perSide) {
 void RunBattle(const char* name, int perSide) {
     game::ArmyFile army = Lines(perSide);
     double msPerSimSecond = 0.0, allocPerFrame = 0.0;
-    game::BattleRunResult last;
+    game::BattleRecord last;
     msPerSimSecond = bench::BestOf([&] {
-        game::BattleRunner runner;
+        game::TemplateArmies armies(army);
+        game::BattleSession session;
         std::string error;
-        game::BattleRunOptions options;
-        options.maxSeconds = 60.0;
-        runner.Setup(army, options, error);
-        game::BattleRunResult r = runner.Run();
-        last = r;
-        return r.wallMs / r.simSeconds;
+        game::BattleSettings settings;
+        settings.maxSeconds = 60.0;
+        session.Setup(armies, settings, error);
+        last = session.RunToEnd();
+        return last.wallMs / last.simSeconds;
     });
     {
         // Allocations over 5 s of fighting, after 10 s to close in and warm every pool.
-        game::BattleRunner runner;
+        game::TemplateArmies armies(army);
+        game::BattleSession session;
         std::string error;
-        runner.Setup(army, game::BattleRunOptions{}, error);
-        runner.controller().Begin();
-        host::World& w = runner.world();
-        for (int i = 0; i < 600; ++i) w.Frame(1.0f / 60.0f);
+        session.Setup(armies, game::BattleSettings{}, error);
+        for (int i = 0; i < 600; ++i) session.Step();
         long long a0 = bench::AllocationCount();
-        for (int i = 0; i < 300; ++i) w.Frame(1.0f / 60.0f);
+        for (int i = 0; i < 300; ++i) session.Step();
         allocPerFrame = static_cast<double>(bench::AllocationCount() - a0) / 300.0;
     }
     bench::Report(name)

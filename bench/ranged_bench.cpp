@@ -4,7 +4,7 @@
 
 #include "Bench.h"
 #include "game/battle/effects/BasicPoolManager.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/weapons/WeaponRanged.h"
 #include "host/core/Host.h"
@@ -53,8 +53,9 @@ SKIRMORA_BENCH(battle_archers) {
             bench::Report("battle_archers").text("error", error);
             return;
         }
-        BattleRunner runner;
-        if (!runner.Setup(army, BattleRunOptions(), error)) {
+        TemplateArmies armies(army);
+        BattleSession runner;
+        if (!runner.Setup(armies, BattleSettings(), error)) {
             bench::Report("battle_archers").text("error", error);
             return;
         }
@@ -63,15 +64,13 @@ SKIRMORA_BENCH(battle_archers) {
             if (host::GameObject* g = host::GameObject::FindWithTag(
                     WeaponRanged::PoolTag(static_cast<WeaponRanged::RangedWeaponType>(i))))
                 pools[i] = g->GetComponent<BasicPoolManager>();
-        host::World& w = runner.world();
-        runner.controller().Begin();
         double total = 0.0;
         int runPeak = 0;
         long long allocs0 = 0;
         for (int f = 0; f < frames; ++f) {
             if (f == frames / 2) allocs0 = bench::AllocationCount();
             double t0 = bench::NowMs();
-            w.Frame(dt);
+            runner.Step();
             total += bench::NowMs() - t0;
             runPeak = std::max(runPeak, InFlight(pools, WeaponRanged::kKindCount));
         }

@@ -98,7 +98,7 @@ SKIRMORA_BENCH(render_prepare) {
 
 SKIRMORA_BENCH(render_frame) {
     std::string why;
-    if (!gfx::EnsureContext(why)) {
+    if (!gfx::Backend().EnsureContext(why)) {
         std::printf("render_frame: skipped, no graphics context (%s)\n", why.c_str());
         return;
     }
@@ -106,17 +106,17 @@ SKIRMORA_BENCH(render_frame) {
     BuildBattle(w, 1000);
     RenderWorld& rw = w.System<RenderWorld>();
     const int width = 1280, height = 720;
-    gfx::BindOffscreen(width, height);
+    gfx::Backend().BindOffscreen(width, height);
     rw.DrawAll(width, height, false);
-    gfx::Finish();
-    gfx::TakeDrawCallCount();
+    gfx::Backend().Finish();
+    gfx::Backend().TakeDrawCallCount();
     double best = bench::BestOf([&] {
         double t0 = bench::NowMs();
         for (int i = 0; i < 5; ++i) rw.DrawAll(width, height, false);
-        gfx::Finish();
+        gfx::Backend().Finish();
         return (bench::NowMs() - t0) / 5;
     });
-    int calls = gfx::TakeDrawCallCount() / (5 * bench::Runs());
+    int calls = gfx::Backend().TakeDrawCallCount() / (5 * bench::Runs());
     bench::Report("render_frame")
         .integer("units_per_side", 500)
         .integer("width", width)
@@ -124,5 +124,5 @@ SKIRMORA_BENCH(render_frame) {
         .num("frame_ms", best)
         .num("fps", 1000.0 / best)
         .integer("draw_calls", calls)
-        .text("device", gfx::Describe());
+        .text("device", gfx::Backend().Describe());
 }

@@ -6,7 +6,7 @@
 
 #include "Bench.h"
 #include "host/core/Host.h"
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 #include "host/ui/Ui.h"
 
 namespace {

@@ -1,78 +1,43 @@
-// skirmora-sim: runs one battle headless from an army file and prints its result as one JSON line.
-//
-//   skirmora-sim --army FILE [--seed N] [--max-seconds S] [--dt F] [--trace FILE]
-//
-// Exit codes: 0 the battle ran (to a result or to the limit), 2 bad arguments or a bad army file.
+// skirmora-sim: one battle headless, its result printed as one JSON line. Exit codes: 0 the
+// battle ran (to a result or to the time limit), 2 bad arguments or a bad input file.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "game/battle/BattleRunner.h"
+#include "game/armies/DevBattles.h"
+#include "host/core/Application.h"
+#include "host/core/CommandLine.h"
 #include "host/core/Log.h"
 #include "host/platform/Loop.h"
-
-namespace {
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "skirmora-sim: %s\n", message.c_str());
-    return 2;
-}
-
-bool ParseNumber(const char* s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s, &end);
-    return end && *end == '\0' && end != s;
-}
-}  // namespace
-
-namespace game::sim {
-bool ArmiesModes(int argc, char** argv, int& exitCode);  // armies_modes.cpp
-}
+#include "host/render/Graphics.h"
 
 int main(int argc, char** argv) {
-    if (int code = 0; game::sim::ArmiesModes(argc, argv, code)) return code;
-    std::string armyPath;
-    game::BattleRunOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) return Fail("missing value after " + a);
-        const char* v = argv[++i];
-        double n = 0.0;
-        if (a == "--army") {
-            armyPath = v;
-        } else if (a == "--trace") {
-            options.tracePath = v;
-        } else if (a == "--seed") {
-            if (!ParseNumber(v, n) || n < 0 || n != static_cast<double>(static_cast<unsigned long long>(n)))
-                return Fail("--seed needs a whole number from 0");
-            options.seed = static_cast<uint64_t>(n);
-        } else if (a == "--max-seconds") {
-            if (!ParseNumber(v, n) || !(n > 0)) return Fail("--max-seconds needs a positive number");
-            options.maxSeconds = n;
-        } else if (a == "--dt") {
-            if (!ParseNumber(v, n) || !(n > 0) || n > 1) return Fail("--dt needs a frame time in (0, 1] seconds");
-            options.dt = static_cast<float>(n);
-        } else {
-            return Fail("unknown option " + a);
-        }
-    }
-    if (armyPath.empty()) return Fail("usage: skirmora-sim --army FILE [--seed N] [--max-seconds S] [--dt F] [--trace FILE]");
-
-    std::ifstream in(armyPath, std::ios::binary);
-    if (!in) return Fail("cannot read army file " + armyPath);
-    std::stringstream text;
-    text << in.rdbuf();
-
-    game::ArmyFile army;
-    std::string error;
-    if (!game::ArmyFile::Parse(text.str(), army, error)) return Fail(error);
+    host::Graphics::UseNull();  // a battle without pictures: no graphics context is ever made
+    game::DevBattleRequest r;
+    host::CommandLine cl("skirmora-sim", "Runs one battle headless and prints its result as one JSON line.");
+    cl.Mode("--army FILE", "skirmora-sim --army content/Armies/Mixed20v20.json --seed 1",
+            "an army file's battle (units by \"x\" and \"z\", or by \"quad\", \"column\" and \"row\")")
+        .Mode("--profile --percent P [--sides S] [--kinds K1,K2,...]", "skirmora-sim --profile --percent 0.5 --sides 5",
+              "a generated battle dealt from every troop kind (or the kinds given)")
+        .Mode("--balance FILE", "skirmora-sim --balance balance.txt", "the balance lines of a balance file")
+        .Mode("--matchup A B --gold G [--runs R]", "skirmora-sim --matchup Knight Viking --gold 1000 --runs 10",
+              "the same gold on two kinds, sides swapped every run; prints the wins of each");
+    cl.Text("--army", "FILE", &r.armyPath, "army file to play")
+        .Switch("--profile", &r.profile, "generated profiling armies")
+        .Number("--percent", "P", &r.percent, 0.0f, 1.0f, "share of the grid's cells a profiling army fills")
+        .Number("--sides", "S", &r.sides, 2, 64, "cells along a quad's side for the profiling army")
+        .Text("--kinds", "K1,K2,...", &r.kinds, "troop kinds the profiling army is drawn from")
+        .Text("--balance", "FILE", &r.balancePath, "balance file: a \"player:\" and an \"enemy:\" line of kinds")
+        .Texts("--matchup", "A B", 2, &r.matchup, "two troop kinds for a gold-for-gold matchup")
+        .Number("--gold", "G", &r.gold, 1, 100000000, "gold each side of a matchup spends")
+        .Number("--runs", "R", &r.runs, 1, 100000, "battles of a matchup");
+    game::AddBattleFlags(cl, r.settings);
+    if (int code = cl.Parse(argc, argv); code >= 0) return code;
 
     host::Application::SetHeadless(true);
     host::Log::SetEcho(std::getenv("SKIRMORA_SIM_LOG") != nullptr);
-    game::BattleRunner runner;
-    if (!runner.Setup(army, options, error)) return Fail(error);
-    game::BattleRunResult r = runner.Run();
-    std::printf("%s\n", r.ToJsonLine().c_str());
+    std::string line, error;
+    if (!game::RunDevBattle(r, line, error)) return cl.Fail(error);
+    std::printf("%s\n", line.c_str());
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 
 namespace demo {
 

@@ -1,26 +1,7 @@
 // Skirmora, the game: the health notice, the terms and loading scene, then the main menu and
-// every screen around the battles, in a window (Escape is the back key). `skirmora --help`
-// lists every flag.
-//
-//   skirmora                                   the game in a window
-//   skirmora --script FILE [--shots DIR]       plays a script of taps and checks headless (see
-//                                              host/platform/ScriptDriver.h), prints the
-//                                              screens visited and the battles' results; exit 1
-//                                              naming the failing line
-//            [--size WxH] [--channel NAME] [--fresh]
-//   skirmora --battle                          a generated battle (the profiling army, every troop
-//                                              kind that has a unit template) on the Ruins look,
-//                                              dealt afresh after each one (drag to orbit)
-//   skirmora --screenshot out.png --at 5       one picture of the seeded battle at 5 s, then exit
-//            [--size 1280x720] [--seed N] [--units N] [--orbit YAW,PITCH,DISTANCE]
-//            [--army FILE] [--follow KIND]
-//   --army FILE: that army file's battle (units by "x" and "z" or by grid cell, as skirmora-sim
-//   reads them) instead of the generated one; --follow KIND: the camera circles the first living
-//   unit of that kind (the centre of the field once there is none).
-//   skirmora --ui-demo [--screenshot out.png]  the interface demo screen instead of the battle
-//   skirmora --menu [--screenshot out.png --at 5]  the main menu's look: its stage, one of the two
-//                                              duels and the menu camera (no screens yet)
-//   (exit code 77: no graphics context could be made, so no picture)
+// every screen around the battles, in a window (Escape is the back key); headless, it plays
+// scripts of input. `--battle` shows a generated battle instead. `skirmora --help` lists the
+// modes and flags.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,49 +18,26 @@
 #include "game/armies/ArmyKinds.h"
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
-#include "game/armies/QuadValues.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/ArmyFile.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/screens/MainScene.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/Ui_Manager.h"
+#include "host/core/Application.h"
+#include "host/core/CommandLine.h"
 #include "host/core/Host.h"
-#include "host/platform/Input.h"
-#include "host/platform/ScriptDriver.h"
-#include "host/prefs/Prefs.h"
+#include "host/input/Input.h"
 #include "host/platform/Loop.h"
+#include "host/platform/ScriptDriver.h"
 #include "host/platform/Window.h"
+#include "host/prefs/Prefs.h"
 #include "host/render/Camera.h"
-#include "host/render/GraphicsBackend.h"
+#include "host/render/Graphics.h"
 #include "host/render/Renderer.h"
 
 namespace {
-const char* kHelp =
-    "usage: skirmora [FLAGS]\n"
-    "  (no flags)              the game in a window: health notice, terms, main menu, battles\n"
-    "  --script FILE           play a script of input headless and check what it shows\n"
-    "  --shots DIR             with --script: where its screenshots go (made when missing)\n"
-    "  --channel NAME          the store channel to report (overseas: English, no health notice;\n"
-    "                          any other, for example oppo: Chinese, with the notice)\n"
-    "  --fresh                 start from an empty saved state (a first run), saving nothing\n"
-    "  --size WxH              screen size in pixels (default 1280x720; 720x1560 is a phone upright)\n"
-    "  --battle                a generated battle in a window instead of the game\n"
-    "  --ui-demo               the interface demo screen\n"
-    "  --menu                  the main menu's stage and duel without screens\n"
-    "  --screenshot FILE       one picture (of the battle, --menu or --ui-demo), then exit\n"
-    "  --at SECONDS            with --screenshot: game time of the picture\n"
-    "  --seed N                battle seed (default 1)\n"
-    "  --units N               units a side in the generated battle (default 150)\n"
-    "  --orbit YAW,PITCH,DIST  battle camera placement\n"
-    "  --army FILE             an army file's battle instead of the generated one\n"
-    "  --follow KIND           the battle camera circles the first living unit of that kind\n"
-    "  --help                  this list\n"
-    "exit codes: 0 fine, 1 a script line failed or the game could not load, 2 bad flags,\n"
-    "            77 no graphics context for --screenshot\n";
-
-void Usage() { std::fprintf(stderr, "%s", kHelp); }
-
 // The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
 int RunGame(const std::string& scriptPath, const std::string& shots, const std::string& channel, bool fresh,
             uint64_t seed) {
@@ -146,39 +104,12 @@ int RunGame(const std::string& scriptPath, const std::string& shots, const std::
 }
 
 struct Options {
-    uint64_t seed = 1;
     int unitsPerSide = 150;
     float yaw = 0, pitch = 26, distance = 36;
     std::string armyPath;
     game::Army follow = game::Army::None;
+    game::BattleSettings battle;
 };
-
-// The army file's battle: the enemy's units first (a fresh roster), then the player's, each
-// through the army manager's pools; false with `error` when the file cannot be used.
-bool StartArmyBattle(game::Level_Manager& lm, game::GameController& gc, const game::ArmyFile& army,
-                     std::string& error) {
-    lm.SetStartMenu(false);
-    lm.SpawnEnemyArmy({});
-    for (int side = 0; side < 2; ++side) {
-        bool isPlayer = side == 1;
-        for (const game::ArmyFileUnit& u : isPlayer ? army.player : army.enemy) {
-            if (!u.onGrid) {
-                lm.SetArmyPieceAt(u.kind, {u.x, 0.0f, u.z}, isPlayer);
-                continue;
-            }
-            game::QuadValues* quad = isPlayer ? lm.ReturnPlayerQuadValue(u.quad) : lm.ReturnEnemyQuadValue(u.quad);
-            if (!quad || u.column < 0 || u.column >= lm.sides || u.row < 0 || u.row >= lm.sides) {
-                error = "army file: a grid cell outside the quads";
-                return false;
-            }
-            lm.SetArmyPiece(u.kind, *quad, u.column, u.row, isPlayer);
-        }
-    }
-    lm.SetLevelDesign(game::LevelDesign::Ruins);
-    gc.bots = lm.bots;
-    gc.Begin();
-    return true;
-}
 
 // Keeps the orbit camera's pivot on the first living unit of a kind.
 class FollowKind : public host::Component {
@@ -191,7 +122,7 @@ public:
         host::Vector3 pivot(0, 1, 0);
         for (const auto& e : controller->bots) {
             game::PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
-            if (pm && !pm->isDead && e.first.rfind(game::ArmyName(kind), 0) == 0) {
+            if (pm && !pm->isDead && e.second->army == kind) {
                 pivot = pm->transform().position() + host::Vector3(0, 2, 0);
                 break;
             }
@@ -201,30 +132,22 @@ public:
     }
 };
 
-// Deals the next battle a little after the controller has called the last one, or when one
-// has dragged on for `maxSeconds` (units that cannot reach each other).
+// Deals the next battle (from the next seed) a little after the last one has ended, or has
+// dragged on to the session's time limit (units that cannot reach each other).
 class BattleRestarter : public host::Component {
 public:
-    game::Level_Manager* manager = nullptr;
-    game::GameController* controller = nullptr;
-    std::function<void()> restart;  // deals the next battle; the generated one when empty
-    float maxSeconds = 240;
-    int seenGameOvers = 0;
+    game::BattleSession* session = nullptr;
     float overSince = -1;
+    uint64_t nextSeed = 0;
 
     void Update() override {
-        bool over = controller->gameOverCalls != seenGameOvers || !controller->canPlay ||
-                    host::Time::time() - controller->beginTime > maxSeconds;
-        if (!over) return;
+        if (!session->Over() && session->controller().canPlay) return;
         if (overSince < 0) overSince = host::Time::time();
         if (host::Time::time() - overSince < 2.0f) return;
-        seenGameOvers = controller->gameOverCalls;
         overSince = -1;
         host::Log::Line("Skirmora: next battle");
-        if (restart)
-            restart();
-        else
-            game::RestartProfileBattle(*manager, *controller);
+        std::string error;
+        if (!session->Deal(++nextSeed, error)) host::Log::Line("Skirmora: no next battle (" + error + ")");
     }
 };
 
@@ -257,33 +180,21 @@ void AddViewer(host::World& world, const Options& options, game::GameController&
 // The generated battle (or the army file's) on the Ruins look, watched through the orbit camera,
 // dealt afresh after each one ends. False (with `error`) when the army file cannot be used.
 bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::string& error) {
-    host::World& world = scene.world();
-    game::Level_Manager& lm = scene.manager();
-    game::GameController& gc = scene.controller();
-    host::GameObject& director = world.CreateObject("Battle Restarter");
-    auto& restarter = director.AddComponent<BattleRestarter>();
-    restarter.manager = &lm;
-    restarter.controller = &gc;
+    game::ArmyDeal deal;
     if (options.armyPath.empty()) {
         game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
-        game::StartProfileBattle(lm, size.percent, size.sides, {});
+        deal = game::ProfileDeal(size.percent, size.sides, {});
     } else {
-        std::ifstream in(options.armyPath, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto army = std::make_shared<game::ArmyFile>();
-        if (!in) {
-            error = "cannot read " + options.armyPath;
-            return false;
-        }
-        if (!game::ArmyFile::Parse(text.str(), *army, error) || !StartArmyBattle(lm, gc, *army, error)) return false;
-        restarter.restart = [&lm, &gc, army] {
-            std::string ignored;
-            gc.Reset();
-            StartArmyBattle(lm, gc, *army, ignored);
-        };
+        game::ArmyFile army;
+        if (!game::ArmyFile::Load(options.armyPath, army, error)) return false;
+        deal = game::ArmyFileDeal(std::move(army));
     }
-    AddViewer(world, options, gc);
+    if (!scene.Start(std::move(deal), error)) return false;
+    host::World& world = scene.world();
+    auto& restarter = world.CreateObject("Battle Restarter").AddComponent<BattleRestarter>();
+    restarter.session = &scene.session();
+    restarter.nextSeed = options.battle.seed;
+    AddViewer(world, options, scene.controller());
     return true;
 }
 }  // namespace
@@ -293,64 +204,60 @@ int main(int argc, char** argv) {
     double at = 0;
     int width = 1280, height = 720;
     Options options;
+    options.battle.maxSeconds = 240;
     bool uiDemo = false, menu = false, battle = false, fresh = false;
     std::string script, shots, channel = "overseas";
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                Usage();
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            std::printf("%s", kHelp);
-            return 0;
-        }
-        if (a == "--screenshot") shot = next();
-        else if (a == "--script") script = next();
-        else if (a == "--shots") shots = next();
-        else if (a == "--channel") channel = next();
-        else if (a == "--fresh") fresh = true;
-        else if (a == "--battle") battle = true;
-        else if (a == "--ui-demo") uiDemo = true;
-        else if (a == "--menu") menu = true;
-        else if (a == "--at") at = std::atof(next());
-        else if (a == "--seed") options.seed = std::strtoull(next(), nullptr, 10);
-        else if (a == "--units") options.unitsPerSide = std::max(1, std::atoi(next()));
-        else if (a == "--army") options.armyPath = next();
-        else if (a == "--follow") {
-            const game::ArmyKind* k = game::FindArmyKindByName(next());
-            if (!k) {
-                Usage();
-                return 2;
-            }
-            options.follow = k->army;
-        }
-        else if (a == "--orbit") {
-            if (std::sscanf(next(), "%f,%f,%f", &options.yaw, &options.pitch, &options.distance) != 3) {
-                Usage();
-                return 2;
-            }
-        } else if (a == "--size") {
-            if (std::sscanf(next(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-                Usage();
-                return 2;
-            }
-        } else {
-            Usage();
-            return 2;
-        }
-    }
+    host::CommandLine cl("skirmora", "The game: start-up, main menu, campaign, sandbox, settings and battles.");
+    cl.Mode("", "skirmora", "the game in a window (Escape is the back key)")
+        .Mode("--script FILE [--shots DIR] [--fresh] [--channel NAME] [--size WxH]",
+              "skirmora --fresh --script content/Scripts/Demo.txt --shots shots",
+              "plays a script of input headless, prints the screens visited and the battles' results; 1 names a failing line")
+        .Mode("--battle", "skirmora --battle --units 300", "a generated battle in a window, dealt afresh after each one (drag to orbit)")
+        .Mode("--screenshot FILE --at SECONDS [--size WxH]", "skirmora --screenshot out.png --at 5 --seed 3",
+              "one picture of the seeded battle at that time, then exit (77: no graphics context)")
+        .Mode("--army FILE [--follow KIND]", "skirmora --army content/Armies/Mixed20v20.json --follow Knight",
+              "that army file's battle; the camera circles the first living unit of the kind")
+        .Mode("--menu", "skirmora --menu --screenshot menu.png --at 5", "the main menu's look: its stage, a duel, the menu camera")
+        .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen");
+    cl.Text("--screenshot", "FILE", &shot, "write one PNG picture and exit")
+        .Number("--at", "SECONDS", &at, 0.0, 3600.0, "game time of the picture")
+        .Custom("--size", "WxH", "picture size in pixels (default 1280x720)",
+                [&](const std::string& v, std::string& why) {
+                    why = "a size such as 1280x720";
+                    return std::sscanf(v.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0 &&
+                           width <= 16384 && height <= 16384;
+                })
+        .Number("--units", "N", &options.unitsPerSide, 1, 5000, "units per side of the generated battle (default 150)")
+        .Text("--army", "FILE", &options.armyPath, "army file to play instead of the generated battle")
+        .Custom("--follow", "KIND", "troop kind the camera circles",
+                [&](const std::string& v, std::string& why) {
+                    why = "a troop kind such as Knight";
+                    const game::ArmyKind* k = game::FindArmyKindByName(v);
+                    if (k) options.follow = k->army;
+                    return k != nullptr;
+                })
+        .Custom("--orbit", "YAW,PITCH,DISTANCE", "camera orbit (default 0,26,36)",
+                [&](const std::string& v, std::string& why) {
+                    why = "three numbers such as 0,26,36";
+                    return std::sscanf(v.c_str(), "%f,%f,%f", &options.yaw, &options.pitch, &options.distance) == 3;
+                })
+        .Text("--script", "FILE", &script, "script of input to play headless (commands: host/platform/ScriptDriver.h)")
+        .Text("--shots", "DIR", &shots, "with --script: folder for its screenshots (made when missing)")
+        .Text("--channel", "NAME", &channel,
+              "store channel to report: overseas (English, no health notice; default) or another such as oppo (Chinese)")
+        .Switch("--fresh", &fresh, "start from an empty saved state (a first run) and save nothing")
+        .Switch("--battle", &battle, "a generated battle instead of the game")
+        .Switch("--menu", &menu, "the main menu's look instead of a battle")
+        .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle");
+    game::AddBattleFlags(cl, options.battle);
+    if (int code = cl.Parse(argc, argv); code >= 0) return code;
 
+    if (!shots.empty() && script.empty()) return cl.Fail("--shots goes with --script");
     host::RegisterRenderTypes();
     host::Screen::SetSize(width, height);
-    if (!shots.empty() && script.empty()) {
-        Usage();
-        return 2;
-    }
-    if (!uiDemo && !menu && !battle && shot.empty()) return RunGame(script, shots, channel, fresh, options.seed);
+    bool game = !uiDemo && !menu && !battle && shot.empty() && !cl.Given("--army");
+    if (game) return RunGame(script, shots, channel, fresh, options.battle.seed);
+    if (!script.empty()) return cl.Fail("--script plays the game, not --battle, --menu, --ui-demo or --screenshot");
     if (!shot.empty()) host::Application::SetHeadless(true);
 
     std::unique_ptr<host::World> uiWorld;
@@ -363,7 +270,7 @@ int main(int argc, char** argv) {
     } else {
         scene = std::make_unique<game::ArmyBattleScene>();
         game::ArmySceneOptions so;
-        so.seed = options.seed;
+        so.battle = options.battle;
         std::string error;
         if (!scene->Build(so, error)) {
             std::fprintf(stderr, "skirmora: no battle (%s)\n", error.c_str());
@@ -390,7 +297,7 @@ int main(int argc, char** argv) {
         host::HeadlessLoop::Run(*world, 1, 1.0f / 60.0f);
         if (at > 0) host::HeadlessLoop::RunSeconds(*world, at, 1.0f / 60.0f);
         std::string why;
-        if (!host::gfx::EnsureContext(why)) {
+        if (!host::Graphics::EnsureContext(why)) {
             // A distinct code, so test runners can report "skipped" rather than "failed".
             std::fprintf(stderr, "skirmora: no graphics context (%s), no screenshot\n", why.c_str());
             return 77;

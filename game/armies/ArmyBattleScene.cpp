@@ -4,13 +4,10 @@
 
 #include "game/armies/Level_Manager.h"
 #include "game/armies/RegisterTypes.h"
-#include "game/battle/BattleRunner.h"
-#include "game/battle/BattleLayers.h"
+#include "game/battle/ArmyFile.h"
 #include "game/battle/GameController.h"
-#include "game/battle/RegisterTypes.h"
 #include "host/core/LayerMask.h"
 #include "host/core/Log.h"
-#include "host/core/Random.h"
 #include "host/core/Resources.h"
 #include "host/core/Template.h"
 #include "host/core/World.h"
@@ -43,28 +40,39 @@ std::shared_ptr<host::Template> ManagerWithoutMissingUnits() {
 }
 }  // namespace
 
-ArmyBattleScene::ArmyBattleScene() : ownWorld_(std::make_unique<host::World>()), world_(ownWorld_.get()) {}
-
-ArmyBattleScene::ArmyBattleScene(host::World& world) : world_(&world) {}
-
-ArmyBattleScene::~ArmyBattleScene() {
-    // Units point at the manager's records: the world goes first.
-    ownWorld_.reset();
-}
+ArmyBattleScene::ArmyBattleScene() = default;
+ArmyBattleScene::ArmyBattleScene(host::World& world) : session_(world) {}
+ArmyBattleScene::~ArmyBattleScene() = default;
 
 bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error) {
     options_ = options;
-    battle::RegisterTypes();
-    armies::RegisterTypes();
-    world_->MakeCurrent();
-    host::Random::InitState(options.seed);
-    battle::SetupBattleLayers();
+    return session_.Prepare(*this, options.battle, error);
+}
 
-    controller_ = &SpawnBattleManagers(*world_);
+bool ArmyBattleScene::Start(ArmyDeal deal, uint64_t seed, std::string& error) {
+    deal_ = std::move(deal);
+    return session_.Deal(seed, error);
+}
+
+bool ArmyBattleScene::Spawn(BattleSession&, std::string& error) {
+    if (!deal_) {
+        error = "no army to deal";
+        return false;
+    }
+    if (!deal_(*manager_, error)) return false;
+    LevelDesign look = session_.settings().look;
+    if (manager_->shownDesign() != look) manager_->SetLevelDesign(look);
+    return true;
+}
+
+bool ArmyBattleScene::Prepare(BattleSession& session, std::string& error) {
+    armies::RegisterTypes();
+    host::World& world = session.world();
+    GameController* controller = &session.controller();
 
     // The manager is made under an inactive holder so its authored values can be adjusted
     // before its start-up runs on activation.
-    holder_ = &world_->CreateObject("Main Scene");
+    holder_ = &world.CreateObject("Main Scene");
     holder_->SetActive(false);
     if (auto t = host::Resources::Load<host::Template>(kManagerTemplate)) {
         host::GameObject* g = host::Instantiate(*t, &holder_->transform());
@@ -86,16 +94,16 @@ bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error)
         error = "no unit template loads";
         return false;
     }
-    if (options.troopsNumber >= 0) manager_->troopsNumber = options.troopsNumber;
-    if (options.bossesNumber >= 0) manager_->bossesNumber = options.bossesNumber;
-    manager_->gc = controller_;
-    controller_->level_Manager = manager_;
+    if (options_.troopsNumber >= 0) manager_->troopsNumber = options_.troopsNumber;
+    if (options_.bossesNumber >= 0) manager_->bossesNumber = options_.bossesNumber;
+    manager_->gc = controller;
     holder_->SetActive(true);
     return true;
 }
 
 bool ArmyBattleScene::BuildInCode(std::string& error) {
-    host::GameObject& g = world_->CreateObject("Level_Manager", &holder_->transform());
+    host::World& world = session_.world();
+    host::GameObject& g = world.CreateObject("Level_Manager", &holder_->transform());
     g.SetTag("Level_Manager");
     manager_ = &g.AddComponent<Level_Manager>();
     Level_Manager& lm = *manager_;
@@ -135,7 +143,7 @@ bool ArmyBattleScene::BuildInCode(std::string& error) {
     }
 
     // The eight quads as authored: 12 x 12, back quads behind the front ones, fronts 12 apart.
-    host::GameObject& field = world_->CreateObject("Battlefield", &holder_->transform());
+    host::GameObject& field = world.CreateObject("Battlefield", &holder_->transform());
     const struct {
         QuadID id;
         float x, z;
@@ -143,7 +151,7 @@ bool ArmyBattleScene::BuildInCode(std::string& error) {
                    {QuadID::FrontBottom, -12, -6}};
     for (int side = 0; side < 2; ++side)
         for (const auto& q : layout) {
-            host::GameObject& ground = world_->CreateObject(std::string(side == 0 ? "Player" : "Enemy") +
+            host::GameObject& ground = world.CreateObject(std::string(side == 0 ? "Player" : "Enemy") +
                                                                 QuadIDNames()[static_cast<size_t>(q.id)].first,
                                                             &field.transform());
             ground.transform().SetPosition({side == 0 ? q.x : -q.x, 0.0f, q.z});

@@ -1,7 +1,10 @@
 #pragma once
-// A headless battle scene built around the army manager, for the runner and the benchmark:
-// the battle controller, the battle sound manager, the projectile pools and a Level_Manager
-// whose start-up fills the unit pools from the unit templates.
+// The army manager's side of a battle session: a Level_Manager whose start-up fills the unit
+// pools from the unit templates, standing in the session's world next to the battle
+// controller, the battle sound manager and the projectile pools, and the deal that spawns both
+// armies through it (a profiling battle, the balance lines, an army file by position or grid
+// cell). What the game, skirmora-sim, the benchmarks and the tests use for the army manager's
+// battles.
 //
 // The manager comes from its authored template ("Armies/Level_Manager") when that loads whole;
 // when only some kinds' unit templates are missing, from the same file with those kinds left
@@ -9,10 +12,12 @@
 // the file's catalogue values: every kind whose unit template loads gets its
 // record, the rest stay empty and their placements are skipped, and the eight quads are laid
 // out as authored.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "game/armies/ArmyTypes.h"
+#include "game/battle/BattleSession.h"
 
 namespace host {
 class World;
@@ -26,23 +31,34 @@ class GameController;
 struct ArmySceneOptions {
     int troopsNumber = -1;  // units made per troop kind on start; -1: as authored
     int bossesNumber = -1;
-    uint64_t seed = 1;
+    BattleSettings battle;
 };
 
-class ArmyBattleScene {
+// Spawns both armies through the army manager; false (with `error`) when they cannot be.
+using ArmyDeal = std::function<bool(Level_Manager&, std::string& error)>;
+
+class ArmyBattleScene : public BattleArmies {
 public:
     ArmyBattleScene();
     // Builds into a world that someone else owns (the game's main scene).
     explicit ArmyBattleScene(host::World& world);
-    ~ArmyBattleScene();
+    ~ArmyBattleScene() override;
 
-    // Builds the scene and runs the manager's start-up. False (with `error`) when not one unit
-    // template loads.
+    // Prepares the session and runs the manager's start-up; nothing is dealt yet. False (with
+    // `error`) when not one unit template loads.
     bool Build(const ArmySceneOptions& options, std::string& error);
+    // Deals the battle `deal` spawns and begins it; the deal is kept, so session().Deal(seed)
+    // plays it again.
+    bool Start(ArmyDeal deal, std::string& error) { return Start(std::move(deal), session_.settings().seed, error); }
+    bool Start(ArmyDeal deal, uint64_t seed, std::string& error);
 
-    host::World& world() { return *world_; }
+    bool Prepare(BattleSession& session, std::string& error) override;
+    bool Spawn(BattleSession& session, std::string& error) override;
+
+    BattleSession& session() { return session_; }
+    host::World& world() { return session_.world(); }
     Level_Manager& manager() { return *manager_; }
-    GameController& controller() { return *controller_; }
+    GameController& controller() { return session_.controller(); }
     // Kinds whose unit template loaded.
     int kindsAvailable() const { return kindsAvailable_; }
     bool fromTemplate() const { return fromTemplate_; }
@@ -50,10 +66,9 @@ public:
 private:
     bool BuildInCode(std::string& error);
 
-    std::unique_ptr<host::World> ownWorld_;
-    host::World* world_ = nullptr;
+    BattleSession session_;
+    ArmyDeal deal_;
     Level_Manager* manager_ = nullptr;
-    GameController* controller_ = nullptr;
     host::GameObject* holder_ = nullptr;
     int kindsAvailable_ = 0;
     bool fromTemplate_ = false;

@@ -1,6 +1,8 @@
 #include "game/armies/DevBattles.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "game/armies/ArmyKinds.h"
@@ -8,6 +10,7 @@
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
 #include "host/core/Random.h"
+#include "host/core/Resources.h"
 #include "host/core/World.h"
 
 namespace game {
@@ -52,12 +55,6 @@ void StartProfileBattle(Level_Manager& lm, float percent, int sides, const std::
     lm.SetLevelDesign(LevelDesign::Ruins);
 }
 
-void RestartProfileBattle(Level_Manager& lm, GameController& gc) {
-    gc.Reset();
-    std::vector<Army> kinds = lm.Troops;
-    StartProfileBattle(lm, lm.armyPecernt, lm.sides, kinds);
-}
-
 bool ParseBalanceFile(const std::string& text, std::vector<Army>& player, std::vector<Army>& enemy,
                       std::string& error) {
     player.clear();
@@ -79,11 +76,22 @@ bool ParseBalanceFile(const std::string& text, std::vector<Army>& player, std::v
         while (words >> name) {
             Army a;
             if (!KindByName(name, a)) {
-                error = "line " + std::to_string(number) + ": no troop kind \"" + name + "\"";
+                error = "line " + std::to_string(number) + ": no troop kind \"" + host::Echo(name) + "\"";
+                return false;
+            }
+            if (list->size() >= kMaxArmyFileUnits) {
+                error = "line " + std::to_string(number) + ": more than " + std::to_string(kMaxArmyFileUnits) +
+                        " units on one side";
                 return false;
             }
             list->push_back(a);
         }
+    }
+    // An empty side would be a battle over before it starts, reported as a draw.
+    if (player.empty() || enemy.empty()) {
+        error = std::string("no units on the ") + (player.empty() ? "player's" : "enemy's") +
+                " side (lines \"player: Kind ...\" and \"enemy: Kind ...\")";
+        return false;
     }
     return true;
 }
@@ -140,7 +148,7 @@ void SpawnCellArmies(Level_Manager& lm, const std::vector<CellPlacement>& placem
         QuadValues* quad = lm.ReturnPlayerQuadValue(p.cell.quadID);
         if (quad) lm.SetArmyPiece(p.cell.armyValue, *quad, p.cell.column, p.cell.row, true);
     }
-    if (lm.gc) lm.gc->bots = lm.bots;
+    lm.HandRosterToController();
 }
 
 int AffordableUnits(Level_Manager& lm, Army kind, int gold) {
@@ -166,35 +174,70 @@ std::vector<EnemyArmySetUp> FormationCells(int sides, Army kind, int count) {
     return cells;
 }
 
-BattleOutcome RunBattle(host::World& world, GameController& gc, float maxSeconds, float dt) {
-    BattleOutcome out;
-    int before = gc.gameOverCalls;
-    float t = 0;
-    while (t < maxSeconds && gc.gameOverCalls == before) {
-        world.Frame(dt);
-        t += dt;
-    }
-    out.finished = gc.gameOverCalls != before;
-    out.seconds = t;
-    out.playerLeft = gc.GetRemainingBots(true);
-    out.enemyLeft = gc.GetRemainingBots(false);
-    // The controller decides from the same counts: an empty enemy side (and a living player
-    // side) is a win, an empty player side a defeat, both empty a draw.
-    if (out.finished)
-        out.result = out.enemyLeft == 0 ? (out.playerLeft > 0 ? BattleResult::Win : BattleResult::Draw)
-                                        : out.playerLeft == 0 ? BattleResult::Defeat : BattleResult::Draw;
-    return out;
+ArmyDeal ProfileDeal(float percent, int sides, std::vector<Army> kinds) {
+    return [=](Level_Manager& lm, std::string&) {
+        StartProfileBattle(lm, percent, sides, kinds);
+        return true;
+    };
 }
 
-MatchupReport RunMatchup(host::World& world, Level_Manager& lm, GameController& gc, Army a, Army b, int gold,
-                         int runs, uint64_t seed, float maxSeconds, float dt) {
+ArmyDeal BalanceDeal(std::vector<Army> player, std::vector<Army> enemy) {
+    return [=](Level_Manager& lm, std::string&) {
+        StartBalanceBattle(lm, player, enemy);
+        return true;
+    };
+}
+
+ArmyDeal CellDeal(std::vector<CellPlacement> placements) {
+    return [placements = std::move(placements)](Level_Manager& lm, std::string&) {
+        SpawnCellArmies(lm, placements);
+        return true;
+    };
+}
+
+ArmyDeal ArmyFileDeal(ArmyFile army) {
+    return [army = std::move(army)](Level_Manager& lm, std::string& error) {
+        for (bool isPlayer : {false, true})
+            for (const ArmyFileUnit& u : isPlayer ? army.player : army.enemy)
+                if (u.onGrid && (u.column >= lm.sides || u.row >= lm.sides)) {
+                    error = "army file: cell " + std::to_string(u.column) + "," + std::to_string(u.row) +
+                            " outside a " + std::to_string(lm.sides) + " x " + std::to_string(lm.sides) + " quad";
+                    return false;
+                } else if (!u.onGrid && lm.gc) {
+                    // A unit outside the battlefield would never meet the other army.
+                    const host::Vector2 lo = lm.gc->minBounds, hi = lm.gc->maxBounds;
+                    if (!(u.x >= lo.x && u.x <= hi.x && u.z >= lo.y && u.z <= hi.y)) {
+                        error = "army file: a unit at " + std::to_string(u.x) + ", " + std::to_string(u.z) +
+                                " is outside the battlefield";
+                        return false;
+                    }
+                }
+        lm.SetStartMenu(false);
+        lm.SpawnEnemyArmy({});
+        for (bool isPlayer : {false, true})
+            for (const ArmyFileUnit& u : isPlayer ? army.player : army.enemy) {
+                if (!u.onGrid) {
+                    lm.SetArmyPieceAt(u.kind, {u.x, 0.0f, u.z}, isPlayer);
+                    continue;
+                }
+                QuadValues* quad = isPlayer ? lm.ReturnPlayerQuadValue(u.quad) : lm.ReturnEnemyQuadValue(u.quad);
+                if (quad) lm.SetArmyPiece(u.kind, *quad, u.column, u.row, isPlayer);
+            }
+        lm.HandRosterToController();
+        return true;
+    };
+}
+
+MatchupReport RunMatchup(ArmyBattleScene& scene, Army a, Army b, int gold, int runs) {
+    Level_Manager& lm = scene.manager();
+    BattleSession& session = scene.session();
+    const uint64_t seed = session.settings().seed;
     MatchupReport rep;
     rep.a = a;
     rep.b = b;
     rep.unitsA = AffordableUnits(lm, a, gold);
     rep.unitsB = AffordableUnits(lm, b, gold);
     for (int run = 0; run < runs; ++run) {
-        host::Random::InitState(seed + static_cast<uint64_t>(run));
         bool aIsPlayer = run % 2 == 0;
         Army playerKind = aIsPlayer ? a : b, enemyKind = aIsPlayer ? b : a;
         int playerCount = aIsPlayer ? rep.unitsA : rep.unitsB, enemyCount = aIsPlayer ? rep.unitsB : rep.unitsA;
@@ -206,16 +249,15 @@ MatchupReport RunMatchup(host::World& world, Level_Manager& lm, GameController& 
         }
         for (const EnemyArmySetUp& c : FormationCells(lm.sides, playerKind, playerCount))
             placements.push_back({true, c});
-        gc.Reset();
-        SpawnCellArmies(lm, placements);
-        gc.Begin();
-        BattleOutcome o = RunBattle(world, gc, maxSeconds, dt);
+        std::string error;
+        if (!scene.Start(CellDeal(std::move(placements)), seed + static_cast<uint64_t>(run), error)) break;
+        BattleRecord o = session.RunToEnd();
         ++rep.runs;
-        int leftA = aIsPlayer ? o.playerLeft : o.enemyLeft, leftB = aIsPlayer ? o.enemyLeft : o.playerLeft;
+        int leftA = aIsPlayer ? o.playerAlive : o.enemyAlive, leftB = aIsPlayer ? o.enemyAlive : o.playerAlive;
         rep.meanLeftA += leftA;
         rep.meanLeftB += leftB;
-        rep.meanSeconds += o.seconds;
-        if (!o.finished) {
+        rep.meanSeconds += o.gameOver ? o.gameOverAt : o.simSeconds;
+        if (!o.gameOver) {
             ++rep.unfinished;
         } else if (o.result == BattleResult::Draw) {
             ++rep.draws;
@@ -224,13 +266,112 @@ MatchupReport RunMatchup(host::World& world, Level_Manager& lm, GameController& 
             (playerWon == aIsPlayer ? rep.winsA : rep.winsB)++;
         }
     }
-    gc.Reset();
+    scene.controller().Reset();
     if (rep.runs > 0) {
         rep.meanSeconds /= rep.runs;
         rep.meanLeftA /= rep.runs;
         rep.meanLeftB /= rep.runs;
     }
     return rep;
+}
+
+namespace {
+std::string MatchupLine(const MatchupReport& m, int gold) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"a\": \"%s\", \"b\": \"%s\", \"gold\": %d, \"units_a\": %d, \"units_b\": %d, \"runs\": %d, "
+                  "\"wins_a\": %d, \"draws\": %d, \"wins_b\": %d, \"unfinished\": %d, \"mean_seconds\": %.2f, "
+                  "\"mean_left_a\": %.2f, \"mean_left_b\": %.2f}",
+                  ArmyName(m.a), ArmyName(m.b), gold, m.unitsA, m.unitsB, m.runs, m.winsA, m.draws, m.winsB,
+                  m.unfinished, m.meanSeconds, m.meanLeftA, m.meanLeftB);
+    return buf;
+}
+}  // namespace
+
+bool RunDevBattle(const DevBattleRequest& request, std::string& line, std::string& error) {
+    int modes = (request.armyPath.empty() ? 0 : 1) + (request.profile ? 1 : 0) +
+                (request.balancePath.empty() ? 0 : 1) + (request.matchup.empty() ? 0 : 1);
+    if (modes != 1) {
+        error = modes == 0 ? "give one of --army, --profile, --balance or --matchup"
+                           : "--army, --profile, --balance and --matchup do not go together";
+        return false;
+    }
+    // Everything the request names is checked before any battle is built.
+    ArmyFile army;
+    if (!request.armyPath.empty() && !ArmyFile::Load(request.armyPath, army, error)) return false;
+    std::vector<Army> kinds, player, enemy;
+    if (request.profile) {
+        if (!(request.percent >= 0 && request.percent <= 1)) {
+            error = "--profile needs --percent from 0 to 1";
+            return false;
+        }
+        std::stringstream names(request.kinds);
+        std::string name;
+        while (std::getline(names, name, ',')) {
+            Army k;
+            if (!KindByName(name, k)) {
+                error = "--kinds: no troop kind \"" + name + "\"";
+                return false;
+            }
+            kinds.push_back(k);
+        }
+    }
+    if (!request.balancePath.empty()) {
+        std::string text;
+        if (!host::ReadRegularFile(request.balancePath, kMaxArmyFileBytes, text, error)) {
+            error = "balance file " + host::Echo(request.balancePath, 200) + " " + error;
+            return false;
+        }
+        if (!ParseBalanceFile(text, player, enemy, error)) {
+            error = "balance file " + host::Echo(request.balancePath, 200) + ": " + error;
+            return false;
+        }
+    }
+    Army a = Army::None, b = Army::None;
+    if (!request.matchup.empty()) {
+        if (request.matchup.size() != 2 || !KindByName(request.matchup[0], a) || !KindByName(request.matchup[1], b)) {
+            error = "--matchup needs two troop kinds";
+            return false;
+        }
+        if (request.gold <= 0 || request.runs < 1) {
+            error = "--matchup needs --gold above 0 and --runs of at least 1";
+            return false;
+        }
+    }
+
+    // Units by position only: straight from their templates.
+    if (!request.armyPath.empty() && !army.UsesGrid()) {
+        TemplateArmies armies(army);
+        BattleSession session;
+        if (!session.Setup(armies, request.settings, error)) return false;
+        line = session.RunToEnd().ToJsonLine();
+        return true;
+    }
+
+    ArmyBattleScene scene;
+    ArmySceneOptions options;
+    options.battle = request.settings;
+    if (!scene.Build(options, error)) return false;
+    if (!request.matchup.empty()) {
+        line = MatchupLine(RunMatchup(scene, a, b, request.gold, request.runs), request.gold);
+        return true;
+    }
+    ArmyDeal deal;
+    if (request.profile) {
+        int sides = request.sides < 0 ? scene.manager().sides : request.sides;
+        if (sides < 2) {
+            error = "--sides needs at least 2";
+            return false;
+        }
+        deal = ProfileDeal(request.percent, sides, kinds);
+    } else if (!request.balancePath.empty()) {
+        deal = BalanceDeal(player, enemy);
+    } else {
+        deal = ArmyFileDeal(army);
+    }
+    if (!scene.Start(std::move(deal), error)) return false;
+    line = scene.session().RunToEnd().ToJsonLine();
+    return true;
 }
 
 }  // namespace game

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/armies/ArmyBattleScene.h"
 #include "game/armies/ArmyTypes.h"
 #include "game/armies/EnemyArmySetUp.h"
-
-namespace host {
-class World;
-}
+#include "game/battle/ArmyFile.h"
 
 namespace game {
 
@@ -33,9 +31,6 @@ ProfileSize ProfileSizeFor(int unitsPerSide);
 // and runs ProfileArmy, which also starts the battle. Empty `kinds`: every troop kind whose
 // unit template loaded.
 void StartProfileBattle(Level_Manager& lm, float percent, int sides, const std::vector<Army>& kinds);
-// Ends the current battle (every unit back to its pool) and deals a fresh profiling army with
-// the settings last given, which starts the next battle.
-void RestartProfileBattle(Level_Manager& lm, GameController& gc);
 
 // A balance file: one line "player: Knight Knight Bow" and one "enemy: Spear Spear"; blank
 // lines and lines starting with # are skipped. Unknown kinds refuse the file with `error` set.
@@ -62,14 +57,13 @@ int AffordableUnits(Level_Manager& lm, Army kind, int gold);
 // The cells a side's units fill first: front quads before back ones, nearest the middle first.
 std::vector<EnemyArmySetUp> FormationCells(int sides, Army kind, int count);
 
-struct BattleOutcome {
-    BattleResult result = BattleResult::Draw;
-    bool finished = false;  // a result was reached within the time limit
-    float seconds = 0;      // game time from the start to the result (or the limit)
-    int playerLeft = 0, enemyLeft = 0;
-};
-// Runs frames of `dt` until the battle controller reports a result or `maxSeconds` pass.
-BattleOutcome RunBattle(host::World& world, GameController& gc, float maxSeconds, float dt);
+// The deals of the developer battles, for ArmyBattleScene::Start.
+ArmyDeal ProfileDeal(float percent, int sides, std::vector<Army> kinds);
+ArmyDeal BalanceDeal(std::vector<Army> player, std::vector<Army> enemy);
+ArmyDeal CellDeal(std::vector<CellPlacement> placements);
+// An army file's units by world position or grid cell: the enemy's first (a fresh roster), then
+// the player's, each side in file order. A cell outside the quads refuses the deal.
+ArmyDeal ArmyFileDeal(ArmyFile army);
 
 struct MatchupReport {
     Army a = Army::None, b = Army::None;
@@ -78,8 +72,23 @@ struct MatchupReport {
     double meanSeconds = 0, meanLeftA = 0, meanLeftB = 0;
 };
 // Kind A (player's side) against kind B (enemy's), the same gold each, over `runs` seeds from
-// `seed`; both sides swap after each run so neither side's start is favoured.
-MatchupReport RunMatchup(host::World& world, Level_Manager& lm, GameController& gc, Army a, Army b, int gold,
-                         int runs, uint64_t seed, float maxSeconds, float dt);
+// the scene's seed; both sides swap after each run so neither side's start is favoured.
+MatchupReport RunMatchup(ArmyBattleScene& scene, Army a, Army b, int gold, int runs);
+
+// What skirmora-sim asks for: one of the modes below, with the session's settings.
+struct DevBattleRequest {
+    std::string armyPath;     // an army file's battle (by position: unit templates; by cell: the army manager)
+    bool profile = false;     // a generated profiling battle
+    float percent = -1;       //   share of cells filled, 0..1
+    int sides = -1;           //   grid size; -1: as authored
+    std::string kinds;        //   comma-separated troop kinds; empty: every kind with a template
+    std::string balancePath;  // the balance lines of a balance file
+    std::vector<std::string> matchup;  // two kinds, the same gold each, over `runs` seeds
+    int gold = 0, runs = 10;
+    BattleSettings settings;
+};
+// Plays the request and gives its one JSON result line. False (with `error`) for a bad request
+// or bad input file.
+bool RunDevBattle(const DevBattleRequest& request, std::string& line, std::string& error);
 
 }  // namespace game

@@ -119,6 +119,7 @@ BotInfo* Level_Manager::AddPooledUnit(std::vector<std::unique_ptr<BotInfo>>& Val
     unit->name = inspector->GO->rootName() + " " + std::to_string(number);
     unit->SetActive(false);
     Values.push_back(std::make_unique<BotInfo>(*unit));
+    Values.back()->army = army;
     return Values.back().get();
 }
 
@@ -199,10 +200,16 @@ void Level_Manager::SpawnPlayerArmy() {
         if (!quad) continue;
         SetArmyPiece(cell.armyValue, *quad, cell.column, cell.row, true);
     }
-    if (gc)
-        gc->bots = bots;
-    else
-        host::Log::Line("Level_Manager: no battle controller to hand the roster to");
+    if (!HandRosterToController()) host::Log::Line("Level_Manager: no battle controller to hand the roster to");
+}
+
+bool Level_Manager::HandRosterToController() {
+    if (!gc) return false;
+    gc->bots = bots;
+    gc->mode.isProfile = IsProfile;
+    gc->mode.isBalance = IsBalance;
+    gc->mode.levelIndex = levelIndex;
+    return true;
 }
 
 void Level_Manager::SetEnemyArmyValues() {

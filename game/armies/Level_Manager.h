@@ -125,6 +125,9 @@ public:
     void SetArmyPieceAt(Army tempArmy, host::Vector3 position, bool isPlayer);
     void SpawnEnemyArmy(const std::vector<EnemyArmySetUp>& values);
     void SpawnPlayerArmy();
+    // Gives the battle controller the roster just spawned and the mode flags its game over
+    // reads (profiling, balance, the level). False when there is no controller.
+    bool HandRosterToController();
     void SetEnemyArmyValues();
     // The enemy army of the current mode: the level's list, or the enemy grid's.
     const std::vector<EnemyArmySetUp>& ModeEnemyArmy();

@@ -35,7 +35,7 @@ void Level_Manager::SpawnPlayerArmyBalance() {
         host::Log::Line("Level_Manager: no battle controller for the balance battle");
         return;
     }
-    gc->bots = bots;
+    HandRosterToController();
     gc->Begin();
 }
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/common/GameTypes.h"
+
 namespace host {
 class GameObject;
 class Transform;
@@ -28,6 +30,7 @@ public:
     host::Transform* transform = nullptr;    // distances to the unit are measured from here
     PlayerMovement* playerMovement = nullptr;
     bool isPlayer = false;  // true: the player's blue army
+    Army army = Army::None; // the troop kind, set by whoever made the unit (for the battle record)
 
     BotInfo() = default;
     // Takes the object, its transform and its unit component.

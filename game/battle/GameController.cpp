@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "game/armies/Level_Manager.h"
 #include "game/battle/effects/BasicPoolManager.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/cameras/Camera_Head.h"
@@ -18,7 +17,6 @@ namespace game {
 
 void GameController::Describe(host::TypeBuilder<GameController>& t) {
     t.field("ui_Manager", &GameController::ui_Manager)
-        .field("level_Manager", &GameController::level_Manager)
         .field("poolManager_ArrowBow", &GameController::poolManager_ArrowBow)
         .field("poolManager_ArrowCrossbow", &GameController::poolManager_ArrowCrossbow)
         .field("maxBounds", &GameController::maxBounds)
@@ -89,9 +87,9 @@ void GameController::GameOver(BattleResult tempResult) {
         firstGameOverTime = host::Time::time();
     }
     if (audioBattleManager) audioBattleManager->StopAudio_Battle();
-    if ((level_Manager && (level_Manager->IsProfile || level_Manager->IsBalance)) || !canPlay) return;
+    if (mode.isProfile || mode.isBalance || !canPlay) return;
     canPlay = false;
-    int levelIndex = level_Manager ? level_Manager->levelIndex : 0;
+    int levelIndex = mode.levelIndex;
     if (ui_Manager) {
         ui_Manager->GameOverBegin();
         ui_Manager->SaveGameOver(tempResult);
@@ -116,6 +114,9 @@ void GameController::Reset() {
     StopRoutine("AutoGameOver");
     hasFlyingTroop_Player = hasFlyingTroop_Enemy = false;
     playerBotsDied = enemyBotsDied = allPlayerBots = allEnemyBots = 0;
+    gameOverCalls = 0;
+    firstGameOverResult = BattleResult::Draw;
+    firstGameOverTime = -1.0f;
     for (const auto& e : bots) {
         BotInfo* b = e.second;
         if (!b || !b->gameObject || !b->playerMovement) {

@@ -18,8 +18,15 @@ class GameObject;
 
 namespace game {
 
+// What the game over needs to know of where the armies came from. The army manager fills it
+// whenever it hands a roster over; a battle session starts from its settings' copy.
+struct BattleMode {
+    bool isProfile = false;  // generated test armies: no game-over screen
+    bool isBalance = false;
+    int levelIndex = 0;      // the campaign level, for the rating pop-up after a win
+};
+
 class Ui_Manager;
-class Level_Manager;
 class BasicPoolManager;
 class AudioBattleManager;
 class PlayerMovement;
@@ -28,11 +35,11 @@ class GameController : public host::Component {
 public:
     // Authored.
     Ui_Manager* ui_Manager = nullptr;
-    Level_Manager* level_Manager = nullptr;
     BasicPoolManager* poolManager_ArrowBow = nullptr;
     BasicPoolManager* poolManager_ArrowCrossbow = nullptr;
 
     BotRoster bots;  // replaced by the army manager when it spawns the armies
+    BattleMode mode;
 
     // Authored battlefield rectangle: x bounds world x, y bounds world z.
     host::Vector2 maxBounds{60.0f, 40.0f};
@@ -49,7 +56,7 @@ public:
     PlayerMovement* lastBotCameraOnHead = nullptr;
     host::GameObject* RewardPanle = nullptr;  // authored; the post-battle bonus panel
 
-    // What the headless runner and the tests read: the first GameOver call of this controller
+    // What the battle session and the tests read: the first GameOver call since the last Reset
     // (its argument and game time), whether or not a screen followed.
     int gameOverCalls = 0;
     BattleResult firstGameOverResult = BattleResult::Draw;

@@ -1,6 +1,5 @@
 #include "game/battle/RegisterTypes.h"
 
-#include "game/armies/Level_Manager.h"
 #include "game/battle/units/AnimationEvents.h"
 #include "game/battle/effects/BasicPoolManager.h"
 #include "game/battle/units/FlyAnimation.h"

@@ -21,7 +21,7 @@
 #include "host/core/SceneManager.h"
 #include "host/core/Template.h"
 #include "host/core/World.h"
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 #include "host/render/Camera.h"
 #include "host/ui/Ui.h"
 
@@ -165,7 +165,7 @@ void GameScenes::BuildMainScene() {
 
     battle_ = std::make_unique<ArmyBattleScene>(world);
     ArmySceneOptions so;
-    so.seed = options_.seed;
+    so.battle.seed = options_.seed;
     so.troopsNumber = options_.troopsNumber;
     so.bossesNumber = options_.bossesNumber;
     std::string error;

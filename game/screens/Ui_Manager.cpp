@@ -12,8 +12,8 @@
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Time.h"
-#include "host/platform/Input.h"
-#include "host/platform/Loop.h"
+#include "host/input/Input.h"
+#include "host/core/Application.h"
 #include "host/prefs/Prefs.h"
 
 namespace game {

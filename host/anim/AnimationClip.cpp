@@ -4,6 +4,7 @@
 
 #include "host/anim/detail/Content.h"
 #include "host/core/Log.h"
+#include "host/core/JsonRead.h"
 #include "host/core/Resources.h"
 
 namespace host {
@@ -207,10 +208,9 @@ std::shared_ptr<AnimationClip> ParseClip(const nlohmann::json& j, std::string_vi
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, std::string_view name,
                                                        std::string* error) {
     std::string err;
-    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    nlohmann::json j;
     std::shared_ptr<AnimationClip> clip;
-    if (j.is_discarded()) err = "not valid JSON";
-    else clip = detail::ParseClip(j, name, err);
+    if (ReadJson(text, name, j, err)) clip = detail::ParseClip(j, name, err);
     if (!clip && error) *error = err;
     return clip;
 }

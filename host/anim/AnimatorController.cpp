@@ -6,6 +6,7 @@
 #include "host/anim/detail/Content.h"
 #include "host/core/Fields.h"
 #include "host/core/Log.h"
+#include "host/core/JsonRead.h"
 #include "host/core/Resources.h"
 
 namespace host {
@@ -345,11 +346,10 @@ int AnimatorController::FindState(std::string_view stateName) const {
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_view text, std::string_view name,
                                                                  std::string* error) {
     std::string err;
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
+    json j;
     auto c = std::make_shared<AnimatorController>();
     c->name = std::string(name);
-    if (j.is_discarded()) err = "not valid JSON";
-    else ControllerReader(*c, err).Read(j);
+    if (ReadJson(text, name, j, err)) ControllerReader(*c, err).Read(j);
     if (!err.empty()) {
         if (error) *error = err;
         return nullptr;

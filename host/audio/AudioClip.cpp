@@ -1,28 +1,17 @@
 #include "host/audio/AudioClip.h"
 
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "host/audio/AudioDevice.h"
 #include "host/core/Log.h"
+#include "host/core/Resources.h"
 
 namespace host {
 
 namespace {
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-std::string ContentDir() {
-    const char* env = std::getenv("SKIRMORA_CONTENT");
-    if (env && *env) return env;
-#ifdef SKIRMORA_CONTENT_DIR
-    return SKIRMORA_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
 
 bool Fail(std::string* error, const char* why) {
     if (error) *error = why;
@@ -96,7 +85,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& b, std
         if (flt) {
             float f;
             std::memcpy(&f, p, 4);
-            f = f < -1.0f ? -1.0f : f > 1.0f ? 1.0f : f;
+            // NaN compares false both ways: it is silence, not an integer conversion of NaN.
+            f = std::isnan(f) ? 0.0f : f < -1.0f ? -1.0f : f > 1.0f ? 1.0f : f;
             v = static_cast<int32_t>(f * 32767.0f);
         } else if (bits == 8) {
             v = (static_cast<int32_t>(p[0]) - 128) << 8;
@@ -113,17 +103,13 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& b, std
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(std::string_view path) {
-    std::string file = ContentDir() + "/" + std::string(path);
-    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".wav") != 0) file += ".wav";
-    std::ifstream f(file, std::ios::binary);
-    if (!f) {
-        Log::Line("AudioClip not found: " + std::string(path));
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Through the content folder's reader: no climbing out of it, regular files only, capped.
+    auto text = Resources::ReadFile(path, {".wav"}, "sound");
+    if (!text) return nullptr;
+    std::vector<uint8_t> bytes(text->begin(), text->end());
     std::string error;
     auto clip = FromWav(bytes, std::string(path), &error);
-    if (!clip) Log::Line("AudioClip " + std::string(path) + ": " + error);
+    if (!clip) Log::Line("AudioClip " + Echo(path) + ": " + error);
     return clip;
 }
 

@@ -10,6 +10,7 @@
 // Load works for every asset class with `static std::shared_ptr<A> LoadAsset(std::string_view)`
 // (the same hook asset fields use). A missing or broken asset gives nullptr and one log line.
 // Loaded assets are kept by path, so the same path gives the same object until UnloadAll.
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -36,8 +37,12 @@ public:
     // nullopt for a missing file and for a path that is empty, absolute or climbs out with "..".
     static std::optional<std::string> Resolve(std::string_view path, std::initializer_list<std::string_view> endings);
     // The file's bytes; when missing, logs "Resources: no <what> at \"<path>\"" and gives nullopt.
+    // Only a regular file of at most `maxBytes` is read (another size, a FIFO or a device is
+    // refused with a log line).
     static std::optional<std::string> ReadFile(std::string_view path, std::initializer_list<std::string_view> endings,
-                                               std::string_view what);
+                                               std::string_view what, size_t maxBytes = kMaxFileBytes);
+    // More than any authored file (the largest is tens of kilobytes, a sound a few megabytes).
+    static constexpr size_t kMaxFileBytes = size_t{64} << 20;
 
     // The asset cache used by the LoadAsset hooks: the kept object for (T, path), or `load`'s
     // result, kept when not null.
@@ -56,5 +61,13 @@ private:
     static std::shared_ptr<void> Find(const std::type_info& type, std::string_view path);
     static void Keep(const std::type_info& type, std::string_view path, std::shared_ptr<void> asset);
 };
+
+// Reads a whole regular file of at most `maxBytes` into `out`. A folder, FIFO, device, larger
+// file or read error gives false and `error` (", is a folder, not a file" without the name).
+bool ReadRegularFile(const std::string& file, size_t maxBytes, std::string& out, std::string& error);
+
+// Text from a file or a user, made safe to echo in a message: control characters become '?'
+// and anything past `maxChars` characters is cut to "...".
+std::string Echo(std::string_view text, size_t maxChars = 60);
 
 }  // namespace host

@@ -37,8 +37,12 @@
 //
 // Bad data (unknown key, component type or field, wrong JSON type, a path that names no
 // object, an object without the referenced component) refuses the whole template with one
-// log line "file: /json/pointer: expected ...". Each file is read and checked once; copying
-// works from the checked form, so it cannot fail halfway.
+// log line "file: /json/pointer: expected ...". So do text that is not JSON (with its line and
+// column), a key given twice in one object, a number that does not fit its field (an integer
+// beyond 32 bits, a float that would be infinite), nesting deeper than 64, a file over 4 MB,
+// more than 100,000 objects, and templates embedded more than 16 deep. Each file is read and
+// checked once (TemplateCheck.cpp); copying works from the checked form (Template.cpp), so it
+// cannot fail halfway.
 //
 // Copying: the whole tree is built and every field and reference is set before anything is
 // created; then, if the copy is active in the hierarchy, the whole tree counts as active and

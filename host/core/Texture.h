@@ -1,8 +1,8 @@
 #pragma once
 // A picture: RGBA, 8 bits a channel, rows from the top. Plain data, so it can be made and
 // inspected headless; a drawing backend uploads it when it first sees it (and again after
-// MarkChanged). Loaded by resource path ("Sprites/Flag"), endings tried: none, .png, .jpg,
-// .jpeg, .tga, .bmp.
+// MarkChanged). Loaded by resource path ("Sprites/Flag"), endings tried: none, .png. Only PNG
+// is read, at most 8192 pixels a side and 16 million pixels in all.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,7 +32,11 @@ public:
     static std::shared_ptr<Texture> LoadAsset(std::string_view path);
     // A picture file anywhere (tools and tests); null with a log line when unreadable.
     static std::shared_ptr<Texture> LoadFile(const std::string& filePath);
-    // From a whole encoded file in memory; null when it is not a picture stb_image reads.
+    static constexpr int kMaxPictureSide = 8192;
+    static constexpr int64_t kMaxPicturePixels = int64_t{1} << 24;
+    static constexpr size_t kMaxPictureBytes = size_t{64} << 20;
+
+    // From a whole PNG file in memory; null when it is not one or is larger than the caps.
     static std::shared_ptr<Texture> Decode(const uint8_t* data, size_t size, std::string_view name);
 
     // Pictures made in code (drawing backend).

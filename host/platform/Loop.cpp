@@ -2,10 +2,6 @@
 
 namespace host {
 
-namespace {
-bool g_headless = true;
-}
-
 long HeadlessLoop::Run(World& world, long frames, float dt, const std::function<bool()>& until) {
     long n = 0;
     while (n < frames && !world.quitRequested()) {
@@ -27,11 +23,5 @@ long HeadlessLoop::RunSeconds(World& world, double seconds, float dt, const std:
     }
     return n;
 }
-
-void Application::Quit() {
-    if (World::HasCurrent()) World::Current().RequestQuit();
-}
-bool Application::isHeadless() { return g_headless; }
-void Application::SetHeadless(bool headless) { g_headless = headless; }
 
 }  // namespace host

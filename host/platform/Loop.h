@@ -1,5 +1,5 @@
 #pragma once
-// The main loop. Headless, it runs the world's frame with a fixed frame time, so a run is a
+// The main loop without a display (the null window backend). Headless, it runs the world's frame with a fixed frame time, so a run is a
 // pure function of its content, its seed and its frame time. A window loop (with drawing and
 // input) runs the same frame at the display rate.
 #include <functional>
@@ -14,14 +14,6 @@ struct HeadlessLoop {
     static long Run(World& world, long frames, float dt, const std::function<bool()>& until = {});
     // Runs frames until `seconds` of game time have passed (or the world asks to quit).
     static long RunSeconds(World& world, double seconds, float dt, const std::function<bool()>& until = {});
-};
-
-// Application-wide notices and requests, as game code uses them.
-struct Application {
-    static void Quit();
-    // True when no display is used (tests, the headless runner, CI).
-    static bool isHeadless();
-    static void SetHeadless(bool headless);
 };
 
 }  // namespace host

@@ -8,8 +8,8 @@
 
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
-#include "host/platform/Input.h"
-#include "host/render/GraphicsBackend.h"
+#include "host/input/Input.h"
+#include "host/render/Graphics.h"
 #include "host/render/Renderer.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/RectTransform.h"
@@ -238,7 +238,7 @@ private:
         }
         if (options_.shotsDir.empty()) return true;
         std::string why;
-        if (!gfx::EnsureContext(why)) {
+        if (!Graphics::EnsureContext(why)) {
             if (!warnedNoContext_) Print("screenshots skipped: no graphics context (" + why + ")");
             warnedNoContext_ = true;
             return true;

@@ -24,6 +24,10 @@ PrefsState& State() {
 
 bool MemoryOnly(const std::string& p) { return p == Prefs::kMemoryOnly; }
 
+detail::PrefsStorage& StorageFor(const std::string& p) {
+    return MemoryOnly(p) ? detail::NullPrefsStorage() : detail::PlatformPrefsStorage();
+}
+
 PrefsState& Loaded() {
     PrefsState& s = State();
     if (!s.loaded) {
@@ -31,7 +35,7 @@ PrefsState& Loaded() {
         s.dirty = false;
         s.values.clear();
         std::string p = Prefs::Path();
-        s.writable = MemoryOnly(p) || detail::PrefsStorage::Load(p, s.values);
+        s.writable = StorageFor(p).Load(p, s.values);
     }
     return s;
 }
@@ -101,14 +105,14 @@ bool Prefs::Save() {
         host::Log::Line("Prefs: not saved: \"" + p + "\" could not be read at start and is left as it is");
         return false;
     }
-    if (!MemoryOnly(p) && !detail::PrefsStorage::Write(p, s.values)) return false;
+    if (!StorageFor(p).Write(p, s.values)) return false;
     s.dirty = false;
     ++s.saves;
     return true;
 }
 
 void Prefs::SetPath(std::string_view file) {
-    detail::PrefsStorage::Close();
+    StorageFor(Path()).Close();
     PrefsState& s = State();
     s.pathOverride = std::string(file);
     s.loaded = false;
@@ -117,7 +121,7 @@ void Prefs::SetPath(std::string_view file) {
 }
 
 void Prefs::Reload() {
-    detail::PrefsStorage::Close();
+    StorageFor(Path()).Close();
     State().loaded = false;
 }
 
@@ -146,5 +150,24 @@ std::vector<std::string> Prefs::Keys() {
 }
 
 long Prefs::saveCount() { return State().saves; }
+
+namespace detail {
+namespace {
+class NullStorage final : public PrefsStorage {
+public:
+    bool Load(const std::string&, PrefMap& out) override {
+        out.clear();
+        return true;
+    }
+    bool Write(const std::string&, const PrefMap&) override { return true; }
+    void Close() override {}
+};
+}  // namespace
+
+PrefsStorage& NullPrefsStorage() {
+    static NullStorage s;
+    return s;
+}
+}  // namespace detail
 
 }  // namespace host

@@ -1,7 +1,8 @@
 #pragma once
-// The file side of the preference store, one backend per platform (SQLite on the desktop and
-// phones; the browser build would keep the same interface over its own storage). Internal to
-// host/prefs.
+// The stored side of the preference store, one backend per platform: SQLite on the desktop
+// and phones (host/platform/native/PrefsSqlite.cpp), the browser's own storage on the web
+// (host/platform/web/PrefsWeb.cpp), and memory only (the null backend, for ":memory:").
+// Internal to host/prefs and those backends.
 #include <map>
 #include <string>
 #include <variant>
@@ -11,16 +12,23 @@ namespace host::detail {
 using PrefValue = std::variant<int, std::string>;
 using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 
-struct PrefsStorage {
-    // Reads the whole store. A missing file is an empty store. A file that is not a readable
-    // store is renamed aside (logged) and read as empty. False when the file can neither be
-    // read nor set aside, or is held by another program: `out` is then empty and the store
-    // must not be written over it.
-    static bool Load(const std::string& file, PrefMap& out);
-    // Replaces the stored state with `all` in one atomic, durable transaction.
-    static bool Write(const std::string& file, const PrefMap& all);
-    // Closes the open file, if any.
-    static void Close();
+class PrefsStorage {
+public:
+    virtual ~PrefsStorage() = default;
+    // Reads the whole store. A missing store is an empty one. One that is not a readable store
+    // is set aside (logged) and read as empty. False when it can neither be read nor set aside,
+    // or is held by another program: `out` is then empty and the store must not be written
+    // over it.
+    virtual bool Load(const std::string& file, PrefMap& out) = 0;
+    // Replaces the stored state with `all` in one atomic, durable step.
+    virtual bool Write(const std::string& file, const PrefMap& all) = 0;
+    // Lets go of the open store, if any.
+    virtual void Close() = 0;
 };
+
+// This build's backend (defined by the platform's backend file).
+PrefsStorage& PlatformPrefsStorage();
+// Keeps nothing: every load is empty and every write succeeds.
+PrefsStorage& NullPrefsStorage();
 
 }  // namespace host::detail

@@ -1,9 +1,13 @@
 // The OpenGL backend: draws a DrawList with one instanced call per batch. The shaders are
 // written once in the subset shared by OpenGL 3.3 core and OpenGL ES 3.0 (so a browser build
 // with WebGL 2 can use them); only the version line differs.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -18,10 +22,6 @@
 #include "host/ui/Font.h"
 
 namespace host::gfx {
-
-bool IsEsContext();        // EglContext.cpp
-void* CurrentContextKey();  // EglContext.cpp: which context is current
-
 namespace {
 
 // The fog of a fragment at distance d; uFog is (mode: 0 off, 1 linear, 2 exp, 3 exp2,
@@ -390,6 +390,8 @@ void SetFog(Program& p, const DrawList& d) {
 
 }  // namespace
 
+namespace gl {
+
 void Draw(const DrawList& d) {
     Init();
     glViewport(0, 0, d.width, d.height);
@@ -650,10 +652,33 @@ int TakeDrawCallCount() {
 }
 
 std::string Describe() {
-    if (!HasContext()) return "";
+    if (!HasGlContext()) return "";
     const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return std::string(v ? v : "?") + " on " + (r ? r : "?");
 }
+
+}  // namespace gl
+
+namespace {
+class GlBackend final : public GraphicsBackend {
+public:
+    const char* name() const override { return "gl"; }
+    bool HasContext() override { return HasGlContext(); }
+    bool EnsureContext(std::string& why) override { return EnsureGlContext(why); }
+    std::string Describe() override { return gl::Describe(); }
+    void Draw(const DrawList& list) override { gl::Draw(list); }
+    void DrawUi(const UiDrawList& list, int width, int height) override { gl::DrawUi(list, width, height); }
+    void BindScreen(int width, int height) override { gl::BindScreen(width, height); }
+    void BindOffscreen(int width, int height) override { gl::BindOffscreen(width, height); }
+    void ReadOffscreen(int width, int height, std::vector<uint8_t>& rgba) override {
+        gl::ReadOffscreen(width, height, rgba);
+    }
+    void Finish() override { gl::Finish(); }
+    int TakeDrawCallCount() override { return gl::TakeDrawCallCount(); }
+};
+}  // namespace
+
+std::unique_ptr<GraphicsBackend> MakeGlBackend() { return std::make_unique<GlBackend>(); }
 
 }  // namespace host::gfx

@@ -1,7 +1,14 @@
 #pragma once
-// Internal to host/render and host/platform: the graphics backend behind the render world.
-// No graphics headers here; the OpenGL code lives in GlBackend.cpp and EglContext.cpp.
+// Internal to host/render and the platform's backends: the drawing backend behind the render
+// world. No graphics headers here. Two backends: GL (GlBackend.cpp: OpenGL 3.3 core or
+// OpenGL ES 3.0 on the desktop, WebGL 2 in the browser, with the same shaders) and null
+// (draws nothing, so headless runs need no graphics context at all).
+//
+// The GL backend draws into whatever context the platform made current: a window's, the
+// page's canvas, or an off-screen one (host/platform/native/EglContext.cpp and
+// host/platform/web/WebGlContext.cpp provide the context functions at the bottom).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,30 +18,53 @@ struct UiDrawList;
 
 namespace gfx {
 
-// Whether a graphics context is current on this thread (a window's, or an off-screen one).
-bool HasContext();
+class GraphicsBackend {
+public:
+    virtual ~GraphicsBackend() = default;
+    virtual const char* name() const = 0;
+    // Whether there is a target to draw into now (a window's or an off-screen context).
+    virtual bool HasContext() = 0;
+    // Makes an off-screen target drawable unless one already is. False, with the reason in
+    // `why`, when none can be had.
+    virtual bool EnsureContext(std::string& why) = 0;
+    // "OpenGL 3.3 (Mesa ...)" or "" without a context.
+    virtual std::string Describe() = 0;
+
+    // Draws into the bound target. `clear` follows the list's clear flags.
+    virtual void Draw(const DrawList& list) = 0;
+    // Draws the interface's quads over whatever the target holds (blended, no depth test).
+    virtual void DrawUi(const UiDrawList& list, int width, int height) = 0;
+    // Binds the screen (the window's default framebuffer) at this size.
+    virtual void BindScreen(int width, int height) = 0;
+    // Binds an off-screen target of this size (made or resized as needed), colour and 24-bit depth.
+    virtual void BindOffscreen(int width, int height) = 0;
+    // Reads back the bound off-screen target, RGBA with the top row first.
+    virtual void ReadOffscreen(int width, int height, std::vector<uint8_t>& rgba) = 0;
+    // Waits for the drawing to finish (for timing).
+    virtual void Finish() = 0;
+    // Draw calls issued since the last call (sky, batches, shadows).
+    virtual int TakeDrawCallCount() = 0;
+};
+
+// The backend in use: GL unless another was chosen.
+GraphicsBackend& Backend();
+// Replaces the backend (nullptr: back to GL).
+void UseBackend(std::unique_ptr<GraphicsBackend> backend);
+std::unique_ptr<GraphicsBackend> MakeGlBackend();
+std::unique_ptr<GraphicsBackend> MakeNullBackend();
+
+// The GL contexts, from the platform.
+// Whether a GL context is current on this thread (a window's, the canvas's or an off-screen one).
+bool HasGlContext();
 // The window loop made its context current (or is about to drop it).
 void SetWindowContext(bool current);
-// Makes an off-screen context (EGL, no display server needed) current unless one already is.
-// False, with the reason in `why`, when none can be made.
-bool EnsureContext(std::string& why);
-// "OpenGL 3.3 (Mesa ...)" or "" without a context.
-std::string Describe();
-
-// Draws into the bound target. `clear` follows the list's clear flags.
-void Draw(const DrawList& list);
-// Draws the interface's quads over whatever the target holds (blended, no depth test).
-void DrawUi(const UiDrawList& list, int width, int height);
-// Binds the screen (the window's default framebuffer) at this size.
-void BindScreen(int width, int height);
-// Binds an off-screen target of this size (made or resized as needed), colour and 24-bit depth.
-void BindOffscreen(int width, int height);
-// Reads back the bound off-screen target, RGBA with the top row first.
-void ReadOffscreen(int width, int height, std::vector<uint8_t>& rgba);
-// Waits for the drawing to finish (for timing).
-void Finish();
-// Draw calls issued since the last call (sky, batches, shadows).
-int TakeDrawCallCount();
+// Makes an off-screen context current unless one already is. False, with the reason in
+// `why`, when none can be made.
+bool EnsureGlContext(std::string& why);
+// Whether the current context speaks OpenGL ES 3.0 / WebGL 2 (the shaders' version line).
+bool IsEsContext();
+// Which context is current: GL objects made under another one are made again.
+void* CurrentContextKey();
 
 }  // namespace gfx
 }  // namespace host

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/core/GameObject.h"
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderSettings.h"
 #include "host/ui/UiSystem.h"
@@ -273,7 +273,7 @@ void RenderWorld::DrawCameras(int width, int height, bool toScreen) {
         scratch_.sky = false;
         scratch_.clearFlags = CameraClearFlags::SolidColor;
         scratch_.background = Color::black();
-        gfx::Draw(scratch_);
+        gfx::Backend().Draw(scratch_);
         DrawInterface(width, height);
         return;
     }
@@ -290,28 +290,28 @@ void RenderWorld::DrawInterface(int width, int height) {
     Screen::SetSize(width, height);
     ui->BuildDrawList(uiList_);
     Screen::SetSize(keepW, keepH);
-    gfx::DrawUi(uiList_, width, height);
+    gfx::Backend().DrawUi(uiList_, width, height);
 }
 
 void RenderWorld::DrawCameras(std::vector<Camera*>& cams, int width, int height, bool toScreen) {
     for (Camera* c : cams) {
         if (toScreen && c->targetTexture) {
             RenderTexture& rt = *c->targetTexture;
-            gfx::BindOffscreen(rt.width, rt.height);
+            gfx::Backend().BindOffscreen(rt.width, rt.height);
             Prepare(*c, rt.width, rt.height, scratch_);
-            gfx::Draw(scratch_);
-            gfx::ReadOffscreen(rt.width, rt.height, rt.pixels);
-            gfx::BindScreen(width, height);
+            gfx::Backend().Draw(scratch_);
+            gfx::Backend().ReadOffscreen(rt.width, rt.height, rt.pixels);
+            gfx::Backend().BindScreen(width, height);
             continue;
         }
         Prepare(*c, width, height, scratch_);
-        gfx::Draw(scratch_);
+        gfx::Backend().Draw(scratch_);
     }
 }
 
 void RenderWorld::Render() {
-    if (!g_present || !gfx::HasContext()) return;
-    gfx::BindScreen(g_screenW, g_screenH);
+    if (!g_present || !gfx::Backend().HasContext()) return;
+    gfx::Backend().BindScreen(g_screenW, g_screenH);
     DrawAll(g_screenW, g_screenH, true);
 }
 

@@ -147,15 +147,15 @@ bool Renderer::Capture(int width, int height, const std::string& path, bool keep
         return false;
     }
     std::string why;
-    if (!gfx::EnsureContext(why)) {
+    if (!gfx::Backend().EnsureContext(why)) {
         Log::Line("Capture: no graphics context (" + why + ")");
         return false;
     }
     RenderWorld& rw = World::Current().System<RenderWorld>();
-    gfx::BindOffscreen(width, height);
+    gfx::Backend().BindOffscreen(width, height);
     rw.DrawAll(width, height, false);
     std::vector<uint8_t> rgba;
-    gfx::ReadOffscreen(width, height, rgba);
+    gfx::Backend().ReadOffscreen(width, height, rgba);
     return WritePng(path, width, height, rgba, keepAlpha);
 }
 

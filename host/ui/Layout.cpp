@@ -1,7 +1,7 @@
 #include "host/ui/Layout.h"
 
 #include "host/core/Fields.h"
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 #include "host/ui/RectTransform.h"
 
 namespace host {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/core/Application.h"
 #include "host/core/GameObject.h"
-#include "host/platform/Input.h"
-#include "host/platform/Loop.h"
+#include "host/input/Input.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Controls.h"
 #include "host/ui/Graphic.h"

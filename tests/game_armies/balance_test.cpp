@@ -29,7 +29,7 @@ MatchupReport Play(Army a, Army b, int gold) {
         ArmyInspector* inspector = scene.manager().ReturnArmyInspector(a);
         gold = inspector ? inspector->price : 0;
     }
-    return RunMatchup(scene.world(), scene.manager(), scene.controller(), a, b, gold, 2, 1, 300.0f, 1.0f / 60.0f);
+    return RunMatchup(scene, a, b, gold, 2);
 }
 }  // namespace
 

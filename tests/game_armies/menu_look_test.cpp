@@ -31,7 +31,7 @@ protected:
         ArmySceneOptions options;
         options.troopsNumber = 0;  // the menu needs no unit pools
         options.bossesNumber = 0;
-        options.seed = 7;
+        options.battle.seed = 7;
         std::string error;
         ASSERT_TRUE(scene.Build(options, error)) << error;
         lm = &scene.manager();

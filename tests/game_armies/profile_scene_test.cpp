@@ -61,21 +61,22 @@ TEST(ProfileScene, ShowsTheRuinsLookWithItsScenery) {
 TEST(ProfileScene, RestartDealsAWholeNewBattleAfterOneEnds) {
     ArmyBattleScene scene;
     ArmySceneOptions options;
-    options.seed = 3;
+    options.battle.seed = 3;
+    options.battle.dt = kDt;
     std::string error;
     ASSERT_TRUE(scene.Build(options, error)) << error;
     Level_Manager& lm = scene.manager();
     GameController& gc = scene.controller();
     ProfileSize size = ProfileSizeFor(8);
-    StartProfileBattle(lm, size.percent, size.sides, {});
+    ASSERT_TRUE(scene.Start(ProfileDeal(size.percent, size.sides, {}), error)) << error;
     const int player = gc.allPlayerBots, enemy = gc.allEnemyBots;
     ASSERT_GT(player, 0);
     ASSERT_GT(enemy, 0);
 
     for (int round = 0; round < 2; ++round) {
-        BattleOutcome out = RunBattle(scene.world(), gc, 300.0f, kDt);
-        ASSERT_TRUE(out.finished) << "round " << round;
-        RestartProfileBattle(lm, gc);
+        BattleRecord out = scene.session().RunToEnd();
+        ASSERT_TRUE(out.gameOver) << "round " << round;
+        ASSERT_TRUE(scene.session().Deal(10 + round, error)) << error;
         // Counts start again from full sides, and the fallen of the last battle are gone.
         EXPECT_TRUE(gc.canPlay);
         EXPECT_EQ(gc.allPlayerBots, player);

@@ -81,9 +81,7 @@ TEST_F(Controller, LastPlayerDeathIsADefeat) {
 }
 
 TEST_F(Controller, GeneratedArmiesReportButKeepTheBattleRunning) {
-    host::GameObject& lm = world.CreateObject("Level_Manager");
-    gc->level_Manager = &lm.AddComponent<Level_Manager>();
-    gc->level_Manager->IsProfile = true;
+    gc->mode.isProfile = true;
     gc->Begin();  // both sides empty
     RunSeconds(2.1);
     EXPECT_EQ(gc->gameOverCalls, 1);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BattleFixture.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/weapons/WeaponBomb.h"
 #include "game/battle/weapons/WeaponMelee.h"
 #include "host/core/Resources.h"

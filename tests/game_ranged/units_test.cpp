@@ -1,13 +1,13 @@
 // The ranged troop kinds as authored: each shoots through its own clips' events and hits from
 // within its reach; mixed battles run to a result, the same way every time.
 #include "RangedScene.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 
 namespace ranged_test {
 namespace {
 
 struct Run1v1 {
-    BattleRunner runner;
+    BattleSession runner;
     PlayerMovement* shooter = nullptr;
     PlayerMovement* target = nullptr;
 };
@@ -19,7 +19,7 @@ void Setup1v1(Run1v1& r, const std::string& kind, float distance, double seconds
     std::string text = R"({"player": [{"kind": ")" + kind + R"(", "x": 0, "z": 0}], "enemy": [{"kind": "Knight", "x": )" +
                        std::to_string(distance) + R"(, "z": 0}]})";
     ASSERT_TRUE(ArmyFile::Parse(text, army, error)) << error;
-    BattleRunOptions o;
+    BattleSettings o;
     o.maxSeconds = seconds;
     ASSERT_TRUE(r.runner.Setup(army, o, error)) << error;
     for (auto& e : r.runner.controller().bots) (e.second->isPlayer ? r.shooter : r.target) = e.second->playerMovement;
@@ -40,7 +40,7 @@ TEST(RangedUnits, EveryRangedKindHitsAStandingEnemyFromAfar) {
         ASSERT_NE(r.shooter->weaponRanged, nullptr);
         EXPECT_EQ(r.shooter->weaponRanged->rangedWeaponType, k.second);
         EXPECT_GE(r.shooter->hitDistance, 10.0f);
-        r.runner.Run();
+        r.runner.RunToEnd();
         EXPECT_LT(r.target->m_health, r.target->health) << "no shot reached the knight";
         Vector3 p = r.shooter->transform().position();
         EXPECT_LT(Vector3::Distance(p, Vector3::zero()), 1.0f) << "a shooter in reach stands and shoots";
@@ -59,9 +59,9 @@ TEST(RangedUnits, MixedBattlesEndAndReplayExactly) {
             ArmyFile army;
             std::string error;
             ASSERT_TRUE(ArmyFile::Parse(*text, army, error)) << error;
-            BattleRunner runner;
-            ASSERT_TRUE(runner.Setup(army, BattleRunOptions(), error)) << error;
-            BattleRunResult res = runner.Run();
+            BattleSession runner;
+            ASSERT_TRUE(runner.Setup(army, BattleSettings(), error)) << error;
+            BattleRecord res = runner.RunToEnd();
             EXPECT_TRUE(res.gameOver);
             res.wallMs = 0.0;
             line = res.ToJsonLine();

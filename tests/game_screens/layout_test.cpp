@@ -13,7 +13,7 @@
 #include "host/core/Resources.h"
 #include "host/core/Template.h"
 #include "host/core/World.h"
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 #include "host/prefs/Prefs.h"
 #include "host/ui/Ui.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/battle/effects/BasicPoolManager.h"
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/battle/weapons/WeaponMelee.h"
@@ -26,7 +26,7 @@ using namespace game;
 namespace {
 
 // Runs `kind` against a line of knights for `seconds` and returns the first unit of that kind.
-PlayerMovement* FightFor(BattleRunner& runner, const std::string& kind, SpecialBotType type, float enemyX,
+PlayerMovement* FightFor(BattleSession& runner, const std::string& kind, SpecialBotType type, float enemyX,
                          double seconds = 12.0) {
     std::string error;
     ArmyFile army;
@@ -35,10 +35,10 @@ PlayerMovement* FightFor(BattleRunner& runner, const std::string& kind, SpecialB
                                 "{\"kind\": \"Knight\", \"x\": " + x + ", \"z\": 0}, {\"kind\": \"Knight\", \"x\": " +
                                 x + ", \"z\": 3}, {\"kind\": \"Knight\", \"x\": " + x + ", \"z\": -3}]}",
                                 army, error)) << error;
-    BattleRunOptions options;
+    BattleSettings options;
     options.maxSeconds = seconds;
     EXPECT_TRUE(runner.Setup(army, options, error)) << error;
-    runner.Run();
+    runner.RunToEnd();
     PlayerMovement* found = nullptr;
     runner.world().ForEachObject([&](host::GameObject& g) {
         PlayerMovement* pm = g.GetComponent<PlayerMovement>();
@@ -49,12 +49,11 @@ PlayerMovement* FightFor(BattleRunner& runner, const std::string& kind, SpecialB
 
 // Sets up `armyJson` and steps it frame by frame for `seconds`, calling `frame` after each
 // frame with the game time since the start; stops early when `frame` returns false.
-void Step(BattleRunner& runner, const std::string& armyJson, double seconds, const std::function<bool(double)>& frame) {
+void Step(BattleSession& runner, const std::string& armyJson, double seconds, const std::function<bool(double)>& frame) {
     std::string error;
     ArmyFile army;
     ASSERT_TRUE(ArmyFile::Parse(armyJson, army, error)) << error;
-    ASSERT_TRUE(runner.Setup(army, BattleRunOptions{}, error)) << error;
-    runner.controller().Begin();
+    ASSERT_TRUE(runner.Setup(army, BattleSettings{}, error)) << error;
     const double start = runner.world().time().time;
     while (runner.world().time().time - start < seconds) {
         runner.world().Frame(1.0f / 60.0f);
@@ -62,7 +61,7 @@ void Step(BattleRunner& runner, const std::string& armyJson, double seconds, con
     }
 }
 
-PlayerMovement* FirstOf(BattleRunner& runner, SpecialBotType type) {
+PlayerMovement* FirstOf(BattleSession& runner, SpecialBotType type) {
     PlayerMovement* found = nullptr;
     runner.world().ForEachObject([&](host::GameObject& g) {
         PlayerMovement* pm = g.GetComponent<PlayerMovement>();
@@ -129,14 +128,14 @@ void ExpectAWholeFlight(const FlightLog& log) {
 }
 
 TEST(SpecialClips, TheGiantsClubShakesTheGround) {
-    BattleRunner runner;
+    BattleSession runner;
     PlayerMovement* giant = FightFor(runner, "Giant", SpecialBotType::GIANT, 4.0f);
     ASSERT_NE(giant, nullptr);
     EXPECT_GT(giant->lastTime_HittedTarget, 0.0f) << "a blow of its attack clip hit the ground";
 }
 
 TEST(SpecialClips, TheMageFiresBothOfItsWeapons) {
-    BattleRunner runner;
+    BattleSession runner;
     PlayerMovement* mage = FightFor(runner, "Mage", SpecialBotType::MAGE, 12.0f);
     ASSERT_NE(mage, nullptr);
     ASSERT_NE(mage->weaponRanged, nullptr);
@@ -146,7 +145,7 @@ TEST(SpecialClips, TheMageFiresBothOfItsWeapons) {
 }
 
 TEST(SpecialClips, TheHorseGallopsUnderItsChargingRider) {
-    BattleRunner runner;
+    BattleSession runner;
     PlayerMovement* rider = FightFor(runner, "HorseMan", SpecialBotType::HORSE, 40.0f, 1.5);
     ASSERT_NE(rider, nullptr);
     host::Animator* horse = rider->specialBot_Horse.animator;
@@ -156,7 +155,7 @@ TEST(SpecialClips, TheHorseGallopsUnderItsChargingRider) {
 }
 
 TEST(SpecialClips, TheMagesStaffChargesUntilTheFirstBoltLeaves) {
-    BattleRunner runner;
+    BattleSession runner;
     PlayerMovement* mage = nullptr;
     bool charged = false, stoppedAfterCharging = false;
     float firstBoltSpeed = 0.0f;
@@ -183,7 +182,7 @@ TEST(SpecialClips, TheMagesStaffChargesUntilTheFirstBoltLeaves) {
 }
 
 TEST(SpecialClips, TheFireDragonBreathesFireOnTheGroundAndFromTheAirAndLandsWithItsFlameOut) {
-    BattleRunner runner;
+    BattleSession runner;
     PlayerMovement* dragon = nullptr;
     FlightLog log;
     int flamesInTheAir = 0, flamesOutInTheAir = 0, soundsInTheAir = 0;
@@ -222,7 +221,7 @@ TEST(SpecialClips, TheFireDragonBreathesFireOnTheGroundAndFromTheAirAndLandsWith
 }
 
 TEST(SpecialClips, ABreathCutShortByTheTargetsDeathPutsTheFlameOut) {
-    BattleRunner runner;
+    BattleSession runner;
     PlayerMovement *dragon = nullptr, *knight = nullptr;
     double diedAt = -1.0;
     bool burningWhenItDied = false;
@@ -268,14 +267,13 @@ TEST(SpecialClips, TheFireDragonsBreathBurnsAManStandingCloseInFront) {
                                         ", \"z\": " + std::to_string(c.aside) + "}]}",
                                     army, error))
             << error;
-        BattleRunner runner;
-        ASSERT_TRUE(runner.Setup(army, BattleRunOptions{}, error)) << error;
+        BattleSession runner;
+        ASSERT_TRUE(runner.Setup(army, BattleSettings{}, error)) << error;
         PlayerMovement* dragon = FirstOf(runner, SpecialBotType::DRAGON);
         PlayerMovement* man = FirstOf(runner, SpecialBotType::NOTHING);
         ASSERT_NE(dragon, nullptr);
         ASSERT_NE(man, nullptr);
         man->stay = true;  // he stands where he is and lets the dragon come to him
-        runner.controller().Begin();
         double firstBurnAt = -1.0, diedAt = -1.0;
         const double start = runner.world().time().time;
         while (diedAt < 0.0 && runner.world().time().time - start < 8.0) {
@@ -294,7 +292,7 @@ TEST(SpecialClips, TheFireDragonsBreathBurnsAManStandingCloseInFront) {
 }
 
 TEST(SpecialClips, TheIceDragonShootsFromTheAirAndLands) {
-    BattleRunner runner;
+    BattleSession runner;
     PlayerMovement* dragon = nullptr;
     FlightLog log;
     BasicPoolManager* pool = nullptr;

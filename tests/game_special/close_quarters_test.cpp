@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/common/GameTypes.h"
@@ -40,11 +40,11 @@ TEST(CloseQuarters, DuelsThatCloseInLandBlowsOnBothSidesAndEnd) {
         ArmyFile army;
         std::string error;
         ASSERT_TRUE(ArmyFile::Parse(d.army, army, error)) << error;
-        BattleRunOptions options;
+        BattleSettings options;
         options.maxSeconds = 20.0;
-        BattleRunner runner;
+        BattleSession runner;
         ASSERT_TRUE(runner.Setup(army, options, error)) << error;
-        BattleRunResult r = runner.Run();
+        BattleRecord r = runner.RunToEnd();
         EXPECT_TRUE(r.gameOver) << r.ToJsonLine();
         float lost[2] = {0.0f, 0.0f};  // enemy, player
         for (auto& e : runner.controller().bots) {
@@ -70,8 +70,8 @@ TEST(CloseQuarters, NoKindStepsBackFromAFighterThatCannotReachItYet) {
     ASSERT_TRUE(ArmyFile::Parse(R"({"player": [)" + player.str() + R"(], "enemy": [{"kind": "Knight", "x": 10, "z": 0}]})",
                                 army, error))
         << error;
-    BattleRunner runner;
-    ASSERT_TRUE(runner.Setup(army, BattleRunOptions{}, error)) << error;
+    BattleSession runner;
+    ASSERT_TRUE(runner.Setup(army, BattleSettings{}, error)) << error;
     std::vector<const PlayerMovement*> kinds;
     for (auto& e : runner.controller().bots)
         if (e.second->isPlayer) kinds.push_back(e.second->playerMovement);

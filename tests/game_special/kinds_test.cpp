@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "game/battle/BattleRunner.h"
+#include "game/battle/BattleSession.h"
 #include "game/common/GameTypes.h"
 
 using namespace game;
@@ -24,9 +24,9 @@ TEST(Kinds, OneOfEveryKindOnEachSideFightsToTheEnd) {
     std::string error;
     ASSERT_TRUE(ArmyFile::Parse("{\"player\": [" + player.str() + "], \"enemy\": [" + enemy.str() + "]}", army, error))
         << error;
-    BattleRunner runner;
-    ASSERT_TRUE(runner.Setup(army, BattleRunOptions{}, error)) << error;
-    BattleRunResult r = runner.Run();
+    BattleSession runner;
+    ASSERT_TRUE(runner.Setup(army, BattleSettings{}, error)) << error;
+    BattleRecord r = runner.RunToEnd();
     EXPECT_TRUE(r.gameOver) << r.ToJsonLine();
     EXPECT_GT(r.playerDeaths + r.enemyDeaths, 33) << "both sides lose units: " << r.ToJsonLine();
 }

@@ -448,7 +448,7 @@ TEST(AnimatorController, MalformedControllersAreRefusedWithAReason) {
         const char* says;
     };
     const Case cases[] = {
-        {"{", "not valid JSON"},
+        {"{", "not JSON"},
         {R"({ "states": [] })", "no state"},
         {R"({ "states": [ { "name": "A" }, { "name": "A" } ] })", "used twice"},
         {R"({ "states": [ { "name": "A" } ], "transitions": [ { "from": "A", "to": "B", "exitTime": 1 } ] })", "\"B\""},

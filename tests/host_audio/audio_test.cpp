@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,21 @@ TEST(AudioClips, WavFilesGiveTheirSamplesAndLength) {
         EXPECT_FALSE(AudioClip::FromWav(c.bytes, "bad", &error));
         EXPECT_EQ(error, c.why);
     }
+    // Float samples that are not numbers are silence; out-of-range ones are clipped.
+    std::vector<uint8_t> flt = EncodeWav({}, 1, 8000);
+    flt[20] = 3;   // IEEE float
+    flt[34] = 32;  // bits per sample
+    const float values[] = {std::nanf(""), -std::nanf(""), INFINITY, -INFINITY, 2.0f, 0.5f};
+    flt[40] = sizeof values;
+    for (float v : values) {
+        uint8_t raw[4];
+        std::memcpy(raw, &v, 4);
+        flt.insert(flt.end(), raw, raw + 4);
+    }
+    auto floats = AudioClip::FromWav(flt, "nan");
+    ASSERT_TRUE(floats);
+    EXPECT_EQ(floats->data(), (std::vector<int16_t>{0, 0, 32767, -32767, 32767, 16383}));
+
     auto part = AudioClip::FromWav(truncated, "part");
     ASSERT_TRUE(part) << "a cut-off file keeps the samples it has";
     EXPECT_EQ(part->samples(), 500);

@@ -238,7 +238,19 @@ TEST_F(Templates, BadDataIsRefusedWithFilePathAndWhatWasExpected) {
         {R"({"children": [{"layer": 40}]})", "Bad: /children/0/layer: expected a layer number from 0 to 31"},
         {R"({"layer": "NoSuchLayer"})", "Bad: /layer: expected a layer number from 0 to 31 or a layer's name"},
         {R"({"template": "Nowhere"})", "Bad: /template: expected a template that loads"},
-        {R"({"children": [)", "Bad: not JSON"},
+        {R"({"children": [)", "Bad: line 1, column 15: not JSON (syntax error"},
+        {"{\n  \"name\": tru\x1b[31m}", "Bad: line 2, column 14: not JSON (syntax error"},
+        {R"({"components": [{"type": "Unit", "fields": {"speed": 1e999}}]})",
+         "Bad: /components/0/fields/speed: number overflow parsing '1e999'"},
+        {R"({"components": [{"type": "Unit", "fields": {"speed": 1e39}}]})",
+         "Bad: /components/0/fields/speed: expected a finite number"},
+        {R"({"position": [0, -1e39, 0]})", "Bad: /position/1: expected a finite number"},
+        {R"({"components": [{"type": "Unit", "fields": {"count": 18446744073709551616}}]})",
+         "Bad: /components/0/fields/count: expected an integer"},
+        {R"({"name": "A", "children": [], "name": "B"})", "Bad: /name: the key appears twice in its object"},
+        // Echoed text is cut short and loses its terminal escape codes.
+        {"{\"components\": [{\"type\": \"Unit\\u001b]0;owned\\u0007xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"}]}",
+         "Bad: /components/0/type: expected a registered component type (\"Unit?]0;owned?xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not one)"},
     };
     for (const Case& c : cases) {
         LogCapture log;

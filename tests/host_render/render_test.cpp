@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "host/core/Host.h"
 #include "host/render/Camera.h"
+#include "host/render/Graphics.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderSettings.h"
 #include "host/render/RenderWorld.h"
@@ -315,7 +317,7 @@ struct Picture {
 
 bool NeedContext() {
     std::string why;
-    if (gfx::EnsureContext(why)) return true;
+    if (gfx::Backend().EnsureContext(why)) return true;
     std::printf("no graphics context (%s): skipping the picture tests\n", why.c_str());
     return false;
 }
@@ -347,6 +349,26 @@ TEST(Capture, ArmiesSkyAndGround) {
     EXPECT_GT(ground.r, ground.b);  // the brown ground, lit
 }
 
+// The null backend: frames run and draw nothing, a picture is refused rather than written
+// blank, and going back to the default backend draws again.
+TEST(Capture, NullBackendDrawsNothingAndRefusesPictures) {
+    Scene s(6);
+    Graphics::UseNull();
+    EXPECT_STREQ(Graphics::backendName(), "null");
+    std::string why;
+    EXPECT_FALSE(Graphics::EnsureContext(why));
+    EXPECT_NE(why.find("null"), std::string::npos) << why;
+    s.world.Frame(1.0f / 60.0f);
+    std::string path = TempPng("null");
+    std::remove(path.c_str());
+    EXPECT_FALSE(Renderer::Capture(64, 64, path));
+    EXPECT_FALSE(std::ifstream(path).good());
+    Graphics::UseDefault();
+    EXPECT_STREQ(Graphics::backendName(), "gl");
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    EXPECT_TRUE(Renderer::Capture(64, 64, path));
+}
+
 TEST(Camera, ScreenPointsAndRaysAgree) {
     Scene s(0, false);
     const Camera& c = *s.camera;
@@ -374,7 +396,7 @@ TEST(Capture, CameraDrawsIntoItsRenderTexture) {
     auto& cam = eye.AddComponent<Camera>();
     cam.depth = -1;
     cam.targetTexture = std::make_shared<RenderTexture>(32, 32);
-    gfx::BindOffscreen(64, 64);
+    gfx::Backend().BindOffscreen(64, 64);
     s.rw().DrawAll(64, 64, true);
     const auto& px = cam.targetTexture->pixels;
     ASSERT_EQ(px.size(), 32u * 32 * 4);

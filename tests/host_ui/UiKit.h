@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/core/Host.h"
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 #include "host/ui/Ui.h"
 
 namespace uikit {

@@ -49,7 +49,7 @@ void Arrow::OnTriggerEnter(host::Collider& other) {
     if (g.CompareTag("Player")) {
         BotInfo* bi = projectile::LivingEnemy(gc, g, parent, isPlayer);
         if (!bi) return;
-        bi->playerMovement->ReceiveDamage(damage, canBeBlocked, canAlwaysBeBlocked);
+        bi->playerMovement->ReceiveDamage(damage, canBeBlocked, canAlwaysBeBlocked, shooter);
         Stop();
     } else if (g.CompareTag("Shield")) {
         // The shield carries its bearer's name. A shield does not stop the damage; the bearer's
@@ -61,7 +61,7 @@ void Arrow::OnTriggerEnter(host::Collider& other) {
             return;
         }
         if (!bi->playerMovement || bi->playerMovement->isDead || bi->isPlayer == isPlayer) return;
-        bi->playerMovement->ReceiveDamage(damage, canBeBlocked, canAlwaysBeBlocked);
+        bi->playerMovement->ReceiveDamage(damage, canBeBlocked, canAlwaysBeBlocked, shooter);
         if (canPutOnShield && bi->playerMovement->CanPutArrow())
             PutArrow(g.transform());
         else

@@ -13,12 +13,14 @@ namespace game {
 
 class BasicPoolManager;
 class GameController;
+class PlayerMovement;
 
 class Arrow : public host::Component {
 public:
     float damage = 0.0f;
     float speed = 1.0f;                  // world units per second
     host::Transform* parent = nullptr;   // the shooter, never hit
+    PlayerMovement* shooter = nullptr;   // credited with the hits
     host::BoxCollider* col = nullptr;
     bool isPlayer = false;               // the shooter's side
     float rotateSpeed = 1.0f;            // authored; nose-down turn, degrees per second

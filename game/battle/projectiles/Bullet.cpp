@@ -43,7 +43,7 @@ void Bullet::OnTriggerEnter(host::Collider& other) {
     if (!g.CompareTag("Player")) return;
     BotInfo* bi = projectile::LivingEnemy(gc, g, parent, isPlayer);
     if (!bi) return;
-    bi->playerMovement->ReceiveDamage(damage, canBeBlocked, canAlwaysBeBlocked);
+    bi->playerMovement->ReceiveDamage(damage, canBeBlocked, canAlwaysBeBlocked, shooter);
     Stop();
 }
 

@@ -7,12 +7,14 @@
 namespace game {
 
 class GameController;
+class PlayerMovement;
 
 class Bullet : public host::Component {
 public:
     float damage = 0.0f;
     float speed = 1.0f;
     host::Transform* parent = nullptr;
+    PlayerMovement* shooter = nullptr;   // credited with the hits
     host::Collider* col = nullptr;
     bool isPlayer = false;
     bool canBeBlocked = false;        // authored

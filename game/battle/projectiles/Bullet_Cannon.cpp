@@ -53,7 +53,7 @@ void Bullet_Cannon::OnTriggerEnter(host::Collider& other) {
     if (!g.CompareTag("Player")) return;
     BotInfo* bi = projectile::LivingEnemy(gc, g, parent, isPlayer);
     if (!bi) return;
-    bi->playerMovement->ReceiveDamage(damage, canBeBlocked, canAlwaysBeBlocked);
+    bi->playerMovement->ReceiveDamage(damage, canBeBlocked, canAlwaysBeBlocked, shooter);
     if (isSingleTarget) {
         StopLogic();
         CheckExplode();

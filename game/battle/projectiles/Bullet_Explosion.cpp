@@ -82,7 +82,7 @@ void Bullet_Explosion::Explode() {
         host::GameObject& g = blastHits_[i]->gameObject();
         if (!g.CompareTag("Player")) continue;
         if (BotInfo* bi = projectile::LivingEnemy(gc, g, parent, isPlayer))
-            bi->playerMovement->ReceiveDamage(damage, false, false);
+            bi->playerMovement->ReceiveDamage(damage, false, false, shooter);
     }
 }
 

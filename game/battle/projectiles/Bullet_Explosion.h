@@ -13,6 +13,7 @@ class ParticleSystem;
 namespace game {
 
 class GameController;
+class PlayerMovement;
 class AudioBattleManager;
 
 class Bullet_Explosion : public host::Component {
@@ -22,6 +23,7 @@ public:
     float damage = 0.0f;
     float speed = 1.0f;
     host::Transform* parent = nullptr;
+    PlayerMovement* shooter = nullptr;   // credited with the hits
     host::Collider* col = nullptr;
     bool isPlayer = false;
     float radius = 0.0f;                 // authored

@@ -186,6 +186,7 @@ void PlayerMovement::ResetVariables() {
     targetEnemy = nullptr;
     lastTime_CheckFly = kNever;
     m_health = health;
+    tally = UnitTally();
     currentMovementState = MovementState::IDLE;
     lastMovementState = MovementState::IDLE;
 }

@@ -90,6 +90,12 @@ struct SpecialBotPart {
     void Reset();
 };
 
+// What one unit did in the current battle; the battle record adds these up per kind.
+struct UnitTally {
+    float damageDealt = 0.0f;  // health taken off enemies, never more than they had left
+    int kills = 0;             // enemies that died of this unit's hit
+};
+
 class PlayerMovement : public host::Component {
 public:
     // ---- authored
@@ -170,6 +176,7 @@ public:
     host::Vector3 targetEnemyPos;
     host::AudioSource* audioToStop = nullptr;
     bool hasSpecialRotateSpeed = false;
+    UnitTally tally;
 
     static void Describe(host::TypeBuilder<PlayerMovement>& t);
 
@@ -230,7 +237,8 @@ public:
     void AttackRanged(bool straightAttack, bool playSound);
     void AttackRanged2(bool straightAttack);
     void LaunchAt(WeaponRanged& weapon, bool straightAttack);
-    void ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked);
+    // `from` is the unit that dealt the hit, when known (it is credited in its tally).
+    void ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked, PlayerMovement* from = nullptr);
     void ReceiveDamage(float dmg, bool canBeBlocked, BotInfo* botInfo);
     void Die();
     void HittedTarget();

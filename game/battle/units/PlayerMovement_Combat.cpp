@@ -1,5 +1,7 @@
 // Unit combat: animation events, attacks, damage, stagger, death, contact damage and the calls on
 // the unit's animation controllers.
+#include <algorithm>
+
 #include "game/battle/units/AnimationHash.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
@@ -168,10 +170,13 @@ void PlayerMovement::HittedTarget() {
 
 // ---------------------------------------------------------------- damage
 
-void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked) {
+void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked, PlayerMovement* from) {
     if (isDead) return;
+    float before = m_health;
     m_health -= invincible ? 0.0f : dmg;
+    if (from) from->tally.damageDealt += before - std::max(m_health, 0.0f);
     if (m_health <= 0.0f) {
+        if (from) ++from->tally.kills;
         Die();
         return;
     }
@@ -183,7 +188,7 @@ void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysB
 }
 
 void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, BotInfo* botInfo) {
-    ReceiveDamage(dmg, canBeBlocked, false);
+    ReceiveDamage(dmg, canBeBlocked, false, botInfo ? botInfo->playerMovement : nullptr);
     if (!changeTarget) return;
     changeTarget = false;  // set only at construction: one switch per unit object, ever
     if (!botInfo || !botInfo->playerMovement || !botInfo->transform) {
@@ -219,7 +224,7 @@ void PlayerMovement::OnCollisionEnter(host::GameObject& other) {
     float now = host::Time::time();
     if (now - lastTime_CollisionDamage > timeBetween_CollisionDamage) {
         lastTime_CollisionDamage = now;
-        ReceiveDamage(20.0f, false, false);
+        ReceiveDamage(20.0f, false, false, collisionPlayerMovement);
         collisionPlayerMovement->ReceiveDamage(20.0f, false, playerBotInfo);
     }
 }

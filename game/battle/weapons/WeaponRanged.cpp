@@ -57,6 +57,7 @@ void HandOver(P* p, float speed, float damage, host::Transform* parent) {
     p->speed = speed;
     p->damage = damage;
     p->parent = parent;
+    p->shooter = parent ? parent->gameObject().GetComponent<PlayerMovement>() : nullptr;
     if (p->col) p->col->SetEnabled(true);
 }
 

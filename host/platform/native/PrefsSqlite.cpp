@@ -145,9 +145,7 @@ bool ReadAll(sqlite3* db, PrefMap& out, std::string& why) {
     return true;
 }
 
-}  // namespace
-
-bool PrefsStorage::Load(const std::string& file, PrefMap& out) {
+bool Load(const std::string& file, PrefMap& out) {
     out.clear();
     CloseConnection();
     if (!Exists(file)) return true;
@@ -182,7 +180,7 @@ bool PrefsStorage::Load(const std::string& file, PrefMap& out) {
     return true;
 }
 
-bool PrefsStorage::Write(const std::string& file, const PrefMap& all) {
+bool Write(const std::string& file, const PrefMap& all) {
     Connection& c = Open();
     if (c.db && c.file != file) CloseConnection();
     bool created = false;
@@ -233,6 +231,18 @@ bool PrefsStorage::Write(const std::string& file, const PrefMap& all) {
     return true;
 }
 
-void PrefsStorage::Close() { CloseConnection(); }
+class SqliteStorage final : public PrefsStorage {
+public:
+    bool Load(const std::string& file, PrefMap& out) override { return detail::Load(file, out); }
+    bool Write(const std::string& file, const PrefMap& all) override { return detail::Write(file, all); }
+    void Close() override { CloseConnection(); }
+};
+
+}  // namespace
+
+PrefsStorage& PlatformPrefsStorage() {
+    static SqliteStorage s;
+    return s;
+}
 
 }  // namespace host::detail

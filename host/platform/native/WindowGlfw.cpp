@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/core/Application.h"
 #include "host/core/Log.h"
-#include "host/platform/Input.h"
-#include "host/platform/Loop.h"
+#include "host/input/Input.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderWorld.h"
 #include "host/ui/UiSystem.h"
@@ -120,7 +120,7 @@ bool WindowLoop::Run(World& world, const WindowSettings& s, const std::function<
     glfwSwapInterval(s.vsync ? 1 : 0);
     gfx::SetWindowContext(true);
     Application::SetHeadless(false);
-    Log::Line("Window: " + gfx::Describe());
+    Log::Line("Window: " + gfx::Backend().Describe());
 
     glfwSetKeyCallback(win, [](GLFWwindow*, int key, int, int action, int) {
         if (action == GLFW_REPEAT) return;

@@ -2,7 +2,7 @@
 // buttons, the back key, and everything released when focus is lost.
 #include <gtest/gtest.h>
 
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 
 using namespace host;
 

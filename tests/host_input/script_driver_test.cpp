@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../host_ui/UiKit.h"
+#include "host/core/Application.h"
 #include "host/platform/Loop.h"
 #include "host/platform/ScriptDriver.h"
 #include "host/ui/Layout.h"

@@ -1,4 +1,4 @@
-// Graphics contexts. A window brings its own (GLFW); without one, an off-screen context comes
+// GL contexts on the desktop. A window brings its own (GLFW); without one, an off-screen context comes
 // from EGL on Mesa's surfaceless platform, so pictures can be made with no display server at
 // all (tests, CI, the screenshot tool). Set SKIRMORA_GLES=1 to ask for OpenGL ES 3.0 instead
 // of OpenGL 3.3 core (the browser's subset).
@@ -70,11 +70,11 @@ void* CurrentContextKey() {
     return g_context;
 }
 
-bool HasContext() { return g_window || g_context != EGL_NO_CONTEXT; }
+bool HasGlContext() { return g_window || g_context != EGL_NO_CONTEXT; }
 void SetWindowContext(bool current) { g_window = current; }
 
-bool EnsureContext(std::string& why) {
-    if (HasContext()) return true;
+bool EnsureGlContext(std::string& why) {
+    if (HasGlContext()) return true;
     if (g_tried) {
         why = g_why;
         return false;

@@ -1,4 +1,4 @@
-#include "host/platform/Input.h"
+#include "host/input/Input.h"
 
 #include <algorithm>
 

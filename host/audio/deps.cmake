@@ -1,1 +1,0 @@
-target_link_libraries(skirmora_host PUBLIC openal)
