@@ -52,6 +52,7 @@ void RegisterScreenTypes() {
     host::TypeRegistry::Register<LocalizationText>("LocalizationText");
     host::TypeRegistry::Register<Health>("Health");
     host::TypeRegistry::Register<LoadingScene>("LoadingScene");
+    host::TypeRegistry::Register<LoadingAnimation>("LoadingAnimation");
     host::TypeRegistry::Register<Ui_Manager>("Ui_Manager");
     host::TypeRegistry::Register<sound::Audio_Manager>("Audio_Manager");
     host::TypeRegistry::Register<Constant>("Constant");

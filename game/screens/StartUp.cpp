@@ -80,4 +80,22 @@ host::Routine LoadingScene::Loading_CR() {
     if (op.failed()) host::Log::Line("LoadingScene: the scene \"MainScene\" could not be loaded");
 }
 
+void LoadingAnimation::Describe(host::TypeBuilder<LoadingAnimation>& t) {
+    t.field("loadingText", &LoadingAnimation::loadingText).field("animationSpeed", &LoadingAnimation::animationSpeed);
+}
+
+void LoadingAnimation::Start() {
+    if (!loadingText) loadingText = gameObject().GetComponent<host::Text>();
+    if (loadingText && animationSpeed > 0) StartRoutine("Dots", Dots());
+}
+
+host::Routine LoadingAnimation::Dots() {
+    auto* key = gameObject().GetComponent<LocalizationText>();
+    for (int n = 0;; n = (n + 1) % 3) {
+        std::string base = key ? LocalizationManager::GetInstance().GetValue(key->key).value_or("") : loadingText->text;
+        loadingText->text = base + std::string(static_cast<size_t>(n + 1), '.');
+        co_await host::WaitForSecondsRealtime(animationSpeed);
+    }
+}
+
 }  // namespace game

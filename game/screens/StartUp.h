@@ -12,6 +12,7 @@
 namespace host {
 class Button;
 class Image;
+class Text;
 }  // namespace host
 
 namespace game {
@@ -44,6 +45,20 @@ public:
 private:
     host::Routine Loading_CR();
     bool loading_ = false;
+};
+
+// Says that the scene is being entered, with one to three dots in turn: the text of the
+// label's LocalizationText key, then the dots, `animationSpeed` seconds each.
+class LoadingAnimation : public host::Component {
+public:
+    host::Text* loadingText = nullptr;  // the text on this object when not set
+    float animationSpeed = 0.35f;
+
+    static void Describe(host::TypeBuilder<LoadingAnimation>& t);
+    void Start() override;
+
+private:
+    host::Routine Dots();
 };
 
 }  // namespace game
