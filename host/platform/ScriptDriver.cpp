@@ -264,6 +264,16 @@ void SplitWords(const std::string& line, std::vector<std::string>& words, std::v
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         if (i >= line.size()) break;
         size_t s = i;
+        if (line[i] == '"') {
+            // A quoted word: a name with blanks ("Image 0").
+            size_t close = line.find('"', i + 1);
+            if (close != std::string::npos) {
+                words.push_back(line.substr(i + 1, close - i - 1));
+                starts.push_back(s);
+                i = close + 1;
+                continue;
+            }
+        }
         while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
         words.push_back(line.substr(s, i - s));
         starts.push_back(s);

@@ -6,7 +6,8 @@
 // A script is plain text, one command a line; blank lines and lines starting with '#' are
 // skipped. An object is named by its name ("play_Btn"), or by a path below a named object
 // ("Pause_Gui/menu_Btn") when the name alone is not unique; the first object that is shown
-// (active, and no switched-off canvas on it or above it) wins.
+// (active, and no switched-off canvas on it or above it) wins. A name with blanks is written
+// in double quotes ("scrollView/Image 0").
 //
 //   tap NAME                  press and release a finger on the centre of the element; it
 //                             must be the front-most thing that receives touches there

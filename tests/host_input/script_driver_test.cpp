@@ -88,6 +88,9 @@ TEST(InputScriptFormat, BadLinesAreRefusedWithTheirLineBeforeAnythingRuns) {
     ASSERT_EQ(s.commands.size(), 2u);
     EXPECT_EQ(s.commands[0].rest, "played 2 times");
     EXPECT_EQ(s.commands[1].line, 3);
+    ASSERT_TRUE(InputScript::Parse("expect-text \"List/Image 0\" Level 1", "s.txt", s, error));
+    EXPECT_EQ(s.commands[0].args[0], "List/Image 0") << "a quoted name keeps its blanks";
+    EXPECT_EQ(s.commands[0].rest, "Level 1");
 }
 
 TEST(InputScriptRun, TapsReachControlsThroughTheInterfaceAndChecksReadTheScreen) {
