@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -67,7 +68,14 @@ int RunGame(const std::string& scriptPath, const std::string& shots, const std::
         host::ScriptRunOptions run;
         run.shotsDir = shots;
         run.check = faults;
-        if (!shots.empty()) std::system(("mkdir -p '" + shots + "'").c_str());
+        if (!shots.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(shots, ec);
+            if (ec) {
+                std::fprintf(stderr, "skirmora: cannot make the shots folder %s (%s)\n", shots.c_str(), ec.message().c_str());
+                return 2;
+            }
+        }
         host::ScriptResult r = host::RunInputScript(world, script, run);
         if (game::Ui_Manager* ui = scenes.ui()) {
             std::string path;
