@@ -34,12 +34,17 @@
 // component, a text key that the table lacks, a broken file or a missing picture refuses the
 // screen with one error naming the file and the name, and the game will not start with it
 // (Ui_Manager::loadErrors lists them all).
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
+
+namespace host {
+struct Sprite;
+}
 
 namespace game {
 
@@ -70,6 +75,9 @@ struct ScreenLayouts {
     // the errors added when the file is missing or broken, a picture is missing or a key is
     // not in the table.
     static host::GameObject* Load(std::string_view path, host::Transform* parent, std::vector<std::string>& errors);
+    // A troop kind's portrait ("Knight"): content/Ui/Portraits/<kind>.png, drawn from the unit's
+    // looks, or the plain generated portrait Ui/Art/Portrait while that kind has none.
+    static std::shared_ptr<host::Sprite> TroopPortrait(std::string_view kindName);
 };
 
 }  // namespace game

@@ -80,6 +80,15 @@ TEST(ScreenLayouts, AFaultyLayoutIsRefusedNamingTheFileAndTheName) {
     EXPECT_EQ(errors[0], "Ui/Main.json: Safe/Buttons/playLevels_Btn: no such object");
 }
 
+TEST(ScreenLayouts, EveryTroopHasAPortraitThatIsAPicture) {
+    host::World world;
+    for (const char* kind : {"Knight", "FireDragon", "NoSuchKind"}) {
+        auto p = game::ScreenLayouts::TroopPortrait(kind);
+        ASSERT_TRUE(p) << kind;
+        EXPECT_TRUE(p->texture) << kind << ": a drawn picture, not a blank";
+    }
+}
+
 namespace {
 host::Rect ScreenRect(host::GameObject& g) {
     host::Vector3 c[4];
