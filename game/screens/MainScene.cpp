@@ -126,20 +126,18 @@ void GameScenes::Register(const GameSceneOptions& options) {
     bridge.AddComponent<Constant>().channel = options.channel;
     bridge.DontDestroyOnLoad();
 
-    host::SceneManager::RegisterScene("health", [] {
-        auto t = host::Template::LoadAsset("Ui/Health");
+    host::SceneManager::RegisterScene("health", [this] {
         host::GameObject& g = host::World::Current().CreateObject("Health");
         auto& h = g.AddComponent<Health>();
-        if (host::GameObject* canvas = host::Instantiate(t)) {
+        if (host::GameObject* canvas = ScreenLayouts::Load("Ui/Health", nullptr, errors_)) {
             host::Transform* notice = canvas->transform().Find("health");
             h.health = notice ? &notice->gameObject() : nullptr;
         }
     });
-    host::SceneManager::RegisterScene("Loading", [] {
-        auto t = host::Template::LoadAsset("Ui/LoadingScene");
+    host::SceneManager::RegisterScene("Loading", [this] {
         host::GameObject& g = host::World::Current().CreateObject("LoadingScene");
         auto& ls = g.AddComponent<LoadingScene>();
-        if (host::GameObject* canvas = host::Instantiate(t)) {
+        if (host::GameObject* canvas = ScreenLayouts::Load("Ui/LoadingScene", nullptr, errors_)) {
             auto find = [canvas](const char* p) -> host::GameObject* {
                 host::Transform* x = canvas->transform().Find(p);
                 return x ? &x->gameObject() : nullptr;
@@ -155,7 +153,6 @@ void GameScenes::Register(const GameSceneOptions& options) {
 
 void GameScenes::BuildMainScene() {
     host::World& world = host::World::Current();
-    errors_.clear();
     ui_ = nullptr;
     // First-run creation of the saved keys comes before anything that reads one.
     host::GameObject& saves = world.CreateObject("FirstSave_SetUp");

@@ -63,12 +63,15 @@ std::shared_ptr<host::Sprite> ScreenLayouts::TroopPortrait(std::string_view kind
 }
 
 namespace {
-void CheckKeys(host::GameObject& g, const std::string& file, std::vector<std::string>& errors) {
+void CheckKeys(host::GameObject& g, const std::string& path, const std::string& file, std::vector<std::string>& errors) {
     LocalizationManager& lm = LocalizationManager::GetInstance();
     for (const auto& c : g.components())
         if (auto* t = dynamic_cast<LocalizationText*>(c.get()); t && !lm.HasKey(t->key))
-            errors.push_back(file + ": '" + g.name + "' uses the text key '" + t->key + "' that My/lang.txt lacks");
-    for (host::Transform* child : g.transform().children()) CheckKeys(child->gameObject(), file, errors);
+            errors.push_back(file + ": '" + path + "' uses the text key '" + t->key + "' that My/lang.txt lacks");
+    for (host::Transform* child : g.transform().children()) {
+        const std::string& name = child->gameObject().name;
+        CheckKeys(child->gameObject(), path.empty() ? name : path + "/" + name, file, errors);
+    }
 }
 }  // namespace
 
@@ -90,9 +93,7 @@ host::GameObject* ScreenLayouts::Load(std::string_view path, host::Transform* pa
         errors.push_back(file + ": could not be copied");
         return nullptr;
     }
-    size_t before = errors.size();
-    CheckKeys(*root, file, errors);
-    (void)before;
+    CheckKeys(*root, "", file, errors);
     return root;
 }
 
