@@ -1,6 +1,9 @@
 #pragma once
 // skirmora-bench scenarios. Each is a named, fixed, seeded function that prints its figures as
-// JSON lines through Report. Runs with --runs N keep the best (lowest) time figures.
+// JSON lines through Report. A time figure is taken over --runs N runs (default 5) and reported as
+// its minimum and median: on a shared machine one run says little. Every line also carries the
+// machine's core count and its load when the line was printed, and at the end the program prints
+// the lines again as one table per scenario (on stderr, so the JSON on stdout stays clean).
 //
 //     SKIRMORA_BENCH(core_frame) { ... bench::Report r("core_frame"); r.num("frame_ms", ms); }
 #include <chrono>
@@ -22,6 +25,12 @@ struct Registrar {
 // How many runs a time figure takes the best of (from --runs).
 int Runs();
 
+// Minimum and median of several runs of one figure.
+struct Spread {
+    double min = 0, median = 0;
+    int runs = 0;
+};
+
 // One JSON line: {"bench": name, ...figures}. Printed when it goes out of scope.
 class Report {
 public:
@@ -31,9 +40,14 @@ public:
     Report& integer(const std::string& key, long long value);
     Report& boolean(const std::string& key, bool value);
     Report& text(const std::string& key, const std::string& value);
+    // key_min and key_median, and key_runs once per report.
+    Report& spread(const std::string& key, const Spread& s);
 
 private:
+    std::string name_;
     std::string line_;
+    std::vector<std::pair<std::string, std::string>> cells_;  // for the closing table
+    bool runsWritten_ = false;
 };
 
 inline double NowMs() {
@@ -42,6 +56,10 @@ inline double NowMs() {
 
 // Best of Runs() calls of `body`, in milliseconds; `body` returns the figure it measured.
 double BestOf(const std::function<double()>& body);
+
+Spread SpreadOf(std::vector<double> values);
+// Runs() calls of `body` (at least `atLeast`), as a spread.
+Spread Measure(const std::function<double()>& body, int atLeast = 1);
 
 // Heap allocations counted since the program started (operator new calls).
 long long AllocationCount();

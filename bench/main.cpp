@@ -2,14 +2,70 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
+#include <map>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Bench.h"
 
 namespace {
 long long g_allocations = 0;
-int g_runs = 3;
+int g_runs = 5;
+
+// Every report printed, for the closing table.
+struct Row {
+    std::string bench;
+    std::vector<std::pair<std::string, std::string>> cells;
+};
+std::vector<Row>& Rows() {
+    static std::vector<Row> rows;
+    return rows;
+}
+
+double LoadAverage() {
+    std::ifstream f("/proc/loadavg");
+    double load = 0.0;
+    f >> load;
+    return load;
+}
+
+void PrintTables() {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<const Row*>> byBench;
+    for (const Row& r : Rows()) {
+        if (!byBench.count(r.bench)) order.push_back(r.bench);
+        byBench[r.bench].push_back(&r);
+    }
+    for (const std::string& name : order) {
+        std::vector<std::string> keys;
+        for (const Row* r : byBench[name])
+            for (auto& c : r->cells)
+                if (std::find(keys.begin(), keys.end(), c.first) == keys.end()) keys.push_back(c.first);
+        std::vector<size_t> width;
+        for (const std::string& k : keys) {
+            size_t w = k.size();
+            for (const Row* r : byBench[name])
+                for (auto& c : r->cells)
+                    if (c.first == k) w = std::max(w, c.second.size());
+            width.push_back(w);
+        }
+        std::fprintf(stderr, "\n%s\n", name.c_str());
+        for (size_t i = 0; i < keys.size(); ++i) std::fprintf(stderr, "  %*s", static_cast<int>(width[i]), keys[i].c_str());
+        std::fprintf(stderr, "\n");
+        for (const Row* r : byBench[name]) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                std::string v = "-";
+                for (auto& c : r->cells)
+                    if (c.first == keys[i]) v = c.second;
+                std::fprintf(stderr, "  %*s", static_cast<int>(width[i]), v.c_str());
+            }
+            std::fprintf(stderr, "\n");
+        }
+    }
+}
 
 std::string Escape(const std::string& s) {
     std::string o;
@@ -56,24 +112,58 @@ double BestOf(const std::function<double()>& body) {
     return best;
 }
 
-Report::Report(std::string name) : line_("{\"bench\": \"" + Escape(name) + "\"") {}
-Report::~Report() { std::printf("%s}\n", line_.c_str()), std::fflush(stdout); }
+Spread SpreadOf(std::vector<double> values) {
+    Spread s;
+    if (values.empty()) return s;
+    std::sort(values.begin(), values.end());
+    s.runs = static_cast<int>(values.size());
+    s.min = values.front();
+    size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    return s;
+}
+
+Spread Measure(const std::function<double()>& body, int atLeast) {
+    std::vector<double> values;
+    for (int i = 0; i < std::max(g_runs, atLeast); ++i) values.push_back(body());
+    return SpreadOf(std::move(values));
+}
+
+Report::Report(std::string name) : name_(name), line_("{\"bench\": \"" + Escape(name) + "\"") {}
+Report::~Report() {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, ", \"cores\": %u, \"load\": %.2f", std::thread::hardware_concurrency(), LoadAverage());
+    std::printf("%s%s}\n", line_.c_str(), buf);
+    std::fflush(stdout);
+    Rows().push_back({name_, std::move(cells_)});
+}
 Report& Report::num(const std::string& key, double value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.4f", value);
     line_ += ", \"" + Escape(key) + "\": " + buf;
+    cells_.emplace_back(key, buf);
     return *this;
 }
 Report& Report::integer(const std::string& key, long long value) {
     line_ += ", \"" + Escape(key) + "\": " + std::to_string(value);
+    cells_.emplace_back(key, std::to_string(value));
     return *this;
 }
 Report& Report::boolean(const std::string& key, bool value) {
     line_ += ", \"" + Escape(key) + "\": " + (value ? "true" : "false");
+    cells_.emplace_back(key, value ? "true" : "false");
     return *this;
 }
 Report& Report::text(const std::string& key, const std::string& value) {
     line_ += ", \"" + Escape(key) + "\": \"" + Escape(value) + "\"";
+    cells_.emplace_back(key, value);
+    return *this;
+}
+Report& Report::spread(const std::string& key, const Spread& s) {
+    num(key + "_min", s.min);
+    num(key + "_median", s.median);
+    if (!runsWritten_) integer("runs", s.runs);
+    runsWritten_ = true;
     return *this;
 }
 
@@ -104,5 +194,6 @@ int main(int argc, char** argv) {
         }
         s.run();
     }
+    if (!list) PrintTables();
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "game/screens/MainScene.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/Ui_Manager.h"
+#include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
 #include "host/core/CommandLine.h"
 #include "host/core/Host.h"
@@ -49,6 +50,11 @@ int RunGame(const std::string& scriptPath, const std::string& shots, const std::
         return 2;
     }
     if (fresh) host::Prefs::SetPath(host::Prefs::kMemoryOnly);
+    if (!scriptPath.empty()) {
+        // Headless play is silent: no sound device, so no mixing thread is left behind at exit.
+        host::Application::SetHeadless(true);
+        host::AudioDevice::UseNull();
+    }
     host::World world;
     world.MakeCurrent();
     game::GameScenes scenes;
@@ -64,7 +70,6 @@ int RunGame(const std::string& scriptPath, const std::string& shots, const std::
         return all;
     };
     if (!scriptPath.empty()) {
-        host::Application::SetHeadless(true);
         host::ScriptRunOptions run;
         run.shotsDir = shots;
         run.check = faults;
@@ -229,12 +234,12 @@ int main(int argc, char** argv) {
         .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen");
     cl.Text("--screenshot", "FILE", &shot, "write one PNG picture and exit")
         .Number("--at", "SECONDS", &at, 0.0, 3600.0, "game time of the picture")
-        .Custom("--size", "WxH", "picture size in pixels (default 1280x720)",
-                [&](const std::string& v, std::string& why) {
-                    why = "a size such as 1280x720";
-                    return std::sscanf(v.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0 &&
-                           width <= 16384 && height <= 16384;
-                })
+        .Numbers("--size", "WxH", 'x', {{16, 16384}, {16, 16384}}, true, "1280x720",
+                 [&](const std::vector<double>& v) {
+                     width = static_cast<int>(v[0]);
+                     height = static_cast<int>(v[1]);
+                 },
+                 "picture size in pixels (default 1280x720)")
         .Number("--units", "N", &options.unitsPerSide, 1, 5000, "units per side of the generated battle (default 150)")
         .Text("--army", "FILE", &options.armyPath, "army file to play instead of the generated battle")
         .Custom("--follow", "KIND", "troop kind the camera circles",
@@ -244,11 +249,13 @@ int main(int argc, char** argv) {
                     if (k) options.follow = k->army;
                     return k != nullptr;
                 })
-        .Custom("--orbit", "YAW,PITCH,DISTANCE", "camera orbit (default 0,26,36)",
-                [&](const std::string& v, std::string& why) {
-                    why = "three numbers such as 0,26,36";
-                    return std::sscanf(v.c_str(), "%f,%f,%f", &options.yaw, &options.pitch, &options.distance) == 3;
-                })
+        .Numbers("--orbit", "YAW,PITCH,DISTANCE", ',', {{-360, 360}, {-89, 89}, {1, 1000}}, false, "0,26,36",
+                 [&](const std::vector<double>& v) {
+                     options.yaw = static_cast<float>(v[0]);
+                     options.pitch = static_cast<float>(v[1]);
+                     options.distance = static_cast<float>(v[2]);
+                 },
+                 "camera orbit (default 0,26,36)")
         .Text("--script", "FILE", &script, "script of input to play headless (commands: host/platform/ScriptDriver.h)")
         .Text("--shots", "DIR", &shots, "with --script: folder for its screenshots (made when missing)")
         .Text("--channel", "NAME", &channel,
@@ -266,7 +273,12 @@ int main(int argc, char** argv) {
     bool game = !uiDemo && !menu && !battle && shot.empty() && !cl.Given("--army");
     if (game) return RunGame(script, shots, channel, fresh, options.battle.seed);
     if (!script.empty()) return cl.Fail("--script plays the game, not --battle, --menu, --ui-demo or --screenshot");
-    if (!shot.empty()) host::Application::SetHeadless(true);
+    if (!shot.empty()) {
+        host::Application::SetHeadless(true);
+        // A picture has no sound. Without a sound device no mixing thread is left to be stopped
+        // by the exit handlers, where its ending raced the leak check of the sanitizer build.
+        host::AudioDevice::UseNull();
+    }
 
     std::unique_ptr<host::World> uiWorld;
     std::unique_ptr<game::ArmyBattleScene> scene;

@@ -29,6 +29,28 @@ void GameController::Awake() {
         audioBattleManager = g->GetComponent<AudioBattleManager>();
 }
 
+void GameController::FallAfterStep(PlayerMovement* unit) { falling_.push_back(unit); }
+
+void GameController::LetFall() {
+    // Die can end a battle and reset nothing else here; a unit already dead is skipped by Die.
+    for (size_t i = 0; i < falling_.size(); ++i) falling_[i]->Die();
+    falling_.clear();
+}
+
+void GameController::FixedUpdate() { LetFall(); }
+
+void GameController::Update() {
+    LetFall();
+    if (!canPlay || stalemateCalled_ || gameOverCalls > 0) return;
+    if (host::Time::time() - lastTime_Damage < stalemateSeconds) return;
+    stalemateCalled_ = true;
+    host::Log::Line("GameController: no unit has lost health for " + std::to_string(static_cast<int>(stalemateSeconds)) +
+                    " s; the battle ends in a draw");
+    GameOver(BattleResult::Draw);
+}
+
+void GameController::NoteDamage() { lastTime_Damage = host::Time::time(); }
+
 void GameController::OnApplicationPause(bool paused) {
     if (canPlay && paused && ui_Manager && ui_Manager->whichGuiIsOpen != WhichGuiIsOpen::Pause_Gui)
         ui_Manager->Pause();
@@ -48,6 +70,8 @@ void GameController::Begin() {
     }
     canPlay = true;
     beginTime = host::Time::time();
+    lastTime_Damage = beginTime;
+    stalemateCalled_ = false;
     if (allPlayerBots != 0 && allEnemyBots != 0) return;
     BattleResult r = BattleResult::Draw;
     if (allPlayerBots != 0)

@@ -5,6 +5,7 @@
 // "GameController".
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/battle/BotInfo.h"
 #include "game/common/GameTypes.h"
@@ -63,9 +64,22 @@ public:
     float firstGameOverTime = -1.0f;
     float beginTime = -1.0f;  // game time of the last Begin
 
+    // Stalemate: a battle in which no unit has lost health for this long (units that can never
+    // reach or hit each other: a crew on the far side of a wall of fliers, two stay-put units) is
+    // over as a draw. Any blow that takes health off resets the wait.
+    float stalemateSeconds = 60.0f;
+    float lastTime_Damage = -100.0f;
+
     static void Describe(host::TypeBuilder<GameController>& t);
 
     void Awake() override;
+    void FixedUpdate() override;  // the falls of the last physics step
+    void Update() override;       // the same, then the stalemate rule
+    // A unit lost health: the stalemate wait starts again.
+    void NoteDamage();
+    // A unit lost its last health during a physics step; it dies (Die) once the step's events
+    // are all delivered, before any other component runs (the controller comes first).
+    void FallAfterStep(PlayerMovement* unit);
     void OnApplicationPause(bool paused) override;
 
     void Begin();
@@ -98,6 +112,9 @@ public:
 
 private:
     mutable TargetIndex targetIndex_;
+    bool stalemateCalled_ = false;
+    std::vector<PlayerMovement*> falling_;  // kept between steps: no allocation once grown
+    void LetFall();
 };
 
 }  // namespace game

@@ -100,6 +100,14 @@ void SetSpriteEnabled(host::SpriteRenderer* s, bool on) {
 #endif
 }
 
+void SetRendererTint(host::GameObject& g, host::Color c) {
+#ifdef SKIRMORA_HAS_SPRITES
+    if (auto* r = g.GetComponent<host::Renderer>()) r->tint = c;
+#else
+    (void)g, (void)c;
+#endif
+}
+
 void PlayParticle(host::ParticleSystem* p) {
 #ifdef SKIRMORA_HAS_PARTICLES
     if (p) p->Play();

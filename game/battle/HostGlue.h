@@ -41,6 +41,8 @@ void ResetTrigger(host::Animator* a, int hash);
 host::SpriteRenderer* FindSprite(host::GameObject& g);
 void SetSpriteColor(host::SpriteRenderer* s, host::Color c);
 void SetSpriteEnabled(host::SpriteRenderer* s, bool on);
+// Multiplies a colour into the object's own renderer (its side's colour on a unit's cloth).
+void SetRendererTint(host::GameObject& g, host::Color c);
 
 void PlayParticle(host::ParticleSystem* p);
 void StopParticle(host::ParticleSystem* p);

@@ -8,6 +8,7 @@
 #include "game/battle/effects/Particles_Manager.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/battle/units/RandomAnim_Attack.h"
+#include "game/battle/units/TeamColor.h"
 #include "game/battle/RangedTypes.h"
 #include "game/battle/weapons/WeaponBomb.h"
 #include "game/battle/weapons/WeaponMelee.h"
@@ -139,6 +140,7 @@ void RegisterTypes() {
     using host::TypeRegistry;
     TypeRegistry::Register<GameController>("GameController");
     TypeRegistry::Register<PlayerMovement>("PlayerMovement");
+    TypeRegistry::Register<TeamColor>("TeamColor");
     TypeRegistry::Register<WeaponMelee>("WeaponMelee");
     TypeRegistry::Register<WeaponBomb>("WeaponBomb");
     TypeRegistry::Register<AnimationEvents>("AnimationEvents");

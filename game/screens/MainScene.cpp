@@ -1,9 +1,6 @@
 #include "game/screens/MainScene.h"
 
-#include <nlohmann/json.hpp>
-
 #include "game/armies/Level_Manager.h"
-#include "game/armies/LevelValues.h"
 #include "game/battle/GameController.h"
 #include "game/persistence/FirstSave_SetUp.h"
 #include "game/persistence/RegisterTypes.h"
@@ -56,59 +53,6 @@ void RegisterScreenTypes() {
     host::TypeRegistry::Register<Ui_Manager>("Ui_Manager");
     host::TypeRegistry::Register<sound::Audio_Manager>("Audio_Manager");
     host::TypeRegistry::Register<Constant>("Constant");
-}
-
-bool LoadCampaignLevels(Level_Manager& lm, host::Transform* parent, std::string& error) {
-    if (!lm.LevelsValues.empty()) return true;
-    const char* file = "Armies/Levels.json";
-    auto text = host::Resources::ReadFile("Armies/Levels", {".json"}, "level table");
-    if (!text) {
-        error = std::string(file) + ": missing";
-        return false;
-    }
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("levels") || !doc["levels"].is_array()) {
-        error = std::string(file) + ": expected { \"levels\": [ ... ] }";
-        return false;
-    }
-    int n = 0;
-    for (const nlohmann::json& l : doc["levels"]) {
-        ++n;
-        std::string where = std::string(file) + ": level " + std::to_string(n) + ": ";
-        if (!l.is_object() || !l.contains("enemy") || !l["enemy"].is_array()) {
-            error = where + "needs an \"enemy\" list";
-            return false;
-        }
-        host::GameObject& g = host::World::Current().CreateObject("Level " + std::to_string(n), parent);
-        auto& setUp = g.AddComponent<LevelSetUp>();
-        for (const nlohmann::json& e : l["enemy"]) {
-            EnemyArmySetUp u;
-            if (!e.is_object() || !e.contains("kind") || !e["kind"].is_string() || !ArmyFromName(e["kind"].get<std::string>(), u.armyValue)) {
-                error = where + "an enemy without a known \"kind\"";
-                return false;
-            }
-            if (!e.contains("quad") || !e["quad"].is_string() || !QuadIDFromName(e["quad"].get<std::string>(), u.quadID)) {
-                error = where + "an enemy without a known \"quad\"";
-                return false;
-            }
-            u.column = e.value("column", -1);
-            u.row = e.value("row", -1);
-            if (u.column < 0 || u.column >= lm.sides || u.row < 0 || u.row >= lm.sides) {
-                error = where + "an enemy outside its quad's " + std::to_string(lm.sides) + " x " + std::to_string(lm.sides) + " cells";
-                return false;
-            }
-            setUp.ArmySetUp.push_back(u);
-        }
-        LevelValues v;
-        v.levelSetUp = &setUp;
-        v.availableGold = l.value("availableGold", 0);
-        v.availableArmy = l.value("availableArmy", 0);
-        std::string design = l.value("design", std::string("Ruins"));
-        v.design = design == "Icy" ? LevelDesign::Icy : design == "Lava" ? LevelDesign::Lava : LevelDesign::Ruins;
-        lm.LevelsValues.push_back(v);
-    }
-    lm.lastPlayedLevelIndex = static_cast<int>(lm.LevelsValues.size()) - 1;
-    return true;
 }
 
 GameScenes::GameScenes() = default;
@@ -173,8 +117,6 @@ void GameScenes::BuildMainScene() {
     }
     Level_Manager& lm = battle_->manager();
     GameController& gc = battle_->controller();
-    host::GameObject& levels = world.CreateObject("Levels");
-    if (!LoadCampaignLevels(lm, &levels.transform(), error)) errors_.push_back(error);
     lm.SetStateFog(true);
 
     if (!lm.cameraBestGO) {

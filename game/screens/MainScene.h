@@ -51,7 +51,4 @@ private:
 // Registers the screens' component types by name (layouts, start-up scenes).
 void RegisterScreenTypes();
 
-// Adds the campaign levels of content/Armies/Levels.json to a manager that has none.
-bool LoadCampaignLevels(Level_Manager& lm, host::Transform* parent, std::string& error);
-
 }  // namespace game

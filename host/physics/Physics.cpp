@@ -16,6 +16,11 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
     return out;
 }
 
+int Physics::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, int layerMask,
+                           bool hitTriggers) {
+    return Current().OverlapSphere(center, radius, layerMask, hitTriggers, out);
+}
+
 int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int capacity, int layerMask,
                                    bool hitTriggers) {
     PhysicsWorld& pw = Current();

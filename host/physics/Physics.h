@@ -26,6 +26,10 @@ struct Physics {
     // Enabled colliders on the layers of `layerMask` that reach within `radius` of `center`.
     static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = kAllLayers,
                                                 bool hitTriggers = true);
+    // The same into `out` (cleared first), every one of them; returns how many. A caller that
+    // keeps `out` from query to query allocates only when a query finds more than ever before.
+    static int OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, int layerMask = kAllLayers,
+                             bool hitTriggers = true);
     // The same into `results`, at most `capacity` of them; returns how many were written.
     static int OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int capacity,
                                      int layerMask = kAllLayers, bool hitTriggers = true);

@@ -1,6 +1,7 @@
 #include "host/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -235,7 +236,7 @@ void PhysicsWorld::UpdateShape(Proxy& p) {
     p.hi = p.shapeHi;
     p.swept = false;
     p.sweep = -1;
-    if (p.trigger && p.hasPrev) {
+    if (p.trigger && p.hasPrev && sweepTriggers) {
         Vector3 d = p.shape.Center() - p.prevCenter;
         float r = p.innerRadius;
         if (d.sqrMagnitude() > 0.25f * r * r + 1e-12f) {
@@ -525,6 +526,9 @@ void PhysicsWorld::TouchingNow(std::vector<PairEvent>& out) {
 }
 
 void PhysicsWorld::PhysicsStep(float /*dt*/) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    Clock::time_point t0 = Clock::now();
     Compact();
     for (Body& b : bodies_) {
         Rigidbody& rb = *b.rb;
@@ -535,7 +539,9 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
         b.moves = 0;
         b.invMass = rb.isKinematic ? 0.0f : 1.0f / Mathf::Max(rb.mass, 1e-6f);
     }
+    Clock::time_point t1 = Clock::now();
     Detect();
+    Clock::time_point t2 = Clock::now();
     Solve();
 
     float slack = 0.0f;
@@ -558,11 +564,14 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
         p.hasPrev = true;
     }
     settleSlack_ = slack;
+    Clock::time_point t3 = Clock::now();
 
     cur_.Reset(curPairs_.size());
     for (const PairEvent& e : curPairs_) cur_.Insert(PairKey(e.idA, e.idB));
     std::swap(prev_, cur_);
     Deliver();
+    Clock::time_point t4 = Clock::now();
+    profile_ = {ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4)};
 }
 
 bool PhysicsWorld::Live(const PairEvent& e) const {

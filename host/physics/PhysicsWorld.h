@@ -32,6 +32,18 @@ public:
     // Bodies are pushed apart along the ground only (everything stands on the ground plane):
     // a push never lifts a unit or sinks it.
     bool pushAlongGround = true;
+    // A trigger that moved far since the last step is tested along its whole path. Off, every
+    // trigger is tested where it stands (a discrete detector; benchmarks compare with one).
+    bool sweepTriggers = true;
+
+    // Where the last step's time went, in milliseconds.
+    struct StepProfile {
+        double movesMs = 0;   // pending moves carried out
+        double detectMs = 0;  // shapes, grid, pair tests
+        double solveMs = 0;   // pushing bodies apart and moving them
+        double eventsMs = 0;  // started pairs found and delivered
+    };
+    const StepProfile& lastProfile() const { return profile_; }
 
     enum class PairKind : uint8_t { Trigger, Contact };
     struct PairEvent {
@@ -209,6 +221,7 @@ private:
     std::vector<PairEvent> events_;
     std::vector<int> scratch_;
 
+    StepProfile profile_;
     uint32_t layerMatrix_[32];
     bool layerMatrixInit_ = false;
 

@@ -58,7 +58,7 @@ public:
     Color color = Color(1.0f, 0.96f, 0.88f, 1);
     float intensity = 1.0f;
     LightShadows shadows = LightShadows::Soft;
-    float shadowStrength = 0.55f;
+    float shadowStrength = 0.8f;
 
     void OnEnable() override;
     void OnDisable() override;

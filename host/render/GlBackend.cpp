@@ -129,7 +129,9 @@ out vec2 vCorner;
 out float vAlpha;
 out vec3 vWorld;
 void main() {
-    vec3 w = vec3(iBlob.x + aCorner.x * iBlob.z, 0.02, iBlob.y + aCorner.y * iBlob.w);
+    // Just above the looks' ground (0.005) and below the placement quads (0.01), so the quads'
+    // wash of colour still lies over a shadow on them.
+    vec3 w = vec3(iBlob.x + aCorner.x * iBlob.z, 0.0075, iBlob.y + aCorner.y * iBlob.w);
     vCorner = aCorner;
     vAlpha = iAlpha;
     vWorld = w;
@@ -146,7 +148,8 @@ uniform vec4 uFog;
 layout(location = 0) out vec4 fragColor;
 )" FOG_AMOUNT_GLSL R"(void main() {
     float r = length(vCorner);
-    float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
+    // Dark in the middle, fading softly to nothing at the rim.
+    float a = vAlpha * (1.0 - smoothstep(0.2, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
     if (a < 0.01) discard;
     fragColor = vec4(0.0, 0.0, 0.0, a);
 }
@@ -476,13 +479,17 @@ void Draw(const DrawList& d) {
     }
 
     if (!d.blobs.empty()) {
-        // Blobs lie at one height and write depth: where blobs overlap, the first one drawn
-        // wins, so the parts of one figure darken the ground once, not once per part.
+        // Shadows darken the ground once where blobs overlap (the parts of one figure, a crowd):
+        // the blobs leave their darkness in the target's alpha, keeping the darkest (blending by
+        // maximum), and one full-screen pass then darkens the colour by it. Coplanar blobs that
+        // wrote depth to exclude each other instead fought over every other row of pixels.
         glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
+        glBlendEquation(GL_MAX);
         glUseProgram(g.blob.id);
         glUniformMatrix4fv(g.blob.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
         glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
@@ -497,7 +504,23 @@ void Draw(const DrawList& d) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.blobs.data());
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
         ++g.drawCalls;
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        // colour *= 1 - darkness; the source colour does not count, so the sky's program serves.
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(g.sky.id);
+        glBindVertexArray(g.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++g.drawCalls;
+        // Opaque again (pictures are read back with their alpha).
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
         glUseProgram(p.id);
     }
 

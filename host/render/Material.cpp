@@ -1,5 +1,8 @@
 #include "host/render/Material.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "host/core/Log.h"
 
 namespace host {
@@ -41,6 +44,7 @@ std::shared_ptr<Material> Material::LoadAsset(std::string_view path) {
             return nullptr;
         }
         m->unlit = true;
+        m->groundColor = m->horizonColor;  // below the horizon the sky meets the fog, not a grey band
         return m;
     }
     if (!path.empty() && path[0] == '#') {
@@ -50,7 +54,21 @@ std::shared_ptr<Material> Material::LoadAsset(std::string_view path) {
         }
         return m;
     }
-    m->texture = Texture::LoadAsset(path);
+    // "Textures/Ground*24": the picture repeated 24 times across the mesh (a ground's tiling).
+    std::string_view picture = path;
+    size_t star = path.rfind('*');
+    if (star != std::string_view::npos) {
+        picture = path.substr(0, star);
+        std::string repeats(path.substr(star + 1));
+        char* end = nullptr;
+        float n = std::strtof(repeats.c_str(), &end);
+        if (repeats.empty() || *end != '\0' || !(n > 0.0f) || n > 100000.0f) {
+            Log::Line("Material: unreadable repeat count in " + std::string(path));
+            return nullptr;
+        }
+        m->textureScale = Vector2(n, n);
+    }
+    m->texture = Texture::LoadAsset(picture);
     if (!m->texture) return nullptr;
     return m;
 }

@@ -32,8 +32,9 @@ public:
     bool transparent() const { return color.a < 0.999f; }
 
     // What an authored material field loads: "#RRGGBB" or "#RRGGBBAA" gives a plain colour,
-    // "Sky:#top:#horizon" a sky gradient; anything else is a texture path under content/
-    // ("Textures/Stone"). Unreadable values log a line -> null.
+    // "Sky:#top:#horizon" a sky gradient (the horizon colour also below it); anything else is a
+    // texture path under content/ ("Textures/Stone"), optionally with "*N" repeating it N times
+    // across the mesh ("Textures/Ground*24"). Unreadable values log a line -> null.
     static std::shared_ptr<Material> LoadAsset(std::string_view path);
     static bool ParseColor(std::string_view hex, Color& out);
 };

@@ -93,7 +93,7 @@ Light* RenderWorld::sun() const {
 int DrawList::drawCalls() const {
     int n = sky ? 1 : 0;
     n += static_cast<int>(batches.size());
-    if (!blobs.empty()) ++n;
+    if (!blobs.empty()) n += 2;  // the blobs, then the pass that darkens by them
     return n;
 }
 
@@ -175,7 +175,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         const Material& mat = r->material ? *r->material : DefaultMaterial();
         const Mesh* mesh;
         Matrix4x4 m = r->transform().localToWorldMatrix();
-        Color color = mat.color;
+        Color color = mat.color * r->tint;
         const Texture* tex = mat.texture.get();
         uint8_t flags = 0;
         if (mat.unlit) flags |= kBatchUnlit;
@@ -201,11 +201,12 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         if ((vc.y - vc.z * tanY) * normY > radius || (-vc.y - vc.z * tanY) * normY > radius) continue;
 
         // Level of detail by size on screen: the sphere's radius over the half-height of the view
-        // at its distance.
+        // at its distance. Figures dressed in many small parts (helmets, shields, gear) drop to
+        // the coarse shapes early: across a battle few of them are more than a dozen pixels tall.
         int lod = 0;
         if (vc.z > radius) {
             float onScreen = radius / (vc.z * tanY);
-            lod = onScreen > 0.05f ? 0 : (onScreen > 0.018f ? 1 : 2);
+            lod = onScreen > 0.06f ? 0 : (onScreen > 0.03f ? 1 : 2);
         }
         lod = std::min(lod, static_cast<int>(mesh->lods.size()) - 1);
         uint32_t slot = BatchFor(mesh, lod, tex, flags, out);
@@ -225,14 +226,21 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
             float bottom = centre.y - ey;
             // Scenery (ground, walls) casts none: a blob only suits a thing standing on the ground.
             if (ex < 3.0f && ez < 3.0f && bottom > -0.5f && bottom < 12.0f) {
-                float t = centre.y / -L.y;
-                t = std::min(t, 6.0f);
+                // A contact shadow: under the part, leaning a little away from the light, so the
+                // parts of one figure pool into one dark patch at its feet (the first blob drawn
+                // at a spot wins, see the backend) instead of a trail of blobs across the ground.
+                float lean = std::min(centre.y, 2.5f) * 0.3f;
+                float h = std::sqrt(L.x * L.x + L.z * L.z);
                 BlobShadow b;
-                b.x = centre.x + L.x * t;
-                b.z = centre.z + L.z * t;
-                b.sx = ex * 1.25f + 0.08f;
-                b.sz = ez * 1.25f + 0.08f;
-                b.alpha = out.shadowStrength * std::clamp(1.0f - bottom / 12.0f, 0.0f, 1.0f);
+                b.x = centre.x + (h > 1e-4f ? L.x / h : 0.0f) * lean;
+                b.z = centre.z + (h > 1e-4f ? L.z / h : 0.0f) * lean;
+                b.sx = ex * 1.3f + 0.15f;
+                b.sz = ez * 1.3f + 0.15f;
+                // Flyers high up cast a faint, wide one; feet on the ground a dark one.
+                float lift = std::clamp(bottom / 10.0f, 0.0f, 1.0f);
+                b.sx *= 1.0f + lift;
+                b.sz *= 1.0f + lift;
+                b.alpha = out.shadowStrength * (1.0f - lift * 0.8f);
                 out.blobs.push_back(b);
             }
         }

@@ -69,7 +69,7 @@ struct DrawList {
     std::vector<BlobShadow> blobs;
     int triangles = 0;
 
-    // Sky, one per batch, one for all blob shadows.
+    // Sky, one per batch, two for all blob shadows.
     int drawCalls() const;
 };
 

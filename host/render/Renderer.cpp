@@ -54,6 +54,7 @@ template <class R>
 void DescribeRenderer(TypeBuilder<R>& t) {
     t.field("material", static_cast<std::shared_ptr<Material> R::*>(&R::material));
     t.field("castShadows", static_cast<bool R::*>(&R::castShadows));
+    t.field("tint", static_cast<Color R::*>(&R::tint));
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {

@@ -24,6 +24,9 @@ class Renderer : public Component {
 public:
     std::shared_ptr<Material> material;  // null: a plain light grey
     bool castShadows = true;
+    // Multiplied into the material's colour for this renderer alone, so one shared material
+    // shows in several colours (a side's colour on the same cloth) without a copy per object.
+    Color tint = Color::white();
 
     // World-space box around what this renderer draws.
     virtual Bounds bounds() const = 0;

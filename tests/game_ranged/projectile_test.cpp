@@ -144,6 +144,24 @@ TEST_F(Projectiles, GrenadeBlastHitsEveryEnemyInItsRadiusWithFullDamageAndNoAlly
     EXPECT_FALSE(d.go->activeSelf()) << "back in the pool after its delayed stop";
 }
 
+TEST_F(Projectiles, BlastReachesEveryEnemyInItsRadiusHoweverManyStandThere) {
+    WeaponRanged& w = Shooter(Kind::GRENADE, "Thrower", true, Vector3(10, 0, -30), 0.0f, Vector3(0, 5, 30),
+                              Quaternion::Euler(90, 0, 0));
+    std::vector<PlayerMovement*> crowd;  // 300 and more, packed inside the 4 m blast
+    for (int i = 0; i < 19; ++i)
+        for (int k = 0; k < 19; ++k) {
+            Vector3 p(10 + 0.33f * static_cast<float>(i - 9), 0, 0.33f * static_cast<float>(k - 9));
+            if (Vector3::Distance(p, Vector3(10, 0, 0)) < 3.3f)
+                crowd.push_back(&Unit("E" + std::to_string(crowd.size()), false, p));
+        }
+    ASSERT_GT(crowd.size(), 300u);
+    w.StraightAttack(5.0f, true, false);
+    Run(1.5f);
+    int hit = 0;
+    for (PlayerMovement* e : crowd) hit += Health(*e) == 90.0f;
+    EXPECT_EQ(hit, static_cast<int>(crowd.size()));
+}
+
 TEST_F(Projectiles, GrenadeBurstsOnTheFirstEnemyItTouches) {
     WeaponRanged& w = Shooter(Kind::GRENADE, "Thrower", true, Vector3(0, 0, 0), 90.0f);
     w.shouldChangeSpeed = false;

@@ -49,6 +49,33 @@ TEST(RangedUnits, EveryRangedKindHitsAStandingEnemyFromAfar) {
     }
 }
 
+// Every kind that shoots or throws, the siege crews, the ranged horseman, the mage and both
+// dragons included: placed well beyond its reach from a knight that holds still, it closes in
+// to its own firing distance and kills the knight within the time given.
+TEST(RangedUnits, EveryRangedKindKillsAStandingKnightFromItsFiringDistance) {
+    const struct {
+        const char* kind;
+        double seconds;  // bound on the kill
+    } kinds[] = {{"Bow", 20},         {"Crossbow", 20},     {"Pistol", 20},      {"Musketeer", 20},
+                 {"M16", 20},         {"AxeThrower", 20},   {"GrenadeThrower", 20}, {"Ninja", 20},
+                 {"Commando", 20},    {"CannonMan", 30},    {"CatapultMan", 30}, {"BallistaMan", 30},
+                 {"RangedHorseMan", 45}, {"Mage", 30},      {"FireDragon", 30},  {"IceDragon", 30}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        Run1v1 r;
+        Setup1v1(r, k.kind, 40.0f, k.seconds);
+        if (HasFatalFailure()) return;
+        float firstHitAt = -1.0f;  // the shooter's distance when the knight first lost health
+        while (r.runner.Step() && !r.target->isDead)
+            if (firstHitAt < 0.0f && r.target->m_health < r.target->health)
+                firstHitAt = Vector3::Distance(r.shooter->transform().position(), r.target->transform().position());
+        EXPECT_TRUE(r.target->isDead) << "the knight still has " << r.target->m_health << " after " << k.seconds
+                                      << " s; first hit from " << firstHitAt;
+        if (r.shooter->specialBotType != SpecialBotType::DRAGON)  // the dragons breathe fire from close by
+            EXPECT_GT(firstHitAt, 5.0f) << "hit from afar, not at arm's length";
+    }
+}
+
 TEST(RangedUnits, MixedBattlesEndAndReplayExactly) {
     for (const char* file : {"Armies/Mixed20v20", "Armies/ArchersAndKnights"}) {
         SCOPED_TRACE(file);

@@ -112,6 +112,24 @@ TEST(Material, LoadsColoursAndSkies) {
     EXPECT_EQ(m.textureOffset.x, 0.5f);
 }
 
+TEST(Material, TexturePathsRepeatByTheirCount) {
+    auto tiled = Material::LoadAsset("Textures/Ground_Ruins*24");
+    ASSERT_NE(tiled, nullptr);
+    ASSERT_NE(tiled->texture, nullptr);
+    EXPECT_EQ(tiled->textureScale.x, 24.0f);
+    EXPECT_EQ(tiled->textureScale.y, 24.0f);
+    auto plain = Material::LoadAsset("Textures/Ground_Ruins");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->textureScale.x, 1.0f);
+    for (const char* bad : {"Textures/Ground_Ruins*", "Textures/Ground_Ruins*0", "Textures/Ground_Ruins*-3",
+                            "Textures/Ground_Ruins*4x", "Textures/Ground_Ruins*nan"})
+        EXPECT_EQ(Material::LoadAsset(bad), nullptr) << bad;
+    // A sky's horizon colour also fills below the horizon, where the fog meets it.
+    auto sky = Material::LoadAsset("Sky:#0000FF:#FFEEDD");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->groundColor, sky->horizonColor);
+}
+
 TEST(RenderSettings, FogAmountByMode) {
     RenderSettings::Reset();
     EXPECT_EQ(RenderSettings::FogAmount(100), 0.0f);  // fog off
@@ -227,6 +245,25 @@ TEST(Prepare, CullsHiddenAndFarAndPicksLevels) {
     int coarse = 0;
     for (const DrawBatch& b : d.batches) coarse += b.lod == 2 ? static_cast<int>(b.count) : 0;
     EXPECT_EQ(coarse, 2);
+}
+
+TEST(Prepare, ARenderersTintColoursItsInstanceAlone) {
+    Scene s(1, false);
+    // Both figures share one material; tinting one changes only its own instances.
+    auto* body = s.figures[0]->GetComponent<MeshRenderer>();
+    Color base = body->material->color;
+    body->tint = Color(0.5f, 1, 0.25f, 1);
+    DrawList d;
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    int tinted = 0, plain = 0;
+    for (const InstanceData& i : d.instances) {
+        Color c(i.color[0], i.color[1], i.color[2], i.color[3]);
+        if (c == base * body->tint) ++tinted;
+        else if (c == base || c == s.figures[1]->GetComponent<MeshRenderer>()->material->color) ++plain;
+    }
+    EXPECT_EQ(tinted, 1);
+    EXPECT_EQ(plain, 3);
+    EXPECT_EQ(body->material->color, base);  // the shared material itself is untouched
 }
 
 TEST(Prepare, SpritesAreBlendedAfterSolids) {

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the three scenery scenes content/Scenes/{Ruins,Icy,Lava}.json. Each holds one root,
 "<Look> Environment", built from primitive shapes around the battlefield (the placement quads
-span |x| <= 30, |z| <= 12 and stay clear). Fixed seeds: the same files every run."""
+span |x| <= 30, |z| <= 12 and stay clear), and a far ring of hills or mountains that the fog
+turns into a horizon. Nothing stands between the battle cameras' default places (south of the
+field, z < 0) and the fight: the near south band stays clear, and what stands close to the field
+is low. Fixed seeds: the same files every run."""
 import json, math, random
 
 def part(name, mesh, colour, pos, scale, rot=(0, 0, 0)):
@@ -10,11 +13,27 @@ def part(name, mesh, colour, pos, scale, rot=(0, 0, 0)):
             "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "material": colour}}]}
 
 def ring_spot(rng):
-    """A spot on the ground around the battlefield, outside the quads and the front gap."""
+    """A spot on the ground around the battlefield, outside the quads and the front gap, and not
+    in the band south of the field that the default views look across."""
     while True:
         x, z = rng.uniform(-58, 58), rng.uniform(-38, 38)
-        if abs(x) > 34 or abs(z) > 16:
-            return x, z
+        if not (abs(x) > 34 or abs(z) > 16):
+            continue
+        if z < -14 and abs(x) < 52:
+            continue
+        return x, z
+
+def far_ring(rng, name, mesh, colour, count, height, width):
+    """Big shapes 170-260 away all round: the fog leaves their outline against the sky."""
+    kids = []
+    for i in range(count):
+        a = 2 * math.pi * (i + rng.uniform(-0.3, 0.3)) / count
+        r = rng.uniform(200, 280)
+        h = rng.uniform(*height)
+        w = h * rng.uniform(*width)
+        y = h / 2 if mesh == "Cone" else 0
+        kids.append(part("%s %d" % (name, i), mesh, colour, (math.cos(a) * r, y, math.sin(a) * r), (w, h, w)))
+    return kids
 
 def ruins():
     rng = random.Random(1)
@@ -36,6 +55,7 @@ def ruins():
     for i in range(14):
         x, z = ring_spot(rng)
         kids.append(part("Shrub %d" % i, "HalfSphere", "#6A7A44", (x, 0, z), (2.2, 1.4, 2.2)))
+    kids += far_ring(rng, "Hill", "HalfSphere", "#9A9470", 18, (14, 26), (3, 5))
     return {"name": "Ruins Environment", "children": kids}
 
 def icy():
@@ -56,6 +76,7 @@ def icy():
         s = rng.uniform(2, 5)
         kids.append(part("Snow Mound %d" % i, "HalfSphere", "#EEF4F8", (x, 0, z), (s, s * 0.4, s)))
     kids.append(part("Frozen Lake", "Cylinder", "#B8DCEEC0", (46, 0.02, 28), (16, 0.02, 10)))
+    kids += far_ring(rng, "Mountain", "Cone", "#B4C4D6", 16, (40, 70), (1.4, 2.0))
     return {"name": "Icy Environment", "children": kids}
 
 def lava():
@@ -76,6 +97,7 @@ def lava():
         x, z = ring_spot(rng)
         h = rng.uniform(2, 5)
         kids.append(part("Spire %d" % i, "Cone", "#1E1A18", (x, h / 2, z), (1.2, h, 1.2)))
+    kids += far_ring(rng, "Peak", "Cone", "#2A1A16", 14, (40, 70), (1.0, 1.6))
     return {"name": "Lava Environment", "children": kids}
 
 for name, build in (("Ruins", ruins), ("Icy", icy), ("Lava", lava)):

@@ -155,10 +155,15 @@ def rig():
     }
 
 
-def paint(palette):
-    """Template overrides giving every mesh of the shared body its colour from `palette`."""
-    return [{"path": p, "components": [{"type": "MeshRenderer", "fields": {"material": palette[role]}}]}
-            for p, role in PAINTED]
+def paint(palette, team=()):
+    """Template overrides giving every mesh of the shared body its colour from `palette`; the
+    roles in `team` are dressed in the side's colour (the palette gives their shade)."""
+    def comps(role):
+        c = [{"type": "MeshRenderer", "fields": {"material": palette[role]}}]
+        if role in team:
+            c.append({"type": "TeamColor"})
+        return c
+    return [{"path": p, "components": comps(role)} for p, role in PAINTED]
 
 
 # ---------------------------------------------------------------- clips
@@ -461,8 +466,9 @@ def flame_effect():
             "startLifetime": life, "startSpeed": speed, "startSize": size, "startSizeRandom": 0.3,
             "startColor": colour, "sizeAtEnd": end, "alphaAtEnd": 0.0, "gravityModifier": -0.15,
             "shape": "Cone", "shapeAngle": angle, "shapeRadius": 0.15}}]}
-    core = fire("FlameCore", "#FFE27AF0", 15.0, 0.45, 0.35, 3.0, 50, 4)
-    return fire("FlameFx", "#FF6A1ADD", 14.0, 0.72, 0.55, 5.0, 70, 9, [core])
+    # Born big and bright at the jaw, so the fire visibly leaves the mouth.
+    core = fire("FlameCore", "#FFE27AF0", 15.0, 0.45, 0.6, 3.0, 60, 4)
+    return fire("FlameFx", "#FF6A1ADD", 14.0, 0.72, 0.85, 5.0, 80, 9, [core])
 
 
 def fire_sound():

@@ -5,8 +5,14 @@ The humanoid is made of primitive parts under "Model"; the weapons hang from the
 attack clips carry the weapon volumes through the enemy in front at the frame the blow lands.
 Run: tools/content/melee_units.py
 """
+import importlib.util
 import json
 import os
+
+_spec = importlib.util.spec_from_file_location(
+    "unit_looks", os.path.join(os.path.dirname(os.path.abspath(__file__)), "unit_looks.py"))
+looks = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(looks)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 BOT_LAYER = 8  # "Bot": unit capsules; the bomb's blast searches it
@@ -198,7 +204,7 @@ def controller(style):
     }
 
 
-def part(name, pos, scale=None, children=None, mesh=None, color=None, rotation=None):
+def part(name, pos, scale=None, children=None, mesh=None, color=None, rotation=None, team=False):
     o = {"name": name, "position": pos}
     if rotation:
         o["rotation"] = rotation
@@ -206,17 +212,20 @@ def part(name, pos, scale=None, children=None, mesh=None, color=None, rotation=N
         o["scale"] = scale
     if mesh:
         o["components"] = [{"type": "MeshRenderer", "fields": {"mesh": mesh, "material": color}}]
+        if team:  # dressed in the side's colour; the material is the shade
+            o["components"].append({"type": "TeamColor"})
     if children:
         o["children"] = children
     return o
 
 
-SKIN, CLOTH, LEG, STEEL, WOOD = "#E2B991", "#7A8694", "#4A4F57", "#BFC3CC", "#8B5A2B"
+SKIN, STEEL, WOOD = looks.SKIN, looks.STEEL, looks.WOOD
 
 
-def limb(name, pos, length, thickness, color, children=None):
+def limb(name, pos, length, thickness, color, children=None, team=False):
     """A pivot at the joint with a capsule hanging below it."""
-    mesh = part(name + "Mesh", [0, -length / 2, 0], [thickness, length / 2, thickness], mesh="Capsule", color=color)
+    mesh = part(name + "Mesh", [0, -length / 2, 0], [thickness, length / 2, thickness], mesh="Capsule", color=color,
+                team=team)
     return part(name, pos, children=[mesh] + (children or []))
 
 
@@ -231,14 +240,14 @@ def humanoid():
         ],
         "children": [
             part("Model", [0, 0, 0], children=[
-                part("Body", [0, 1.15, 0], [0.55, 0.7, 0.3], mesh="Box", color=CLOTH),
+                part("Body", [0, 1.15, 0], [0.55, 0.7, 0.3], mesh="Box", color=looks.TEAM, team=True),
                 part("Head", [0, 1.7, 0], children=[
                     part("HeadMesh", [0, 0, 0], [0.32, 0.32, 0.32], mesh="Sphere", color=SKIN),
                     part("HeadCamera", [0, 0.1, 0.2])]),
-                limb("ArmR", [0.36, 1.45, 0], 0.6, 0.14, SKIN, [part("HandR", [0, -0.6, 0])]),
-                limb("ArmL", [-0.36, 1.45, 0], 0.6, 0.14, SKIN, [part("HandL", [0, -0.6, 0])]),
-                limb("LegR", [0.13, 0.8, 0], 0.8, 0.2, LEG),
-                limb("LegL", [-0.13, 0.8, 0], 0.8, 0.2, LEG),
+                limb("ArmR", [0.36, 1.45, 0], 0.6, 0.14, looks.TEAM_MID, [part("HandR", [0, -0.6, 0])], team=True),
+                limb("ArmL", [-0.36, 1.45, 0], 0.6, 0.14, looks.TEAM_MID, [part("HandL", [0, -0.6, 0])], team=True),
+                limb("LegR", [0.13, 0.8, 0], 0.8, 0.2, looks.TEAM_DARK, team=True),
+                limb("LegL", [-0.13, 0.8, 0], 0.8, 0.2, looks.TEAM_DARK, team=True),
             ]),
             {"name": "TeamSprite", "position": [0, 2.2, 0], "rotation": [90, 0, 0],
              "components": [{"type": "SpriteRenderer", "fields": {"size": [0.7, 0.7]}}]},
@@ -261,7 +270,7 @@ def blade(name, length, width=0.1, penetration=1, blockable=True):
 
 def fist(name, radius):
     return {"name": name, "layer": WEAPON_LAYER,
-            "children": [part(name + "Mesh", [0, 0, 0], [radius * 2] * 3, mesh="Sphere", color="#B22222")],
+            "children": [part(name + "Mesh", [0, 0, 0], [radius * 2] * 3, mesh="Sphere", color="#F4F4F4")],
             "components": [
         {"type": "WeaponMelee", "fields": {"penetration": 1}},
         {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": radius}}]}
@@ -291,20 +300,11 @@ UNBLOCKABLE = ("Hammer", "Club")
 STYLES = ["Melee", "Heavy", "Dual", "Boxer", "Spear"]
 
 
-COLORS = {"Sword2H": "#6B4E9B", "Boxer": "#C0392B", "DualSwords": "#2E86AB", "Hammer": "#8D6E63",
-          "Knight": "#9EA7B3", "Spear": "#A0522D", "Axe": "#556B2F", "Samurai": "#8E1B1B", "Viking": "#3E5C76",
-          "DualAxes": "#5D4037", "GiantClub": "#6D8B3A", "Bomber": "#333333"}
-
-
-def body_color(name):
-    return {"path": "Model/Body", "components": [{"type": "MeshRenderer", "fields": {"material": COLORS[name]}}]}
-
-
 def kind_template(name, stats):
     health, dmg, run, walk, hit, walk_dist, back, block, style, right, left = stats
     pm = {"health": health, "damage": dmg, "runSpeed": run, "walkSpeed": walk, "hitDistance": hit,
           "walkDistance": walk_dist, "walkBackDistance": back, "canBlock": block, "playAudioType": "BATTLE"}
-    overrides = [body_color(name)]
+    overrides = []
 
     def weapon(spec, hand):
         wname, size, pene = spec
@@ -322,7 +322,8 @@ def kind_template(name, stats):
     if name in ANIMATION_SPEED:
         animator["speed"] = ANIMATION_SPEED[name]
     components = [{"type": "PlayerMovement", "fields": pm}, {"type": "Animator", "fields": animator}]
-    o = {"template": "Units/Parts/Humanoid", "name": name, "components": components, "overrides": overrides}
+    o = {"template": "Units/Parts/Humanoid", "name": name, "components": components,
+         "overrides": overrides + looks.gear(name)}
     if style == "Heavy":
         o["scale"] = [1.35, 1.35, 1.35]
     return o
@@ -339,7 +340,7 @@ def bomber():
         {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.35}}]}
     return {"template": "Units/Parts/Humanoid", "name": "Bomber",
             "components": [{"type": "PlayerMovement", "fields": pm}],
-            "overrides": [body_color("Bomber"), {"path": "Model/ArmR/HandR", "children": [bomb]}]}
+            "overrides": [{"path": "Model/ArmR/HandR", "children": [bomb]}] + looks.gear("Bomber")}
 
 
 def main():

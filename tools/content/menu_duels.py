@@ -50,18 +50,28 @@ def flatten(path):
     return node
 
 
-def strip(node):
-    node["components"] = [c for c in node.get("components", []) if c["type"] not in BATTLE_TYPES]
-    node["children"] = [strip(c) for c in node.get("children", []) if c.get("name") != "TeamSprite"]
+# The sides' colours (as the battle's TeamColor gives them): the duel is the player's blue
+# against the enemy's red, baked into the parts' tint since no battle assigns a side here.
+SIDE_TINT = {True: [0.15, 0.38, 0.98, 1], False: [0.92, 0.13, 0.1, 1]}
+
+
+def strip(node, blue):
+    comps = node.get("components", [])
+    if any(c["type"] == "TeamColor" for c in comps):
+        for c in comps:
+            if c["type"] == "MeshRenderer":
+                c.setdefault("fields", {})["tint"] = SIDE_TINT[blue]
+    node["components"] = [c for c in comps if c["type"] not in BATTLE_TYPES and c["type"] != "TeamColor"]
+    node["children"] = [strip(c, blue) for c in node.get("children", []) if c.get("name") != "TeamSprite"]
     return node
 
 
-def fighter(duel, name, kind, x, yaw, opponent, reach):
+def fighter(duel, name, kind, x, yaw, opponent, reach, blue):
     unit = flatten("Units/" + kind)
     battle = next(c for c in unit["components"] if c["type"] == "PlayerMovement")["fields"]
     weapons = [battle[k] for k in ("weaponMelee", "weaponMelee2") if k in battle]
     me, other = duel + "/" + name, duel + "/" + opponent
-    unit = strip(unit)
+    unit = strip(unit, blue)
     for w in weapons:
         find(unit, w)["components"].append(
             {"type": "WeaponMelee_MainMenu", "fields": {"parent": me, "enemyPlayerMovement": other}})
@@ -79,8 +89,8 @@ def fighter(duel, name, kind, x, yaw, opponent, reach):
 def duel(name, a, b, gap, reach):
     names = (a[1], b[1])
     return {"name": name,
-            "children": [fighter(name, a[1], a[0], -gap / 2, 90, b[1], reach),
-                         fighter(name, b[1], b[0], gap / 2, 270, a[1], reach)],
+            "children": [fighter(name, a[1], a[0], -gap / 2, 90, b[1], reach, True),
+                         fighter(name, b[1], b[0], gap / 2, 270, a[1], reach, False)],
             "components": [{"type": "MenuFightReset", "fields": {"tr1": name + "/" + names[0],
                                                                   "tr2": name + "/" + names[1]}}]}
 

@@ -17,8 +17,9 @@ write = units.write
 
 
 def look(mesh, color, scale, position=(0, 0, 0), rotation=(0, 0, 0), name="Look"):
+    # Shots in flight cast no shadow: a dark patch on the ground far from the shot reads as a hole.
     return {"name": name, "position": list(position), "rotation": list(rotation), "scale": list(scale),
-            "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "material": color}}]}
+            "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "material": color, "castShadows": False}}]}
 
 
 def body(*parts):
@@ -26,8 +27,11 @@ def body(*parts):
 
 
 def arrow_body(length, shaft="#8B5A2B", tip="#BFC4C8"):
-    return body(look("Cylinder", shaft, (0.04, length / 2, 0.04), rotation=(90, 0, 0), name="Shaft"),
-                look("Cone", tip, (0.08, 0.15, 0.08), position=(0, 0, length / 2), rotation=(90, 0, 0), name="Tip"))
+    # White fletching at the tail: an arrow in flight reads as a bright dash against any ground.
+    return body(look("Cylinder", shaft, (0.06, length / 2, 0.06), rotation=(90, 0, 0), name="Shaft"),
+                look("Cone", tip, (0.1, 0.18, 0.1), position=(0, 0, length / 2), rotation=(90, 0, 0), name="Tip"),
+                look("Box", "#FAFAFA", (0.16, 0.16, length * 0.3), position=(0, 0, -length * 0.38), rotation=(0, 0, 45),
+                     name="Fletching"))
 
 
 def impact(color, count, size, speed):
@@ -51,7 +55,8 @@ def bullet(name, size, blockable, color):
             "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": size}},
                 {"type": "Bullet", "fields": {"canBeBlocked": blockable}}],
-            "children": [body(look("Capsule", color, (0.06, 0.15, 0.06), rotation=(90, 0, 0)))]}
+            # A bright streak about as long as a frame's flight: a bullet shows as a tracer.
+            "children": [body(look("Capsule", color, (0.07, 0.55, 0.07), rotation=(90, 0, 0)))]}
 
 
 def cannon(name, radius, rotate_speed, single, delay_stop, blockable, look_, effect=None, audio="NONE"):
@@ -86,8 +91,8 @@ PROJECTILES = {
     "BulletAxe": arrow("BulletAxe", [0.5, 0.5, 0.6], 40, False, True,
                        body(look("Box", "#6B4A2B", (0.06, 0.06, 0.5)),
                             look("Wedge", "#9EA4AA", (0.05, 0.25, 0.3), position=(0, 0.1, 0.2), name="Blade"))),
-    "BulletPistol": bullet("BulletPistol", [0.15, 0.15, 1.2], False, "#E8C060"),
-    "BulletM16": bullet("BulletM16", [0.12, 0.12, 1.2], False, "#F0D070"),
+    "BulletPistol": bullet("BulletPistol", [0.15, 0.15, 1.2], False, "#FFE27A"),
+    "BulletM16": bullet("BulletM16", [0.12, 0.12, 1.2], False, "#FFF0A0"),
     "BulletCannon": cannon("BulletCannon", 0.45, 6, False, 0.0, False, body(look("Sphere", "#2B2B2B", (0.5, 0.5, 0.5)))),
     "BulletCatapult": cannon("BulletCatapult", 0.7, 45, True, 0.8, False,
                              body(look("Sphere", "#7D746A", (0.9, 0.8, 0.9))), impact("#8A7F70", 12, 0.8, 2.5)),
@@ -129,6 +134,16 @@ EFFECT_SETS = {
                                          "shape": "Sphere", "shapeRadius": 0.8, "gravityModifier": 0.5}),
     "MuzzleParticles": ("MuzzleFlash", 8, {"startColor": "#FFE9A0E6", "startLifetime": 0.08, "startSize": 0.3,
                                            "startSpeed": 4.0, "burstCount": 5}),
+    # Where a blow or a shot lands: a quick pale puff, big enough to see across the field; a
+    # busy battle drops the requests past the set's size.
+    "HitParticles": ("HitDust", 32, {"startColor": "#E8DCC4D0", "duration": 0.1, "startLifetime": 0.45,
+                                     "startSize": 0.45, "startSpeed": 2.2, "burstCount": 7, "maxParticles": 8,
+                                     "shape": "Sphere", "shapeRadius": 0.25, "sizeAtEnd": 2.4}),
+    # Where a body falls: dust off the ground, low and wide.
+    "FallParticles": ("FallDust", 16, {"startColor": "#B4A488C0", "duration": 0.2, "startLifetime": 1.0,
+                                       "startSize": 0.7, "startSpeed": 1.6, "burstCount": 10, "maxParticles": 12,
+                                       "shape": "Sphere", "shapeRadius": 0.5, "gravityModifier": 0.3,
+                                       "sizeAtEnd": 2.6}),
 }
 
 

@@ -63,6 +63,11 @@ KINDS = {
 }
 
 
+# Shooting clips of kinds written by special_units.py: the ranged horseman throws a spear from
+# the saddle early in its charge, so the spear leaves from about its firing distance.
+RIDER_CLIPS = {"RangedHorseMan": (0.9, 0.2, 0.6, True)}
+
+
 # What each kind holds: a weapon in the right hand, or (for throwers) the thing thrown, shown at
 # the launch point, so hiding the launch point on a throw hides it until the reload event.
 LOOKS = {
@@ -87,6 +92,8 @@ def look(name):
 def ranged_attacks(style):
     if style in KINDS:
         return [shoot_clip(*KINDS[style][8])]
+    if style in RIDER_CLIPS:
+        return [shoot_clip(*RIDER_CLIPS[style])]
     return melee_attacks(style)
 
 
@@ -112,13 +119,15 @@ def kind_template(name):
     return {"template": "Units/Parts/Humanoid", "name": name,
             "components": [{"type": "PlayerMovement", "fields": pm},
                            {"type": "Animator", "fields": {"controller": "Anim/Humanoid_" + name}}],
-            "overrides": overrides}
+            "overrides": overrides + units.looks.gear(name)}
 
 
 def main():
     for name in KINDS:
         units.write("Anim/Humanoid_" + name, units.controller(name))
         units.write("Units/" + name, kind_template(name))
+    for name in RIDER_CLIPS:
+        units.write("Anim/Humanoid_" + name, units.controller(name))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,9 @@ void Particles_Manager::Describe(host::TypeBuilder<Particles_Manager>& t) {
     t.field("PistolParticles", &Particles_Manager::PistolParticles)
         .field("CannonParticles", &Particles_Manager::CannonParticles)
         .field("GiantParticles", &Particles_Manager::GiantParticles)
-        .field("MuzzleParticles", &Particles_Manager::MuzzleParticles);
+        .field("MuzzleParticles", &Particles_Manager::MuzzleParticles)
+        .field("HitParticles", &Particles_Manager::HitParticles)
+        .field("FallParticles", &Particles_Manager::FallParticles);
 }
 
 void Particles_Manager::Build(const std::vector<GameObject*>& from, std::vector<ParticlesValues>& to) {
@@ -40,6 +42,8 @@ void Particles_Manager::Awake() {
     Build(CannonParticles, CannonParticleValues);
     Build(GiantParticles, GiantParticlesValues);
     Build(MuzzleParticles, MuzzleParticlesValues);
+    Build(HitParticles, HitParticlesValues);
+    Build(FallParticles, FallParticlesValues);
 }
 
 ParticlesValues* Particles_Manager::FirstIdle(std::vector<ParticlesValues>& set) {
@@ -75,5 +79,9 @@ void Particles_Manager::PlayMuzzleParticle(Transform& pointer) {
 }
 
 void Particles_Manager::PlayGiantParticle(Vector3 position) { Play(GiantParticlesValues, position, nullptr); }
+
+void Particles_Manager::PlayHitParticle(Vector3 position) { Play(HitParticlesValues, position, nullptr); }
+
+void Particles_Manager::PlayFallParticle(Vector3 position) { Play(FallParticlesValues, position, nullptr); }
 
 }  // namespace game

@@ -77,9 +77,9 @@ void Bullet_Explosion::Explode() {
     host::Vector3 at = thisTR->position();
     if (explosionAudioType == PlayAudioType::MAGE && audioBattleManager) audioBattleManager->PlayAudio_MageHit(at);
     // The blast goes off even when StopLogic has just put the shot away.
-    int n = host::Physics::OverlapSphereNonAlloc(at, radius, blastHits_, kMaxBlastColliders, botLayer);
-    for (int i = 0; i < n; ++i) {
-        host::GameObject& g = blastHits_[i]->gameObject();
+    host::Physics::OverlapSphere(at, radius, blastHits_, botLayer);
+    for (host::Collider* c : blastHits_) {
+        host::GameObject& g = c->gameObject();
         if (!g.CompareTag("Player")) continue;
         if (BotInfo* bi = projectile::LivingEnemy(gc, g, parent, isPlayer))
             bi->playerMovement->ReceiveDamage(damage, false, false, shooter);

@@ -2,6 +2,8 @@
 // An ice shard or a grenade: flies forward turning its nose down and blows up on the first enemy
 // it touches or on the ground, damaging every enemy within `radius` with its full damage (no
 // fall-off, never blocked, never an ally).
+#include <vector>
+
 #include "game/common/GameTypes.h"
 #include "host/core/Component.h"
 #include "host/core/Fields.h"
@@ -18,8 +20,6 @@ class AudioBattleManager;
 
 class Bullet_Explosion : public host::Component {
 public:
-    static constexpr int kMaxBlastColliders = 256;  // colliders one blast looks at
-
     float damage = 0.0f;
     float speed = 1.0f;
     host::Transform* parent = nullptr;
@@ -52,7 +52,7 @@ public:
     void Explode();
 
 private:
-    host::Collider* blastHits_[kMaxBlastColliders] = {};
+    std::vector<host::Collider*> blastHits_;  // every collider in the blast, kept between blasts
 };
 
 }  // namespace game

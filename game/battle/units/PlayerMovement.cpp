@@ -4,6 +4,7 @@
 #include "game/battle/units/AnimationHash.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/units/FlyAnimation.h"
+#include "game/battle/units/TeamColor.h"
 #include "game/battle/GameController.h"
 #include "game/battle/HostGlue.h"
 #include "game/battle/effects/Particles_Manager.h"
@@ -68,6 +69,7 @@ void PlayerMovement::Awake() {
         teamSpriteRenderer = glue::FindSprite(*teamSpriteObject_);
         sprite->SetPosition(sprite->position() + host::Vector3::up() * 0.05f);
     }
+    teamColors_ = gameObject().GetComponentsInChildren<TeamColor>(true);
 
     gameController = FindTagged<GameController>("GameController");
     audioBattleManager = FindTagged<AudioBattleManager>("AudioBattleManager");
@@ -124,8 +126,8 @@ void PlayerMovement::SetIsPlayer(bool isPlayer_) {
     isPlayer = isPlayer_;
     ++unitChanges;
     // The host's colours run 0..1, so these saturate to full cyan and full red.
-    glue::SetSpriteColor(teamSpriteRenderer, isPlayer ? host::Color(0.0f, 252.0f, 255.0f, 1.0f)
-                                                      : host::Color(220.0f, 0.0f, 0.0f, 1.0f));
+    glue::SetSpriteColor(teamSpriteRenderer, TeamColor::SideColor(isPlayer));
+    for (TeamColor* part : teamColors_) part->Apply(isPlayer);
     if (weaponMelee) weaponMelee->isPlayer = isPlayer;
     if (weaponMelee2) weaponMelee2->isPlayer = isPlayer;
     if (weaponBomb) weaponBomb->isPlayer = isPlayer;

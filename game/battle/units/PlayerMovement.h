@@ -38,6 +38,7 @@ class WeaponMelee;
 class WeaponRanged;
 class WeaponBomb;
 class FlyAnimation;
+class TeamColor;
 
 // Per-class records, authored on the unit; a unit uses only the one of its class.
 struct SpecialBot_Cannon {
@@ -283,6 +284,7 @@ private:
     void MoveBy(float d);
     void ChangeState(MovementState s);
     host::GameObject* teamSpriteObject_ = nullptr;
+    std::vector<TeamColor*> teamColors_;  // the parts dressed in the side's colour
 };
 
 }  // namespace game

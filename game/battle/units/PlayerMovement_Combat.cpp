@@ -7,6 +7,7 @@
 #include "game/battle/GameController.h"
 #include "game/battle/HostGlue.h"
 #include "game/battle/effects/Particles_Manager.h"
+#include "game/battle/units/TeamColor.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/battle/weapons/WeaponBomb.h"
 #include "game/battle/weapons/WeaponMelee.h"
@@ -172,12 +173,24 @@ void PlayerMovement::HittedTarget() {
 
 void PlayerMovement::ReceiveDamage(float dmg, bool canBeBlocked, bool canAlwaysBeBlocked, PlayerMovement* from) {
     if (isDead) return;
+    if (particles_Manager && dmg > 0.0f && !invincible)
+        particles_Manager->PlayHitParticle(thisTR->position() + host::Vector3::up() * 1.2f);
     float before = m_health;
     m_health -= invincible ? 0.0f : dmg;
-    if (from) from->tally.damageDealt += before - std::max(m_health, 0.0f);
+    if (m_health < before) {
+        if (from) from->tally.damageDealt += std::max(before, 0.0f) - std::max(m_health, 0.0f);
+        if (gameController) gameController->NoteDamage();
+    }
     if (m_health <= 0.0f) {
+        if (before <= 0.0f) return;  // already falling this physics step
         if (from) ++from->tally.kills;
-        Die();
+        // Blows of one physics step land together: a unit felled by one of them still deals its
+        // own blow of that step, whichever trigger entry the step happens to deliver first. The
+        // controller lets it fall before anything else runs.
+        if (host::Time::inFixedStep() && gameController)
+            gameController->FallAfterStep(this);
+        else
+            Die();
         return;
     }
     // Blocking keeps the damage; it only spares the stagger.
@@ -249,6 +262,9 @@ void PlayerMovement::Die() {
     if (gameController) gameController->BotDied(isPlayer);
     Animation_Die();
     if (teamSpriteObject_) teamSpriteObject_->SetActive(false);
+    // The fallen lie in a dull shade of their side's colour: the living stand out among them.
+    for (TeamColor* part : teamColors_) part->Apply(isPlayer, true);
+    if (particles_Manager) particles_Manager->PlayFallParticle(thisTR->position());
     glue::SetColliderEnabled(thisCollider, false);
     glue::SetKinematic(thisRB, true);
     if (IsSiege()) glue::SetColliderEnabled(PartCollider(), false);

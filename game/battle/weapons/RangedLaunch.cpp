@@ -19,6 +19,17 @@ float LaunchSpeed(const LaunchSettings& s, float t) {
 
 float LaunchPitch(const LaunchSettings& s, float t) { return Mathf::Lerp(s.minRot, s.maxRot, t); }
 
+float ArcPitch(float distance, float rise, float speed, float turnRate) {
+    constexpr float kSteepest = 45.0f;
+    float elevation = Mathf::Atan2(rise, distance) * Mathf::Rad2Deg;
+    if (!(turnRate > 0.0f) || !(speed > 0.0f)) return -elevation;
+    float radius = speed / (turnRate * Mathf::Deg2Rad);
+    float reach = Mathf::Sqrt(distance * distance + rise * rise) / (2.0f * radius);
+    if (reach >= 1.0f) return -kSteepest;
+    float up = elevation + Mathf::Asin(reach) * Mathf::Rad2Deg;
+    return -Mathf::Min(up, kSteepest);
+}
+
 Launch ComputeLaunch(const LaunchSettings& s, float distance, Vector3 from, Vector3 target, bool fixRotationX) {
     Launch l;
     l.rotation = Quaternion::LookRotation(target - from, Vector3::up());

@@ -31,6 +31,13 @@ float LaunchParameter(float distance, float minDist, float maxDist);
 float LaunchSpeed(const LaunchSettings& s, float t);
 float LaunchPitch(const LaunchSettings& s, float t);
 
+// The launch pitch (degrees; negative raises the nose) of a shot that flies at `speed` and turns
+// its nose down at `turnRate` degrees per second, so that its arc passes through the point
+// `distance` ahead and `rise` higher. Such a shot flies a circle of radius speed / turnRate; the
+// flatter of the two arcs through the point is taken. A point beyond every arc gets the
+// steepest allowed launch (45° up); a shot that never turns is aimed straight at the point.
+float ArcPitch(float distance, float rise, float speed, float turnRate);
+
 // The whole launch from the launch point `from` towards `target`: look along the line (an aimed
 // shot points straight at the target, height difference included), then replace the pitch by
 // the band's pitch (shouldRotate) or by zero (fixRotationX), keeping yaw and roll.

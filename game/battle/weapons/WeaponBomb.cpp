@@ -65,7 +65,8 @@ host::Routine WeaponBomb::DoDamage() {
 void WeaponBomb::Explode() {
     exploded = true;
     host::Vector3 at = transform().position();
-    for (host::Collider* c : host::Physics::OverlapSphere(at, radius, botLayer)) {
+    host::Physics::OverlapSphere(at, radius, blastHits_, botLayer);
+    for (host::Collider* c : blastHits_) {
         if (!c) continue;
         if (PlayerMovement* pm = EnemyBehind(c->gameObject(), playerMovement, gc, isPlayer))
             pm->ReceiveDamage(damage, false, playerMovement ? playerMovement->playerBotInfo : nullptr);

@@ -2,6 +2,8 @@
 // The bomb a bomber carries. An enemy touching its trigger volume lights a two-second fuse; then
 // every enemy within `radius` takes full damage, the bomber dies and the bomb object goes away
 // until the bomber is reset. A bomber that dies first explodes at once.
+#include <vector>
+
 #include "host/core/Component.h"
 
 namespace host {
@@ -38,6 +40,9 @@ public:
     host::Routine DoDamage();
     void Explode();
     void Reset();
+
+private:
+    std::vector<host::Collider*> blastHits_;  // every collider in the blast, kept between blasts
 };
 
 }  // namespace game

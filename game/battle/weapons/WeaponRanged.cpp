@@ -81,6 +81,7 @@ void WeaponRanged::Describe(host::TypeBuilder<WeaponRanged>& b) {
         .field("minSpeed", &WeaponRanged::minSpeed)
         .field("maxSpeed", &WeaponRanged::maxSpeed)
         .field("shouldRotate", &WeaponRanged::shouldRotate)
+        .field("shouldAimArc", &WeaponRanged::shouldAimArc)
         .field("minRot", &WeaponRanged::minRot)
         .field("maxRot", &WeaponRanged::maxRot)
         .field("fixRotationX", &WeaponRanged::fixRotationX)
@@ -149,11 +150,13 @@ void WeaponRanged::Awake() {
 
 void WeaponRanged::Attack(float distance, Vector3 target, bool isPlayer, bool fixRotationX_) {
     fixRotationX = fixRotationX_;
+    aimed_ = true;
     ThroughProjectile(distance, target, isPlayer);
 }
 
 void WeaponRanged::StraightAttack(float distance, bool isPlayer, bool fixRotationX_) {
     fixRotationX = fixRotationX_;
+    aimed_ = false;
     if (!projectileStartTransform) {
         host::Log::Line("WeaponRanged " + gameObject().name + ": no launch point");
         return;
@@ -182,6 +185,21 @@ void WeaponRanged::ThroughProjectile(float distance, Vector3 target, bool isPlay
         return;
     }
     BasicPoolManager::PoolData d = pool->Trigger(from, tempRot, isPlayer);
+    if (shouldAimArc && d.trans) {
+        float turnRate = d.arrow ? d.arrow->rotateSpeed
+                         : d.bulletCannon ? d.bulletCannon->rotateSpeed
+                         : d.bulletExplosion ? d.bulletExplosion->rotateSpeed
+                                             : 0.0f;
+        Vector3 flat(tempDir.x, 0.0f, tempDir.z);
+        // A straight shot (a siege engine's, along its barrel) is given the distance alone: its
+        // target stands on the ground, which is the plane y = 0.
+        float rise = aimed_ ? tempDir.y + kAimHeight : kAimHeight - from.y;
+        float pitch = ArcPitch(flat.magnitude(), rise, speed, turnRate);
+        Vector3 e = tempRot.eulerAngles();
+        tempRot = host::Quaternion::Euler(pitch, e.y, e.z);
+        // The nose-down axis the shot took on enabling depends on its heading alone, which stays.
+        d.trans->SetRotation(tempRot);
+    }
     switch (row->onFire) {
         case OnFire::Nothing: break;
         case OnFire::PistolFlash:

@@ -46,6 +46,10 @@ public:
     bool shouldRotate = false;
     float minRot = -10.0f, maxRot = -25.0f;
     bool fixRotationX = true;  // per shot: leave level when the pitch does not vary
+    // Authored: a shot leaves at the pitch whose arc (the projectile's speed and nose-down turn)
+    // passes through the middle of the target at the shot's distance, whatever the band's pitch
+    // says. Shots that turn down hard (stones, cannon balls, heavy spears) fall short otherwise.
+    bool shouldAimArc = false;
     float damage = 10.0f;
     host::Quaternion tempRot;
     host::Vector3 tempDir;
@@ -83,8 +87,12 @@ public:
     BasicPoolManager* PoolOf(RangedWeaponType kind) const;
     LaunchSettings Settings() const;
 
+    // Height above a unit's feet that an arced shot aims at: the middle of a standing unit.
+    static constexpr float kAimHeight = 1.0f;
+
 private:
     BasicPoolManager** PoolSlot(RangedWeaponType kind);
+    bool aimed_ = false;  // this shot has a target point (Attack), not just a direction and distance
 };
 
 const std::vector<std::pair<std::string, int>>& RangedWeaponTypeNames();

@@ -1,0 +1,81 @@
+// Whole frames of a real battle: the game's unit templates (every troop kind, dressed in their
+// sides' colours, with their gear), the Ruins look with its ground, scenery, fog and sky, and
+// the default battle view at 1280 x 720. The battle runs 5 simulated seconds first, so the
+// armies have met and the effects are playing; then the same frame is drawn over and over.
+// Skipped, saying so, where no graphics context can be made.
+#include <cstdio>
+#include <string>
+
+#include "Bench.h"
+#include "game/armies/ArmyBattleScene.h"
+#include "game/armies/DevBattles.h"
+#include "game/armies/Level_Manager.h"
+#include "game/battle/GameController.h"
+#include "host/core/Host.h"
+#include "host/platform/Loop.h"
+#include "host/render/Camera.h"
+#include "host/core/Application.h"
+#include "host/render/GraphicsBackend.h"
+#include "host/render/RenderWorld.h"
+
+SKIRMORA_BENCH(render_battle) {
+    std::string why;
+    if (!host::gfx::Backend().EnsureContext(why)) {
+        std::printf("render_battle: skipped, no graphics context (%s)\n", why.c_str());
+        return;
+    }
+    host::Application::SetHeadless(true);
+    for (int wanted : {500, 1000}) {
+        game::ArmyBattleScene scene;
+        game::ArmySceneOptions options;
+        options.battle.seed = 7;
+        std::string error;
+        game::ProfileSize size = game::ProfileSizeFor(wanted);
+        if (!scene.Build(options, error) || !scene.Start(game::ProfileDeal(size.percent, size.sides, {}), error)) {
+            std::printf("render_battle: skipped, no battle (%s)\n", error.c_str());
+            return;
+        }
+        host::World& world = scene.world();
+        scene.manager().SetStateFog(true);
+        int perSide = 0;
+        for (const auto& e : scene.controller().bots)
+            if (e.second->isPlayer) ++perSide;
+        host::GameObject& sun = world.CreateObject("Directional Light");
+        sun.transform().SetEulerAngles({52, -35, 0});
+        sun.AddComponent<host::Light>().intensity = 0.85f;
+        // The window's default view: above the south edge, looking down at the middle.
+        host::GameObject& cam = world.CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        host::Quaternion r = host::Quaternion::Euler(26, 0, 0);
+        cam.transform().SetPosition(host::Vector3(0, 1, 0) - r * host::Vector3::forward() * 36.0f);
+        cam.transform().SetRotation(r);
+        host::Camera& camera = cam.AddComponent<host::Camera>();
+        camera.farClipPlane = 600;
+        host::HeadlessLoop::RunSeconds(world, 5.0, 1.0f / 60.0f);
+
+        host::RenderWorld& rw = world.System<host::RenderWorld>();
+        const int width = 1280, height = 720;
+        host::gfx::Backend().BindOffscreen(width, height);
+        rw.DrawAll(width, height, false);
+        host::gfx::Backend().Finish();
+        host::gfx::Backend().TakeDrawCallCount();
+        double best = bench::BestOf([&] {
+            double t0 = bench::NowMs();
+            for (int i = 0; i < 5; ++i) rw.DrawAll(width, height, false);
+            host::gfx::Backend().Finish();
+            return (bench::NowMs() - t0) / 5;
+        });
+        int calls = host::gfx::Backend().TakeDrawCallCount() / (5 * bench::Runs());
+        host::DrawList list;
+        rw.Prepare(camera, width, height, list);
+        bench::Report("render_battle")
+            .integer("units_per_side", perSide)
+            .integer("renderers", static_cast<long long>(rw.rendererCount()))
+            .integer("instances", static_cast<long long>(list.instances.size()))
+            .integer("triangles", list.triangles)
+            .num("frame_ms", best)
+            .num("fps", 1000.0 / best)
+            .integer("draw_calls", calls)
+            .text("device", host::gfx::Backend().Describe());
+    }
+}

@@ -1,0 +1,121 @@
+// The grid's pair finding against brute force: on random scenes of spheres, capsules and turned
+// boxes, small and large, solid and trigger, static and on bodies, the pairs the physics world
+// finds touching are exactly those a test of every pair with every other finds, on the dense
+// grid and on the hashed buckets a far-away collider forces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "host/core/Host.h"
+#include "host/physics/Collider.h"
+#include "host/physics/PhysicsWorld.h"
+#include "host/physics/Rigidbody.h"
+#include "host/physics/Shapes.h"
+
+using namespace host;
+
+namespace {
+
+using PairSet = std::set<std::pair<const Collider*, const Collider*>>;
+
+std::pair<const Collider*, const Collider*> Ordered(const Collider* a, const Collider* b) {
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
+// Every collider of a random scene: `count` objects within `spread` of the origin, a tenth of
+// them large, some on kinematic bodies, some static, some triggers; `farAway` adds one more
+// collider thousands of metres off, so the cells in use span too much for a bucket each.
+std::vector<Collider*> Scene(World& world, std::mt19937& rng, int count, float spread, bool farAway) {
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f), unit(0.0f, 1.0f);
+    std::vector<Collider*> out;
+    for (int i = 0; i < count + (farAway ? 1 : 0); ++i) {
+        GameObject& g = world.CreateObject("C" + std::to_string(i));
+        bool far = i == count;
+        bool large = unit(rng) < 0.1f;
+        g.transform().SetPosition(far ? Vector3(5000.0f, 0.0f, -7000.0f)
+                                      : Vector3(spread * u(rng), 1.5f + 1.5f * u(rng), spread * u(rng)));
+        g.transform().SetRotation(Quaternion::Euler(180 * u(rng), 180 * u(rng), 180 * u(rng)));
+        if (unit(rng) < 0.7f) g.AddComponent<Rigidbody>().isKinematic = true;
+        float size = large ? 6.0f + 10.0f * unit(rng) : 0.2f + 1.2f * unit(rng);
+        Collider* c = nullptr;
+        switch (static_cast<int>(unit(rng) * 3.0f)) {
+            case 0: {
+                auto& s = g.AddComponent<SphereCollider>();
+                s.radius = 0.5f * size;
+                c = &s;
+                break;
+            }
+            case 1: {
+                auto& k = g.AddComponent<CapsuleCollider>();
+                k.radius = 0.3f * size;
+                k.height = 1.5f * size;
+                k.direction = static_cast<int>(unit(rng) * 3.0f) % 3;
+                c = &k;
+                break;
+            }
+            default: {
+                auto& b = g.AddComponent<BoxCollider>();
+                b.size = Vector3(size * (0.3f + unit(rng)), size * (0.3f + unit(rng)), size * (0.3f + unit(rng)));
+                c = &b;
+                break;
+            }
+        }
+        c->isTrigger = unit(rng) < 0.3f;
+        c->center = Vector3(0.2f * u(rng), 0.2f * u(rng), 0.2f * u(rng));
+        out.push_back(c);
+    }
+    return out;
+}
+
+PairSet BruteForce(const std::vector<Collider*>& colliders, float contactOffset) {
+    PairSet pairs;
+    for (size_t i = 0; i < colliders.size(); ++i)
+        for (size_t j = i + 1; j < colliders.size(); ++j) {
+            const Collider* a = colliders[i];
+            const Collider* b = colliders[j];
+            if (a->attachedRigidbody() == b->attachedRigidbody()) continue;  // one body, or both static
+            physics::Shape sa = a->WorldShape(), sb = b->WorldShape();
+            bool touching = a->isTrigger || b->isTrigger ? physics::Overlapping(sa, sb)
+                                                         : physics::Distance(sa, sb).distance < contactOffset;
+            if (touching) pairs.insert(Ordered(a, b));
+        }
+    return pairs;
+}
+
+TEST(GridPairs, MatchBruteForceOnRandomScenes) {
+    std::mt19937 rng(12345);
+    const struct {
+        int count;
+        float spread;
+        bool farAway;
+    } scenes[] = {{60, 6.0f, false}, {300, 20.0f, false}, {300, 20.0f, true}, {800, 60.0f, false},
+                  {800, 60.0f, true}, {150, 3.0f, true}};
+    for (const auto& sc : scenes)
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::to_string(sc.count) + " colliders over " + std::to_string(sc.spread) + " m" +
+                         (sc.farAway ? ", one far away" : "") + ", round " + std::to_string(round));
+            World world;
+            world.MakeCurrent();
+            std::vector<Collider*> colliders = Scene(world, rng, sc.count, sc.spread, sc.farAway);
+            PhysicsWorld& pw = world.System<PhysicsWorld>();
+            std::vector<PhysicsWorld::PairEvent> found;
+            pw.TouchingNow(found);
+            PairSet grid;
+            for (const auto& e : found) EXPECT_TRUE(grid.insert(Ordered(e.a, e.b)).second) << "a pair found twice";
+            PairSet brute = BruteForce(colliders, pw.contactOffset);
+            ASSERT_GT(brute.size(), 0u);
+            std::vector<std::pair<const Collider*, const Collider*>> missed, extra;
+            std::set_difference(brute.begin(), brute.end(), grid.begin(), grid.end(), std::back_inserter(missed));
+            std::set_difference(grid.begin(), grid.end(), brute.begin(), brute.end(), std::back_inserter(extra));
+            EXPECT_TRUE(missed.empty()) << missed.size() << " touching pairs missed, e.g. "
+                                        << missed[0].first->gameObject().name << " and "
+                                        << missed[0].second->gameObject().name;
+            EXPECT_TRUE(extra.empty()) << extra.size() << " pairs reported that do not touch";
+        }
+}
+
+}  // namespace
