@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string RealFile() {
-    std::ifstream in(host::Resources::ContentRoot() + "/Armies/Level_Manager.json", std::ios::binary);
+    std::ifstream in(host::Resources::ContentRoot() + "/Managers/Level_Manager.json", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
