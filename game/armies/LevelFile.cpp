@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "game/armies/ArmyKinds.h"
+#include "host/core/JsonRead.h"
 
 namespace game {
 
@@ -26,9 +27,9 @@ struct Checker {
         if (!obj.contains(name)) return Fail(field, "missing");
         const Json& v = obj[name];
         if (!v.is_number_integer()) return Fail(field, "must be a whole number");
-        long long n = v.get<long long>();
-        if (n < lo || n > hi)
-            return Fail(field, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        int64_t n = 0;
+        if (!host::JsonInt(v, lo, hi, n))
+            return Fail(field, v.dump() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
         out = static_cast<int>(n);
         return true;
     }
@@ -70,8 +71,8 @@ bool LevelFile::Parse(std::string_view text, const std::string& file, int sides,
     Checker c{file, error};
     out = LevelFile();
     out.file = file;
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) return c.Fail("(file)", "not valid JSON");
+    Json doc;
+    if (!host::ReadJson(text, file, doc, error)) return false;
     if (!doc.is_object()) return c.Fail("(file)", "must be an object");
     const int cells = 4 * sides * sides;
     if (!c.Int(doc, "availableGold", 0, kMaxGold, out.availableGold) ||
@@ -134,8 +135,8 @@ bool ParseCampaignTable(std::string_view text, const std::string& file, std::vec
                         std::string& error) {
     Checker c{file, error};
     levels.clear();
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) return c.Fail("(file)", "not valid JSON");
+    Json doc;
+    if (!host::ReadJson(text, file, doc, error)) return false;
     if (!doc.is_object() || !doc.contains("levels")) return c.Fail("levels", "missing");
     const Json& list = doc["levels"];
     if (!list.is_array()) return c.Fail("levels", "must be a list of level files");

@@ -84,6 +84,7 @@ bool Ui_Manager::LoadScreens() {
 
 void Ui_Manager::Awake() {
     whichGuiIsOpen = WhichGuiIsOpen::CanQuit;
+    if (!Canvas) return;  // a battle watched without the game's screens: nothing to show or grant
     host::Tweens::SetCapacity(2500, 2500);
     if (Canvas) Canvas->SetActive(true);
     if (persistence::PlayerPrefs_Saves::LoadRunOnlyOnce()) {
@@ -94,6 +95,7 @@ void Ui_Manager::Awake() {
 }
 
 void Ui_Manager::Start() {
+    if (!Canvas) return;
     if (Constant::instance) Constant::instance->changeState(1);
     if (!level_Manager || !(level_Manager->IsProfile || level_Manager->CreateLevels)) Loading();
     CanvasInitialize();
@@ -103,6 +105,7 @@ void Ui_Manager::Start() {
 }
 
 void Ui_Manager::Update() {
+    if (!Canvas) return;
     if (host::Input::backKeyDown()) Android_BackButton();
     unsigned gen = LocalizationManager::GetInstance().generation();
     if (gen != languageSeen_) {
@@ -374,9 +377,12 @@ void Ui_Manager::Android_BackButton() {
 }
 
 void Ui_Manager::NextCamera() {
-    int next = (static_cast<int>(currentCamera) + 1) % 5;
     lastCamera = currentCamera;
-    ChangeCamera(static_cast<Custom_CameraType>(next));
+    if (battleCameras) {
+        battleCameras->NextCamera();
+        return;
+    }
+    ChangeCamera(static_cast<Custom_CameraType>((static_cast<int>(currentCamera) + 1) % 5));
 }
 
 }  // namespace game

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "game/cameras/BattleCameras.h"
 #include "game/common/GameTypes.h"
 #include "game/screens/Screens.h"
 #include "host/core/Component.h"
@@ -45,7 +46,10 @@ public:
     GameController* gc = nullptr;
     sound::Audio_Manager* audio_Manager = nullptr;
     AudioBattleManager* audioBattleManager = nullptr;
-    host::GameObject* Canvas = nullptr;  // the root of every screen
+    // The root of every screen. Without it (a battle watched on its own, with no screens) the
+    // manager only answers the battle's calls and changes nothing.
+    host::GameObject* Canvas = nullptr;
+    BattleCameras* battleCameras = nullptr;  // the camera modes and their switch
 
     // --- screens ---
     Main_Gui main_Gui;
@@ -152,8 +156,11 @@ public:
     void LinkTwitter();
     void SetCrossPromotionState(bool state);
 
-    // --- cameras (the battle cameras' own screen fills these in) ---
-    void ChangeCamera(Custom_CameraType type) { currentCamera = type; }
+    // --- cameras ---
+    void ChangeCamera(Custom_CameraType type) {
+        currentCamera = type;
+        if (battleCameras) battleCameras->ChangeCamera(type);
+    }
     void NextCamera();
 
 private:

@@ -79,6 +79,7 @@ void Ui_Manager::StartGameMode() {
 }
 
 void Ui_Manager::Pause() {
+    if (!Canvas) return;  // no screens: a battle watched on its own
     if (audioBattleManager) audioBattleManager->MuteAudio();
     SetWhichGuiIsOpen(WhichGuiIsOpen::Pause_Gui);
     pause_Gui.SetCanvas(true);
@@ -159,6 +160,7 @@ void Ui_Manager::PlayFirstIncompleteLevel() {
 }
 
 void Ui_Manager::GameOverBegin() {
+    if (!Canvas) return;  // no screens: a battle watched on its own
     SetWhichGuiIsOpen(WhichGuiIsOpen::Between);
     if (game_Gui.thisCanvasGroup) {
         game_Gui.thisCanvasGroup->interactable = false;
@@ -187,6 +189,7 @@ void Ui_Manager::GameOverEnd() {
 }
 
 void Ui_Manager::SaveGameOver(BattleResult tempResult) {
+    if (!Canvas) return;  // no screens: a battle watched on its own
     if (tempResult == BattleResult::Win && level_Manager && level_Manager->gameMode == GameMode::Levels) {
         persistence::PlayerPrefs_Saves::SaveLevelsCompleted(level_Manager->levelIndex + 1);
         host::Prefs::Save();
@@ -194,6 +197,7 @@ void Ui_Manager::SaveGameOver(BattleResult tempResult) {
 }
 
 void Ui_Manager::SetGameOver(BattleResult tempResult) {
+    if (!Canvas) return;  // no screens: a battle watched on its own
     host::Log::Line("SetGameOver");
     results.push_back(tempResult);
     if (audioBattleManager) audioBattleManager->StopAudio_Battle();
@@ -254,6 +258,7 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
 }
 
 void Ui_Manager::SetConsumablesReward(BattleResult tempResult) {
+    if (!Canvas) return;  // no screens: a battle watched on its own
     // A battle pays coins by its result; the rewards screen's own rules (bonus offers, video
     // rewards) come with the shop.
     int reward = tempResult == BattleResult::Win ? 100 : tempResult == BattleResult::Draw ? 50 : 25;

@@ -118,6 +118,7 @@ void Ui_Manager::LinkFacebook() { OpenUrl("social", "https://skirmora.example/so
 void Ui_Manager::LinkTwitter() { OpenUrl("social", "https://skirmora.example/social/2"); }
 
 void Ui_Manager::OpenRatePopUp(int Level) {
+    if (!Canvas) return;
     if (Level < game_Gui.rateLevelIndex || !persistence::PlayerPrefs_Settings::LoadShowRatePopUp()) return;
     canRate = true;
     OpenRateInfoPanel(Tr("rate.title"), Tr("rate.text"));

@@ -19,6 +19,7 @@ struct State {
     std::vector<Last> last;
     Vector2 mouse;
     Vector2 scroll;
+    uint64_t frames = 0;  // BeginFrame calls
     int width = 1280, height = 720;
     bool focus = true;
 };
@@ -76,19 +77,16 @@ Vector2 Input::mouseScrollDelta() { return S().scroll; }
 const std::vector<PointerEvent>& Input::pointerEvents() { return S().events; }
 const std::vector<int>& Input::pointersDown() { return S().held; }
 
-namespace {
-uint64_t g_frameEpoch = 0;
-}
-uint64_t Input::frameEpoch() { return g_frameEpoch; }
-
 void Input::BeginFrame() {
-    ++g_frameEpoch;
     State& s = S();
     std::fill(std::begin(s.pressed), std::end(s.pressed), false);
     std::fill(std::begin(s.released), std::end(s.released), false);
     s.events.clear();
     s.scroll = Vector2();
+    ++s.frames;
 }
+
+uint64_t Input::frameNumber() { return S().frames; }
 
 void Input::SetKey(KeyCode k, bool down) {
     int i = Index(k);

@@ -51,11 +51,12 @@ struct Input {
     static const std::vector<PointerEvent>& pointerEvents();
     // Pointers held down now (ids).
     static const std::vector<int>& pointersDown();
-    // Rises with every BeginFrame: readers of pointerEvents() tell a fresh list from a longer one.
-    static uint64_t frameEpoch();
 
     // Feeding (the platform, tests).
     static void BeginFrame();  // forgets the previous frame's edges, events and wheel
+    // Goes up with every BeginFrame: a reader of pointerEvents() that keeps its place in the
+    // list across frames (headless, a test may feed it without starting frames) starts over.
+    static uint64_t frameNumber();
     static void SetKey(KeyCode k, bool down);
     static void PointerDown(int id, Vector2 position);
     static void PointerMove(int id, Vector2 position);
