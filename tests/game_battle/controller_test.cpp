@@ -97,11 +97,11 @@ TEST_F(Controller, NearestTargetPrefersGroundEnemiesAndTheEarlierOfTwoAtTheSameD
     PlayerMovement& tie = AddUnit({.isPlayer = false, .z = 6.0f, .stay = true});
     PlayerMovement& dead = AddUnit({.isPlayer = false, .x = 3.0f, .stay = true});
     dead.Die();
-    flyer.currentMovementState = MovementState::START_FLYING;
+    flyer.ChangeState(MovementState::START_FLYING);
     EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(first));
-    first.currentMovementState = MovementState::START_FLYING;
+    first.ChangeState(MovementState::START_FLYING);
     EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(tie)) << "one ground enemy beats nearer flyers";
-    tie.currentMovementState = MovementState::START_FLYING;
+    tie.ChangeState(MovementState::START_FLYING);
     EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(tie)) << "all airborne: the last one met";
     PlayerMovement& enemy = *Info(flyer)->playerMovement;
     EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &enemy), Info(asker)) << "the other side asks";
@@ -113,7 +113,7 @@ TEST_F(Controller, RangedHorsemanTargetIsNearestBeyondTheLimitElseFarthestWithin
     PlayerMovement& at8 = AddUnit({.isPlayer = false, .x = 8.0f, .stay = true});
     PlayerMovement& also8 = AddUnit({.isPlayer = false, .z = -8.0f, .stay = true});
     PlayerMovement& flyer = AddUnit({.isPlayer = false, .x = 30.0f, .stay = true});
-    flyer.currentMovementState = MovementState::START_FLYING;
+    flyer.ChangeState(MovementState::START_FLYING);
     EXPECT_EQ(gc->GetNearestTarget_2({0, 0, 0}, &asker, 10.0f), Info(at8)) << "farthest within, first of a tie";
     PlayerMovement& at15 = AddUnit({.isPlayer = false, .x = 15.0f, .stay = true});
     PlayerMovement& at12 = AddUnit({.isPlayer = false, .x = -12.0f, .stay = true});
