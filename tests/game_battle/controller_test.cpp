@@ -209,4 +209,22 @@ TEST(Roster, KeepsInsertionOrderAndItsLookupsSurviveCopies) {
     EXPECT_EQ(copy.Find("Nobody"), nullptr);
 }
 
+TEST(Roster, AHandedOverRosterIsOneRosterSoLateAdditionsTakePart) {
+    // The army manager's roster and the controller's after the hand-over: a boss summoned into
+    // the manager's in mid-battle is found by the controller too; a fresh roster is a new one.
+    BotInfo unit, boss;
+    BotRoster manager;
+    manager.Add("Knight 0", &unit);
+    BotRoster controller;
+    controller = manager;
+    uint64_t before = controller.version();
+    manager.Add("FireDragon", &boss);
+    EXPECT_EQ(controller.Find("FireDragon"), &boss);
+    EXPECT_EQ(controller.size(), 2u);
+    EXPECT_NE(controller.version(), before) << "the target index sees the change";
+    manager = BotRoster();
+    EXPECT_TRUE(manager.empty());
+    EXPECT_EQ(controller.size(), 2u) << "the next battle's roster leaves this one alone";
+}
+
 }  // namespace
