@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/armies/Level_Manager.h"
+#include "game/armies/ManagerFile.h"
 #include "game/armies/RegisterTypes.h"
 #include "game/battle/ArmyFile.h"
 #include "game/battle/GameController.h"
@@ -15,28 +16,28 @@
 namespace game {
 
 namespace {
-constexpr const char* kManagerTemplate = "Armies/Level_Manager";
+constexpr const char* kManagerTemplate = "Managers/Level_Manager";
 
 // The authored manager with the unit template of every kind that has none in this build left
 // empty, so the rest of the file (grid, looks, decorations) still loads. Null when the file
 // is missing or bad for another reason.
-std::shared_ptr<host::Template> ManagerWithoutMissingUnits() {
-    auto text = host::Resources::ReadFile(kManagerTemplate, {".json"}, "army manager");
-    if (!text) return nullptr;
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("components") || !doc["components"].is_array() ||
-        doc["components"].empty() || !doc["components"][0].contains("fields"))
-        return nullptr;
-    nlohmann::json& fields = doc["components"][0]["fields"];
+std::shared_ptr<host::Template> ManagerWithoutMissingUnits(ManagerFile& file) {
+    nlohmann::json& fields = file.fields();
     for (int k = 0; k < kArmyKindCount; ++k) {
-        std::string name(AllArmyKinds()[k].name);
-        if (!fields.contains(name) || !fields[name].is_object()) continue;
-        nlohmann::json& rec = fields[name];
-        if (rec.contains("GO") && rec["GO"].is_string() &&
-            !host::Resources::Resolve(rec["GO"].get<std::string>(), {".json"}))
-            rec["GO"] = nullptr;
+        const ManagerFileKind& kind = file.kinds[static_cast<size_t>(k)];
+        if (kind.GO && !host::Resources::Resolve(*kind.GO, {".json"})) fields[std::string(AllArmyKinds()[k].name)]["GO"] = nullptr;
     }
-    return host::Template::FromJson(doc.dump(), kManagerTemplate);
+    return host::Template::FromJson(file.document.dump(), kManagerTemplate);
+}
+
+// The file's plain values; false with `error` when it is there but holds a bad one. A missing
+// file leaves `file` empty (the scene then uses the manager's own defaults).
+bool ReadManagerFile(ManagerFile& file, bool& found, std::string& error) {
+    found = false;
+    auto text = host::Resources::ReadFile(kManagerTemplate, {".json"}, "army manager");
+    if (!text) return true;
+    found = true;
+    return ManagerFile::Parse(*text, std::string(kManagerTemplate) + ".json", file, error);
 }
 }  // namespace
 
@@ -78,13 +79,19 @@ bool ArmyBattleScene::Prepare(BattleSession& session, std::string& error) {
         manager_ = g ? g->GetComponent<Level_Manager>() : nullptr;
         fromTemplate_ = manager_ != nullptr;
     }
-    if (!manager_)
-        if (auto t = ManagerWithoutMissingUnits()) {
-            host::GameObject* g = host::Instantiate(*t, &holder_->transform());
-            manager_ = g ? g->GetComponent<Level_Manager>() : nullptr;
-            fromTemplate_ = manager_ != nullptr;
-        }
-    if (!manager_ && !BuildInCode(error)) return false;
+    if (!manager_) {
+        // A file that does not load as a template must still be one whose values can be read.
+        ManagerFile file;
+        bool found = false;
+        if (!ReadManagerFile(file, found, error)) return false;
+        if (found)
+            if (auto t = ManagerWithoutMissingUnits(file)) {
+                host::GameObject* g = host::Instantiate(*t, &holder_->transform());
+                manager_ = g ? g->GetComponent<Level_Manager>() : nullptr;
+                fromTemplate_ = manager_ != nullptr;
+            }
+        if (!manager_) BuildInCode(file);
+    }
 
     kindsAvailable_ = 0;
     for (int k = 0; k < kArmyKindCount; ++k)
@@ -100,7 +107,7 @@ bool ArmyBattleScene::Prepare(BattleSession& session, std::string& error) {
     return true;
 }
 
-bool ArmyBattleScene::BuildInCode(std::string& error) {
+void ArmyBattleScene::BuildInCode(const ManagerFile& file) {
     host::World& world = session_.world();
     host::GameObject& g = world.CreateObject("Level_Manager", &holder_->transform());
     g.SetTag("Level_Manager");
@@ -108,34 +115,23 @@ bool ArmyBattleScene::BuildInCode(std::string& error) {
     Level_Manager& lm = *manager_;
 
     // The catalogue's values and the grid settings from the authored file.
-    auto text = host::Resources::ReadFile(kManagerTemplate, {".json"}, "army manager");
-    nlohmann::json fields;
-    if (text) {
-        nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-        if (!doc.is_discarded() && doc.contains("components") && doc["components"].is_array() &&
-            !doc["components"].empty())
-            fields = doc["components"][0].value("fields", nlohmann::json::object());
-    }
-    auto number = [&](const char* key, auto fallback) {
-        return fields.contains(key) && fields[key].is_number() ? fields[key].get<decltype(fallback)>() : fallback;
-    };
-    lm.troopsNumber = number("troopsNumber", lm.troopsNumber);
-    lm.bossesNumber = number("bossesNumber", lm.bossesNumber);
-    lm.sides = number("sides", lm.sides);
-    lm.offsetQuad = number("offsetQuad", lm.offsetQuad);
-    lm.xBalance = number("xBalance", lm.xBalance);
+    lm.troopsNumber = file.troopsNumber.value_or(lm.troopsNumber);
+    lm.bossesNumber = file.bossesNumber.value_or(lm.bossesNumber);
+    lm.sides = file.sides.value_or(lm.sides);
+    lm.offsetQuad = file.offsetQuad.value_or(lm.offsetQuad);
+    lm.xBalance = file.xBalance.value_or(lm.xBalance);
+    if (file.levelsTable) lm.levelsTable = *file.levelsTable;
 
     for (int k = 0; k < kArmyKindCount; ++k) {
         const ArmyKind& kind = AllArmyKinds()[k];
         ArmyInspector& inspector = *lm.ReturnArmyInspector(kind.army);
         inspector.army = kind.army;
-        std::string name(kind.name);
-        if (fields.contains(name) && fields[name].is_object()) {
-            const nlohmann::json& rec = fields[name];
-            inspector.price = rec.value("price", 0);
-            inspector.counterMax = rec.value("counterMax", 0);
-            inspector.legendary = rec.value("legendary", false);
-            inspector.SP = rec.value("SP", std::string());
+        const ManagerFileKind& rec = file.kinds[static_cast<size_t>(k)];
+        if (rec.present) {
+            inspector.price = rec.price;
+            inspector.counterMax = rec.counterMax;
+            inspector.legendary = rec.legendary;
+            inspector.SP = rec.SP;
         }
         std::string path = UnitTemplatePath(kind.army);
         if (host::Resources::Resolve(path, {".json"})) inspector.GO = host::Resources::Load<host::Template>(path);
@@ -160,8 +156,6 @@ bool ArmyBattleScene::BuildInCode(std::string& error) {
             v.quadID = q.id;
             (side == 0 ? lm.PlayerQuadsValues : lm.EnemyQuadsValues).push_back(v);
         }
-    (void)error;
-    return true;
 }
 
 }  // namespace game

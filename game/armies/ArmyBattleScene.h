@@ -6,7 +6,7 @@
 // cell). What the game, skirmora-sim, the benchmarks and the tests use for the army manager's
 // battles.
 //
-// The manager comes from its authored template ("Armies/Level_Manager") when that loads whole;
+// The manager comes from its authored template ("Managers/Level_Manager") when that loads whole;
 // when only some kinds' unit templates are missing, from the same file with those kinds left
 // empty (grid, looks and decorations as authored). Otherwise it is put together in code from
 // the file's catalogue values: every kind whose unit template loads gets its
@@ -26,6 +26,7 @@ class World;
 namespace game {
 
 class Level_Manager;
+struct ManagerFile;
 class GameController;
 
 struct ArmySceneOptions {
@@ -62,7 +63,7 @@ public:
     bool fromTemplate() const { return fromTemplate_; }
 
 private:
-    bool BuildInCode(std::string& error);
+    void BuildInCode(const ManagerFile& file);
 
     BattleSession session_;
     ArmyDeal deal_;

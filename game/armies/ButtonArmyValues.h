@@ -43,6 +43,11 @@ inline int CellIndex(QuadID quad, int column, int row, int sides) {
     return static_cast<int>(quad) * sides * sides + column * sides + row;
 }
 
+// The opponent's cell seen from this side: both players place on their own left half, so a
+// column of theirs shows on our enemy grid counted from the other edge. The one mirror every
+// client uses, whatever the authored grid size.
+inline int MirrorColumn(int column, int sides) { return sides - 1 - column; }
+
 // Appends one side's 4 x sides x sides empty cells in the cell order (no screen parts).
 void FillGridCells(std::vector<ButtonArmyValues>& cells, int sides);
 

@@ -154,7 +154,9 @@ void SpawnCellArmies(Level_Manager& lm, const std::vector<CellPlacement>& placem
 int AffordableUnits(Level_Manager& lm, Army kind, int gold) {
     ArmyInspector* inspector = lm.ReturnArmyInspector(kind);
     if (!inspector || inspector->price <= 0 || gold <= 0) return 0;
-    return std::min(gold / inspector->price, 4 * lm.sides * lm.sides);
+    int units = std::min(gold / inspector->price, 4 * lm.sides * lm.sides);
+    // One of each boss a side, however much gold is left over.
+    return IsBoss(kind) ? std::min(units, 1) : units;
 }
 
 std::vector<EnemyArmySetUp> FormationCells(int sides, Army kind, int count) {
@@ -244,7 +246,7 @@ MatchupReport RunMatchup(ArmyBattleScene& scene, Army a, Army b, int gold, int r
         std::vector<CellPlacement> placements;
         for (const EnemyArmySetUp& c : FormationCells(lm.sides, enemyKind, enemyCount)) {
             EnemyArmySetUp mirrored = c;
-            mirrored.column = lm.sides - 1 - c.column;  // the enemy's front faces the middle with column 0
+            mirrored.column = MirrorColumn(c.column, lm.sides);  // the enemy's front faces the middle with column 0
             placements.push_back({false, mirrored});
         }
         for (const EnemyArmySetUp& c : FormationCells(lm.sides, playerKind, playerCount))
@@ -276,6 +278,13 @@ MatchupReport RunMatchup(ArmyBattleScene& scene, Army a, Army b, int gold, int r
 }
 
 namespace {
+// "Sword2H, Bow, ..." for an error that lists them.
+std::string KnownKinds() {
+    std::string list;
+    for (int k = 0; k < kArmyKindCount; ++k) list += (k ? ", " : "") + std::string(AllArmyKinds()[k].name);
+    return list;
+}
+
 std::string MatchupLine(const MatchupReport& m, int gold) {
     char buf[512];
     std::snprintf(buf, sizeof buf,
@@ -329,10 +338,16 @@ bool RunDevBattle(const DevBattleRequest& request, std::string& line, std::strin
     }
     Army a = Army::None, b = Army::None;
     if (!request.matchup.empty()) {
-        if (request.matchup.size() != 2 || !KindByName(request.matchup[0], a) || !KindByName(request.matchup[1], b)) {
+        if (request.matchup.size() != 2) {
             error = "--matchup needs two troop kinds";
             return false;
         }
+        for (int i = 0; i < 2; ++i)
+            if (!KindByName(request.matchup[static_cast<size_t>(i)], i == 0 ? a : b)) {
+                error = "--matchup: no troop kind \"" + request.matchup[static_cast<size_t>(i)] + "\"; the kinds are " +
+                        KnownKinds();
+                return false;
+            }
         if (request.gold <= 0 || request.runs < 1) {
             error = "--matchup needs --gold above 0 and --runs of at least 1";
             return false;
@@ -353,6 +368,15 @@ bool RunDevBattle(const DevBattleRequest& request, std::string& line, std::strin
     options.battle = request.settings;
     if (!scene.Build(options, error)) return false;
     if (!request.matchup.empty()) {
+        // A kind the gold cannot buy once would fight with nobody on its side.
+        for (Army k : {a, b})
+            if (AffordableUnits(scene.manager(), k, request.gold) == 0) {
+                const ArmyInspector* inspector = scene.manager().ReturnArmyInspector(k);
+                error = std::string("--matchup: ") + ArmyName(k) + " costs " +
+                        std::to_string(inspector ? inspector->price : 0) + " gold, more than --gold " +
+                        std::to_string(request.gold) + " buys";
+                return false;
+            }
         line = MatchupLine(RunMatchup(scene, a, b, request.gold, request.runs), request.gold);
         return true;
     }

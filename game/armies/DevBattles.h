@@ -52,7 +52,7 @@ bool ParseCellPlacement(const std::string& line, int sides, CellPlacement& out, 
 void SpawnCellArmies(Level_Manager& lm, const std::vector<CellPlacement>& placements);
 
 // Units of a kind that `gold` buys at the catalogue price (0 for a price of 0 or less),
-// at most the cells of one side.
+// at most the cells of one side, and at most one of a boss.
 int AffordableUnits(Level_Manager& lm, Army kind, int gold);
 // The cells a side's units fill first: front quads before back ones, nearest the middle first.
 std::vector<EnemyArmySetUp> FormationCells(int sides, Army kind, int count);

@@ -43,4 +43,11 @@ struct LevelValues {
     }
 };
 
+// The authoring tool that names each level's set-up object after its level ("Level 3 - Boss" in
+// English, "关卡 3 - 首领" in Chinese, numbered from 0) and puts the objects in campaign order
+// among their siblings. Not called by the game.
+struct SetLevelsInfo {
+    static void SetLevels(const std::vector<LevelValues>& levels);
+};
+
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/battle/GameController.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Resources.h"
 #include "host/core/Template.h"
 #include "host/core/World.h"
 #include "host/prefs/Prefs.h"
@@ -44,6 +45,7 @@ void Level_Manager::Describe(host::TypeBuilder<Level_Manager>& t) {
         .field("gc", &Level_Manager::gc)
         .field("LevelsValues", &Level_Manager::LevelsValues)
         .field("CreateLevels", &Level_Manager::CreateLevels)
+        .field("levelsTable", &Level_Manager::levelsTable)
         .field("IsProfile", &Level_Manager::IsProfile)
         .field("Troops", &Level_Manager::Troops)
         .field("armyPecernt", &Level_Manager::armyPecernt)
@@ -76,6 +78,10 @@ void Level_Manager::Awake() {
     ButtonsPlayerValues.clear();
     ButtonsEnemyValues.clear();
     EnemyArmyValues.clear();
+    if (LevelsValues.empty() && !levelsTable.empty()) {
+        std::string error;
+        if (!LoadLevels(error)) host::Log::Line("Level_Manager: campaign refused: " + error);
+    }
     lastPlayedLevelIndex = static_cast<int>(LevelsValues.size()) - 1;
     SetStartMenu(true);
     InitValues();
@@ -299,6 +305,161 @@ void Level_Manager::GetAvailableValues() {
     bonusGoldValue = level.BonusGoldValue();
     bonusArmyValue = level.BonusArmyValue();
     maxArmy = level.AvailableArmy(bonusArmy);
+    if (onAvailableValues) onAvailableValues();
+}
+
+}  // namespace game
+
+namespace game {
+
+// ---------------------------------------------------------------------------------------------
+// Placement budgets, counters and limits
+
+void Level_Manager::SetAvailableGold(int value) {
+    availableGold += value;
+    tempUserAvailableGold += value;
+}
+
+void Level_Manager::SetAvailableArmy(int value) { availableArmy += value; }
+
+void Level_Manager::CalculatePlayerArmyValues() {
+    for (const ButtonArmyValues& cell : ButtonsPlayerValues) {
+        if (!cell.IsOccupied()) continue;
+        SetAvailableGold(-cell.returnMoney);
+        SetAvailableArmy(-1);
+    }
+}
+
+void Level_Manager::SetCountersValues(int tempValue, bool setPercent, Army targetArmyValue) {
+    if (ArmyInspector* inspector = ReturnArmyInspector(targetArmyValue)) inspector->SetCounterValues(tempValue, setPercent);
+}
+
+void Level_Manager::SetCountersValuesCustom() {
+    for (const auto* side : {&ButtonsPlayerValues, &ButtonsEnemyValues})
+        for (const ButtonArmyValues& cell : *side)
+            if (cell.IsOccupied()) SetCountersValues(1, false, cell.armyValue);
+}
+
+void Level_Manager::ResetCountersValues() {
+    for (const KindFields& f : kKindFields) (this->*(f.inspector)).ResetCounterValues();
+}
+
+bool Level_Manager::CanAddMoreTroops() {
+    ArmyInspector* inspector = ReturnArmyInspector(armyValue);
+    return inspector && inspector->CanAddMoreTroops();
+}
+
+namespace {
+int CountOccupied(const std::vector<ButtonArmyValues>& cells, Army only) {
+    int n = 0;
+    for (const ButtonArmyValues& cell : cells)
+        if (cell.IsOccupied() && (only == Army::None || cell.armyValue == only)) ++n;
+    return n;
+}
+}  // namespace
+
+int Level_Manager::CountActiveArmyPlayer() const { return CountOccupied(ButtonsPlayerValues, Army::None); }
+int Level_Manager::CountActiveArmyEnemy() const { return CountOccupied(ButtonsEnemyValues, Army::None); }
+
+int Level_Manager::CountPlayerBosses(Army targetArmyValue) const {
+    return targetArmyValue == Army::None ? 0 : CountOccupied(ButtonsPlayerValues, targetArmyValue);
+}
+
+int Level_Manager::CountEnemyBosses(Army targetArmyValue) const {
+    return targetArmyValue == Army::None ? 0 : CountOccupied(ButtonsEnemyValues, targetArmyValue);
+}
+
+bool Level_Manager::CanAddBossEachTeamCustom(Army targetArmyValue, bool playerPanelActive) const {
+    if (!IsBoss(targetArmyValue)) return true;
+    return (playerPanelActive ? CountPlayerBosses(targetArmyValue) : CountEnemyBosses(targetArmyValue)) == 0;
+}
+
+void Level_Manager::ResetPlayerButtons() {
+    for (ButtonArmyValues& cell : ButtonsPlayerValues) cell.Clear();
+    ResetCountersValues();
+}
+
+void Level_Manager::ResetEnemyButtons() {
+    for (ButtonArmyValues& cell : ButtonsEnemyValues) cell.Clear();
+    ResetCountersValues();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Campaign levels
+
+const LevelValues* Level_Manager::CurrentLevel() const {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(LevelsValues.size())) return nullptr;
+    return &LevelsValues[static_cast<size_t>(levelIndex)];
+}
+
+void Level_Manager::NextLevel() {
+    if (!IsLastLevel()) ++levelIndex;
+}
+
+void Level_Manager::PreviousLevel() {
+    // The caller's button is not interactable on the first level; a stray call stays put.
+    if (levelIndex > 0) --levelIndex;
+}
+
+LevelSetUp* Level_Manager::CreateLevelSetUp() {
+    host::GameObject& go = gameObject().world().CreateObject("Enemy Army");
+    LevelSetUp& setUp = go.AddComponent<LevelSetUp>();
+    for (const ButtonArmyValues& cell : ButtonsEnemyValues)
+        if (cell.IsOccupied()) setUp.ArmySetUp.push_back({cell.armyValue, cell.quadID, cell.column, cell.row});
+    return &setUp;
+}
+
+bool Level_Manager::LoadLevels(std::string& error) {
+    error.clear();
+    if (levelsTable.empty()) return true;
+    auto table = host::Resources::ReadFile(levelsTable, {".json"}, "campaign table");
+    if (!table) {
+        error = levelsTable + ": (file): missing";
+        return false;
+    }
+    std::vector<std::string> paths;
+    if (!ParseCampaignTable(*table, levelsTable, paths, error)) return false;
+    host::GameObject& parent = gameObject().world().CreateObject("Levels", &gameObject().transform());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        auto text = host::Resources::ReadFile(paths[i], {".json"}, "level");
+        LevelFile file;
+        if (!text) {
+            error = paths[i] + ": (file): missing";
+            return false;
+        }
+        if (!LevelFile::Parse(*text, paths[i], sides, file, error)) return false;
+        host::GameObject& go = parent.world().CreateObject("Level " + std::to_string(i + 1), &parent.transform());
+        LevelSetUp& setUp = go.AddComponent<LevelSetUp>();
+        setUp.ArmySetUp = file.enemy;
+        LevelValues level;
+        level.levelSetUp = &setUp;
+        level.availableGold = file.availableGold;
+        level.availableArmy = file.availableArmy;
+        level.design = file.design;
+        level.isBossLevel = file.isBossLevel;
+        level.bossReward = file.bossReward;
+        LevelsValues.push_back(level);
+        LevelsFiles.push_back(std::move(file));
+    }
+    return true;
+}
+
+void SetLevelsInfo::SetLevels(const std::vector<LevelValues>& levels) {
+    std::string lang = host::Prefs::GetString("lang");
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const LevelValues& level = levels[i];
+        std::string name;
+        if (lang == "zh")
+            name = "关卡 " + std::to_string(i) + (level.isBossLevel ? " - 首领" : "");
+        else if (lang == "en")
+            name = "Level " + std::to_string(i) + (level.isBossLevel ? " - Boss" : "");
+        else
+            continue;
+        if (!level.levelSetUp) continue;
+        host::GameObject& go = level.levelSetUp->gameObject();
+        go.name = name;
+        go.transform().SetSiblingIndex(static_cast<int>(i));
+    }
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 //
 // The kind lookup goes through the one table of ArmyKinds.h: each kind's record, pool and
 // parent are fields named after it (`Knight`, `Knight_Values`, `Knight_Parent`).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/armies/ButtonArmyValues.h"
 #include "game/armies/EnemyArmySetUp.h"
 #include "game/armies/LevelDesignValues.h"
+#include "game/armies/LevelFile.h"
 #include "game/armies/LevelValues.h"
 #include "game/armies/QuadValues.h"
 #include "game/battle/BotInfo.h"
@@ -77,6 +79,11 @@ public:
 
     // --- campaign ---
     std::vector<LevelValues> LevelsValues;
+    // The campaign's table of level files (content/Levels), read on start when no level is
+    // authored in the scene itself. Empty: none.
+    std::string levelsTable;
+    // What the table's files said about each level beyond LevelValues (kinds, proof), in order.
+    std::vector<LevelFile> LevelsFiles;
     int levelIndex = 0;
     int lastPlayedLevelIndex = 0;
     bool CreateLevels = false;
@@ -147,6 +154,40 @@ public:
     bool GameIsCompleted() const;
     // The saved number of completed levels ("LevelsCompleted").
     int CountCompletedLevels() const;
+
+    // --- placement budgets, counters and limits (the press rule's checks) ---
+    void SetAvailableGold(int value);
+    void SetAvailableArmy(int value);
+    // Charges the troops already on the player's grid against the budgets just computed.
+    void CalculatePlayerArmyValues();
+    void SetCountersValues(int tempValue, bool setPercent, Army targetArmyValue);
+    void SetCountersValuesCustom();
+    void ResetCountersValues();
+    bool CanAddMoreTroops();
+    int CountActiveArmyPlayer() const;
+    int CountActiveArmyEnemy() const;
+    int CountPlayerBosses(Army targetArmyValue) const;
+    int CountEnemyBosses(Army targetArmyValue) const;
+    bool CanAddBossEachTeamCustom(Army targetArmyValue, bool playerPanelActive) const;
+    void ResetPlayerButtons();
+    void ResetEnemyButtons();
+
+    // --- campaign levels ---
+    // Reads `levelsTable` into LevelsValues (one "Level i" set-up object each, under "Levels").
+    // A bad file is refused with one log line naming file, field and reason; the levels before
+    // it stay, the rest are dropped, so the campaign never skips a level.
+    bool LoadLevels(std::string& error);
+    // The lock rule: level i (from 0) is playable once every level before it was won.
+    bool IsLevelUnlocked(int index) const { return CountCompletedLevels() >= index; }
+    bool IsCurrentLevelUnlocked() const { return IsLevelUnlocked(levelIndex); }
+    bool IsLastLevel() const { return levelIndex >= static_cast<int>(LevelsValues.size()) - 1; }
+    const LevelValues* CurrentLevel() const;
+    void NextLevel();
+    void PreviousLevel();
+    // The authoring capture: a new "Enemy Army" object holding the enemy grid's placements.
+    LevelSetUp* CreateLevelSetUp();
+    // Called at the end of every budget computation: the set-up screen updates its lock overlay.
+    std::function<void()> onAvailableValues;
 
     // --- generated armies ---
     void ProfileArmy();

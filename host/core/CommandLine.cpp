@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "host/core/Resources.h"
+
 namespace host {
 
 namespace {
@@ -155,6 +157,37 @@ CommandLine& CommandLine::Number(std::string name, std::string metavar, float* o
                   });
 }
 
+CommandLine& CommandLine::Numbers(std::string name, std::string metavar, char separator, std::vector<Bounds> ranges,
+                                  bool whole, std::string example, std::function<void(const std::vector<double>&)> set,
+                                  std::string help) {
+    return Custom(std::move(name), std::move(metavar), std::move(help),
+                  [separator, ranges = std::move(ranges), whole, example = std::move(example),
+                   set = std::move(set)](const std::string& v, std::string& why) {
+                      std::string needs = std::to_string(ranges.size()) + (whole ? " whole numbers" : " numbers") +
+                                          " joined by '" + std::string(1, separator) + "' (";
+                      for (size_t k = 0; k < ranges.size(); ++k)
+                          needs += (k ? ", " : "") + Range(ranges[k].min, ranges[k].max);
+                      why = needs + ") such as " + example;
+                      std::vector<double> got;
+                      size_t start = 0;
+                      for (;;) {
+                          size_t cut = v.find(separator, start);
+                          std::string part = v.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+                          double n = 0;
+                          if (!ReadReal(part, n)) return false;
+                          got.push_back(n);
+                          if (cut == std::string::npos) break;
+                          start = cut + 1;
+                      }
+                      if (got.size() != ranges.size()) return false;
+                      for (size_t k = 0; k < got.size(); ++k)
+                          if (got[k] < ranges[k].min || got[k] > ranges[k].max || (whole && got[k] != std::floor(got[k])))
+                              return false;
+                      set(got);
+                      return true;
+                  });
+}
+
 CommandLine& CommandLine::Custom(std::string name, std::string metavar, std::string help,
                                  std::function<bool(const std::string& value, std::string& why)> check) {
     Flag f{std::move(name), std::move(metavar), std::move(help), 1, nullptr};
@@ -184,7 +217,7 @@ int CommandLine::Parse(int argc, const char* const* argv) {
             return 0;
         }
         Flag* f = Find(a);
-        if (!f) return Fail(a.rfind("--", 0) == 0 ? "unknown flag " + a : "unexpected argument \"" + a + "\"");
+        if (!f) return Fail(a.rfind("--", 0) == 0 ? "unknown flag " + Echo(a) : "unexpected argument \"" + Echo(a) + "\"");
         std::vector<std::string> values;
         for (int k = 0; k < f->values; ++k) {
             if (i + 1 >= argc) return Fail(a + " needs " + (f->metavar.empty() ? "a value" : f->metavar));
@@ -194,7 +227,7 @@ int CommandLine::Parse(int argc, const char* const* argv) {
         if (!f->set(values, why)) {
             std::string shown;
             for (const std::string& v : values) shown += (shown.empty() ? "" : " ") + v;
-            return Fail(a + " needs " + (why.empty() ? f->metavar : why) + ", not \"" + shown + "\"");
+            return Fail(a + " needs " + (why.empty() ? f->metavar : why) + ", not \"" + Echo(shown) + "\"");
         }
         f->given = true;
     }

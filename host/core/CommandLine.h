@@ -39,6 +39,14 @@ public:
     CommandLine& Number(std::string name, std::string metavar, float* out, float min, float max, std::string help);
     CommandLine& Number(std::string name, std::string metavar, double* out, double min, double max,
                         std::string help);
+    // A flag with several numbers joined by `separator` ("--size 1280x720", "--orbit 0,26,36"),
+    // one range per number; each must be finite and in its range (and whole when `whole`).
+    // `set` receives them once all are checked; `example` is shown in the refusal.
+    struct Bounds {
+        double min, max;
+    };
+    CommandLine& Numbers(std::string name, std::string metavar, char separator, std::vector<Bounds> ranges, bool whole,
+                         std::string example, std::function<void(const std::vector<double>&)> set, std::string help);
     // A flag whose value `check` parses into its destination; false with `why` set refuses it.
     CommandLine& Custom(std::string name, std::string metavar, std::string help,
                         std::function<bool(const std::string& value, std::string& why)> check);

@@ -12,6 +12,8 @@ struct PrefsState {
     std::string pathOverride;
     bool loaded = false;
     bool dirty = false;
+    detail::KeySet changed;  // keys set or deleted since the last save
+    bool cleared = false;    // DeleteAll since the last save: every stored key goes
     bool writable = true;  // false when the file could not be read: it is never overwritten then
     detail::PrefMap values;
     long saves = 0;
@@ -33,6 +35,8 @@ PrefsState& Loaded() {
     if (!s.loaded) {
         s.loaded = true;
         s.dirty = false;
+        s.changed.clear();
+        s.cleared = false;
         s.values.clear();
         std::string p = Prefs::Path();
         s.writable = StorageFor(p).Load(p, s.values);
@@ -47,6 +51,7 @@ void Prefs::SetInt(std::string_view key, int value) {
     auto it = s.values.find(key);
     if (it != s.values.end() && it->second == detail::PrefValue(value)) return;
     s.values.insert_or_assign(std::string(key), value);
+    s.changed.emplace(key);
     s.dirty = true;
 }
 
@@ -66,6 +71,7 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
         if (v && *v == value) return;
     }
     s.values.insert_or_assign(std::string(key), std::string(value));
+    s.changed.emplace(key);
     s.dirty = true;
 }
 
@@ -87,6 +93,7 @@ void Prefs::DeleteKey(std::string_view key) {
     auto it = s.values.find(key);
     if (it == s.values.end()) return;
     s.values.erase(it);
+    s.changed.emplace(key);
     s.dirty = true;
 }
 
@@ -94,6 +101,8 @@ void Prefs::DeleteAll() {
     PrefsState& s = Loaded();
     if (s.values.empty()) return;
     s.values.clear();
+    s.changed.clear();
+    s.cleared = true;
     s.dirty = true;
 }
 
@@ -105,8 +114,10 @@ bool Prefs::Save() {
         host::Log::Line("Prefs: not saved: \"" + p + "\" could not be read at start and is left as it is");
         return false;
     }
-    if (!StorageFor(p).Write(p, s.values)) return false;
+    if (!StorageFor(p).Write(p, s.values, s.changed, s.cleared)) return false;
     s.dirty = false;
+    s.changed.clear();
+    s.cleared = false;
     ++s.saves;
     return true;
 }
@@ -117,6 +128,8 @@ void Prefs::SetPath(std::string_view file) {
     s.pathOverride = std::string(file);
     s.loaded = false;
     s.values.clear();
+    s.changed.clear();
+    s.cleared = false;
     s.dirty = false;
 }
 
@@ -159,7 +172,7 @@ public:
         out.clear();
         return true;
     }
-    bool Write(const std::string&, const PrefMap&) override { return true; }
+    bool Write(const std::string&, const PrefMap&, const KeySet&, bool) override { return true; }
     void Close() override {}
 };
 }  // namespace

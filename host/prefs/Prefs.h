@@ -4,11 +4,14 @@
 //     host::Prefs::SetInt("Consumables", 250);
 //     host::Prefs::Save();                       // after the writes of one user action
 //
-// Reads and writes work on memory; only Save writes the file. A save is atomic and durable:
-// whatever happens during it (a crash, a kill, a power cut after it returned), the file holds
-// either the previous saved state or the new one in full, never a mix. The file is read on
+// Reads and writes work on memory; only Save writes the file, and only the keys changed since
+// the last save, so two running copies of the game each keep their own keys. A save is atomic
+// and durable: whatever happens during it (a crash, a kill, a power cut after it returned), the
+// file holds either the previous saved state or the new one in full, never a mix. The file is read on
 // first use; one that cannot be read as a store is set aside (renamed next to itself, with a
-// log line) and the game starts with an empty store, as on a first run.
+// log line) and the game starts with an empty store, as on a first run; so is a database laid
+// out otherwise than the game's store. A folder at the path is never renamed: the store then
+// starts empty and saves fail with a log line.
 //
 // Where the file lives: the path given to SetPath, else the SKIRMORA_PREFS environment
 // variable, else the user's data folder ($XDG_DATA_HOME/skirmora/prefs.db, by default

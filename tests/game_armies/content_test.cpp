@@ -13,7 +13,7 @@
 using namespace game;
 
 TEST(ArmyContent, EveryKindHasATemplateAPriceAndACap) {
-    auto text = host::Resources::ReadFile("Armies/Level_Manager", {".json"}, "army manager");
+    auto text = host::Resources::ReadFile("Managers/Level_Manager", {".json"}, "army manager");
     ASSERT_TRUE(text);
     nlohmann::json doc = nlohmann::json::parse(*text);
     const nlohmann::json& f = doc["components"][0]["fields"];

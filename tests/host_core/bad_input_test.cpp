@@ -152,6 +152,10 @@ TEST_F(Files, PicturesAreOnlyPngWithinTheCaps) {
         {"PNG wider than 8192", pngHeader(8193, 1)},
         {"PNG of 25 million pixels", pngHeader(5000, 5000)},
         {"empty", ""},
+        // Found by the picture fuzz target: an empty first image data chunk.
+        {"PNG with an empty IDAT",
+         Hex("89504e470d0a1a0a0000000d49484452000000030000000208020000001216f14d00000000494441"
+             "54789c6c60d008a8ff5c0003841f037a7e781cf210dfe5dd01450f07ae3a6acd9d3a0000000000000049454e44ae3a6082")},
         // A zero-length first IDAT chunk: the decoder would copy into a buffer it has not made.
         {"PNG with an empty first data chunk",
          Hex("89504e470d0a1a0a0000000d4948445200000004000000040806000000010000000000000049444154789c014400bbff0000"

@@ -194,6 +194,131 @@ TEST_F(PrefsFile, FileHeldByAnotherProgramIsLeftAlone) {
         EXPECT_EQ(e.path().string().find(".unreadable"), std::string::npos) << e.path();
 }
 
+// Two running copies of the game, each saving its own key over and over at the same time: the
+// saves wait for each other, and neither undoes the other's keys.
+TEST_F(PrefsFile, TwoCopiesSavingDifferentKeysAtOnceBothKeepTheirKeys) {
+    Prefs::SetInt("Shared", 1);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetPath(file);  // no open connection is handed to the children
+    constexpr int kSaves = 100;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t pids[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        pids[copy] = ::fork();
+        ASSERT_GE(pids[copy], 0);
+        if (pids[copy] == 0) {
+            ::close(go[1]);
+            char c;
+            if (::read(go[0], &c, 1) != 0) ::_exit(5);  // both start when the pipe closes
+            Prefs::SetPath(file);
+            const std::string key = copy == 0 ? "LevelsCompleted" : "MultiplayerWins";
+            for (int i = 1; i <= kSaves; ++i) {
+                Prefs::SetInt(key, i);
+                if (!Prefs::Save()) ::_exit(3);
+                ::usleep(2000);  // a player's next action: far sooner than any real one
+            }
+            ::_exit(Prefs::GetInt("Shared") == 1 ? 0 : 4);
+        }
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy's save failed, status " << status;
+    }
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("LevelsCompleted"), kSaves);
+    EXPECT_EQ(Prefs::GetInt("MultiplayerWins"), kSaves);
+    EXPECT_EQ(Prefs::GetInt("Shared"), 1);
+}
+
+// A database that is not laid out as the game's store is set aside like a corrupt one, so the
+// game starts fresh and its saves work, instead of every save failing into the log.
+TEST_F(PrefsFile, StoreOfAnotherLayoutIsSetAside) {
+    const char* const layouts[] = {
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, owner TEXT NOT NULL) WITHOUT ROWID",
+        "CREATE TABLE other (a); CREATE VIEW prefs AS SELECT 'Consumables' AS key, 5 AS value",
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END",
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; CREATE TABLE extra (x)",
+        "CREATE TABLE prefs (name TEXT, value)",
+    };
+    for (const char* sql : layouts) {
+        Prefs::SetPath(file);
+        fs::remove_all(dir / "sub");
+        fs::create_directories(dir / "sub");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+        std::vector<std::string> lines;
+        int id = Log::Subscribe([&](std::string_view l) { lines.emplace_back(l); });
+        EXPECT_FALSE(Prefs::HasKey("Consumables")) << sql;
+        Log::Unsubscribe(id);
+        ASSERT_EQ(lines.size(), 1u) << sql;
+        EXPECT_NE(lines[0].find("not the game's layout"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("set aside"), std::string::npos) << lines[0];
+        Prefs::SetInt("Consumables", 7);
+        ASSERT_TRUE(Prefs::Save()) << sql;
+        Prefs::Reload();
+        EXPECT_EQ(Prefs::GetInt("Consumables"), 7) << sql;
+    }
+}
+
+// Rows the game cannot read are reported and stay in the file through later saves.
+TEST_F(PrefsFile, ValuesOfOtherTypesAreReportedAndKept) {
+    Prefs::SetInt("Consumables", 5);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetPath(Prefs::kMemoryOnly);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES ('Real', 2.5), ('Blob', x'00ff'), ('Big', 4294967296)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Prefs::SetPath(file);
+    std::vector<std::string> lines;
+    int id = Log::Subscribe([&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(Prefs::GetInt("Consumables"), 5);
+    Log::Unsubscribe(id);
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_FALSE(Prefs::HasKey("Real"));
+    Prefs::SetInt("Consumables", 6);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetPath(Prefs::kMemoryOnly);
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, quote(value) FROM prefs ORDER BY key", -1, &st, nullptr), SQLITE_OK);
+    std::vector<std::string> rows;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "=" +
+                       reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Big=4294967296", "Blob=X'00FF'", "Consumables=6", "Real=2.5"}));
+}
+
+// A folder where the store should be is the user's: it is neither renamed nor written into.
+TEST_F(PrefsFile, FolderAtTheStoresPathIsAnErrorNotRenamed) {
+    fs::create_directories(fs::path(file) / "inside");
+    Prefs::SetPath(file);
+    std::vector<std::string> lines;
+    int id = Log::Subscribe([&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_FALSE(Prefs::HasKey("Consumables"));
+    Prefs::SetInt("Consumables", 3);
+    EXPECT_FALSE(Prefs::Save());
+    Log::Unsubscribe(id);
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("is a folder, not a store"), std::string::npos) << lines[0];
+    EXPECT_TRUE(fs::is_directory(fs::path(file) / "inside"));
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir / "sub")) entries += e.path() != fs::path(file);
+    EXPECT_EQ(entries, 0u) << "nothing renamed or made beside it";
+}
+
 TEST(PrefsPlace, EnvironmentPointsTheStoreElsewhere) {
     const char* old = std::getenv("SKIRMORA_PREFS");
     std::string keep = old ? old : "";

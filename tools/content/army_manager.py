@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes content/Armies/Level_Manager.json: the troop catalogue (price, cap, palette page,
+"""Writes content/Managers/Level_Manager.json: the troop catalogue (price, cap, palette page,
 picture), the battlefield with its eight placement quads, the five looks and the menu and shop
 decorations. Run from the repository root; the JSON is the authored content."""
 import json, random
@@ -8,13 +8,14 @@ import json, random
 # troop's against the other troops, a boss's alone against troops worth its price, so a kind
 # wins about as many of its matchups as it loses. Caps hold about 3,000 gold of a line troop and
 # about 2,400 of a specialist (siege crews, giants, riders, bombers, grenadiers), so no army is
-# one kind only; a boss is one per side.
+# one kind only; a boss is one per side. The viking costs what the knight does: at 85 its 35 beat
+# the knight's 33 every time at 3,000 gold, at 90 the two lines of 33 come out about even.
 kinds = [
  ("Sword2H",100,30,False),("Bow",115,25,False),("Boxer",65,40,False),("Crossbow",135,20,False),
  ("DualSwords",70,40,False),("Hammer",90,35,False),("Knight",90,35,False),("Spear",90,35,False),
  ("Axe",65,40,False),("CannonMan",760,3,False),("Musketeer",130,25,False),("Pistol",140,20,False),
  ("Giant",630,4,True),("Samurai",120,25,True),("Shield",85,35,False),("CatapultMan",340,7,False),
- ("HorseMan",250,10,False),("Viking",85,35,True),("BallistaMan",760,3,False),("RangedHorseMan",155,15,True),
+ ("HorseMan",250,10,False),("Viking",90,35,True),("BallistaMan",760,3,False),("RangedHorseMan",155,15,True),
  ("Ninja",115,25,True),("Bomber",115,20,True),("Commando",155,20,True),("M16",180,15,True),
  ("AxeThrower",125,25,True),("DualAxes",75,40,True),("GiantClub",280,9,True),("GrenadeThrower",590,4,True),
  ("FireDragon",3400,1,True),("Guard",1400,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",2650,1,True),
@@ -42,6 +43,8 @@ fields.update({
   "Troops": [k for k,_,_,_ in kinds[:28]], "armyPecernt": 0.5, "xBalance": 20.0,
   "ButtonsPlayerValuesBalance": ["Knight"]*10, "EnemyArmySetUpBalance": ["Spear"]*12,
   "customDesign": "Ruins", "multiplayerDesign": "Icy", "CreateDesign": "Ruins",
+  # The campaign: the table of level files in content/Levels (tools/content/levels.py).
+  "levelsTable": "Levels/Campaign",
 })
 # Each look: ambient light, fog and sky. The sky's horizon is the fog's colour, so the far ground
 # fades into the sky with no edge; denser fog for the closer, moodier looks.
@@ -116,4 +119,4 @@ doc = {
    {"name": "Designs", "children": [design_root(n) for _,n,_,_,_,_,_ in designs]},
    {"name": "Decorations", "children": [menu_stage(), shop_stage()]},
  ]}
-open("content/Armies/Level_Manager.json","w").write(json.dumps(doc, indent=1)+"\n")
+open("content/Managers/Level_Manager.json","w").write(json.dumps(doc, indent=1)+"\n")

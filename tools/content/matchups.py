@@ -8,9 +8,10 @@ each side, and two bosses meet one against one.
 
 Prints the win-rate table (row kind against column kind, in percent: wins plus half the draws
 and unfinished battles), then per kind its price, worst and best matchup, and the checks:
-  DOMINANT  the kind does at least even against every other kind of its tier (troops or
-            bosses): it would be the best buy whatever the enemy fields;
-  HOPELESS  it loses to every other kind of its tier: no reason to buy it.
+  DOMINANT  the kind does at least even against every troop kind (a troop against the other
+            troops, a boss against troops worth its price; bosses meet one against one, so
+            their duels are shown but not judged): the best buy whatever the enemy fields;
+  HOPELESS  it loses to every one of them: no reason to buy it.
 Exit status 1 when any kind is flagged DOMINANT (with --check).
 
 Run from the repository root after building:
@@ -24,7 +25,7 @@ import os
 import subprocess
 import sys
 
-CATALOGUE = os.path.join("Armies", "Level_Manager.json")
+CATALOGUE = os.path.join("Managers", "Level_Manager.json")
 
 
 def catalogue(content):
@@ -77,11 +78,14 @@ def matrix(results, names, keep=rate):
 
 
 def flags(kinds, rates, names):
-    """(kind, flag) for each kind of a tier that is at least even against every other kind of
-    its tier (DOMINANT) or below even against all of them (HOPELESS)."""
+    """(kind, flag) for each kind that is at least even against every kind it is measured
+    against (DOMINANT) or below even against all of them (HOPELESS). A troop is measured against
+    the other troops. A boss is measured against the troops worth its price: a side fields one of
+    each boss, so two bosses meet one against one whatever their prices, and that duel says
+    nothing about what the gold buys (the table still shows it)."""
     out = []
     for a in names:
-        tier = [b for b in names if b != a and kinds[b]["boss"] == kinds[a]["boss"] and b in rates[a]]
+        tier = [b for b in names if b != a and not kinds[b]["boss"] and b in rates[a]]
         if not tier:
             continue
         if all(rates[a][b] >= 0.5 for b in tier):
@@ -127,11 +131,9 @@ def report(kinds, results, names, troop_gold):
     found = flags(kinds, rates, names)
     print()
     for a, f in found:
-        tier = "bosses" if kinds[a]["boss"] else "troops"
-        print("%s: %s is %s against every other kind of the %s" % (
-            f, a, "at least even" if f == "DOMINANT" else "below even", tier))
+        print("%s: %s is %s against every troop kind" % (f, a, "at least even" if f == "DOMINANT" else "below even"))
     if not found:
-        print("No kind is at least even against, or below even against, every other kind of its tier.")
+        print("No kind is at least even against, or below even against, every troop kind.")
     return found
 
 

@@ -80,6 +80,11 @@ bool EnsureGlContext(std::string& why) {
         return false;
     }
     g_tried = true;
+    // Off-screen pictures (tests, CI, the screenshot tool) keep no shader cache on disk: it
+    // would write into the user's cache folder, and its writer thread is only stopped by the
+    // driver's exit handler, where its ending raced the sanitizer build's leak check. A
+    // setting the user made stays.
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const char* es = std::getenv("SKIRMORA_GLES");
     g_es = es && *es == '1';
     g_why = "EGL has no usable display";
