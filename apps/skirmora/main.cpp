@@ -2,6 +2,10 @@
 // army, every troop kind that has a unit template) on the Ruins look in a window and deals a
 // new one when a battle ends; without a display it runs headless. `skirmora --help` lists the
 // modes and flags.
+//
+// Saved state: each battle dealt from the menu by a tap (--menu --tap-to-battle, what the
+// browser's page opens with) counts in the preference store's "Skirmora.BattlesWatched",
+// which the game prints at start.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +38,10 @@
 #include "host/input/Input.h"
 #include "host/platform/Loop.h"
 #include "host/platform/Window.h"
+#include "host/prefs/Prefs.h"
 #include "host/render/Camera.h"
 #include "host/render/Graphics.h"
+#include "host/render/RenderWorld.h"
 #include "host/render/Renderer.h"
 
 namespace {
@@ -46,6 +52,8 @@ struct Options {
     game::Army follow = game::Army::None;
     bool orbitGiven = false;  // --orbit or --follow: the fixed orbit viewer instead of the cameras
     game::BattleSettings battle;
+    bool tapToBattle = false;
+    double benchSeconds = 0;
 };
 
 // The back key quits, except with the head camera on, where it leaves the head camera.
@@ -58,6 +66,7 @@ public:
         gameObject().world().RequestQuit();
     }
 };
+constexpr const char* kBattlesWatched = "Skirmora.BattlesWatched";
 
 // Keeps the orbit camera's pivot on the first living unit of a kind.
 class FollowKind : public host::Component {
@@ -97,6 +106,63 @@ public:
         std::string error;
         if (!session->Deal(++nextSeed, error)) host::Log::Line("Skirmora: no next battle (" + error + ")");
     }
+};
+
+// The menu's look until the first tap (or click) lands: then the battle, counted in the saved
+// state at once.
+class TapToBattle : public host::Component {
+public:
+    std::function<void()> start;
+
+    void Update() override {
+        for (const host::PointerEvent& e : host::Input::pointerEvents())
+            if (e.phase == host::PointerPhase::Up && start) {
+                int watched = host::Prefs::GetInt(kBattlesWatched) + 1;
+                host::Prefs::SetInt(kBattlesWatched, watched);
+                host::Prefs::Save();
+                host::Log::Line("Skirmora: battle " + std::to_string(watched) + " dealt");
+                auto go = std::move(start);
+                start = nullptr;
+                go();
+                return;
+            }
+    }
+};
+
+// Frames a second of the battle as shown: after `warmUp` seconds of real time, counts the
+// frames of the next `seconds` and prints them, with what the main camera draws, as one JSON
+// line (the browser's console, or standard output).
+class FrameRateMeter : public host::Component {
+public:
+    double seconds = 20;
+    double warmUp = 3;
+    int unitsPerSide = 0;
+
+    void Update() override {
+        if (done_) return;
+        double now = host::Time::realtimeSinceStartup();
+        if (start_ < 0) start_ = now + warmUp;
+        if (now < start_) return;
+        ++frames_;
+        if (now - start_ < seconds) return;
+        done_ = true;
+        double fps = (frames_ - 1) / (now - start_);
+        host::DrawList list;
+        if (host::Camera* cam = host::Camera::main())
+            gameObject().world().System<host::RenderWorld>().Prepare(*cam, host::Screen::width(), host::Screen::height(),
+                                                                     list);
+        std::printf("{\"bench\":\"battle_frame_rate\",\"units_per_side\":%d,\"seconds\":%.2f,\"frames\":%ld,"
+                    "\"fps\":%.1f,\"screen\":\"%dx%d\",\"draw_calls\":%d,\"instances\":%zu,\"triangles\":%d,"
+                    "\"graphics\":\"%s\"}\n",
+                    unitsPerSide, now - start_, frames_ - 1, fps, host::Screen::width(), host::Screen::height(),
+                    list.drawCalls(), list.instances.size(), list.triangles, host::Graphics::Describe().c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    double start_ = -1;
+    long frames_ = 0;
+    bool done_ = false;
 };
 
 void AddSun(host::World& world) {
@@ -195,7 +261,11 @@ int main(int argc, char** argv) {
         .Mode("--army FILE [--follow KIND]", "skirmora --army content/Armies/Mixed20v20.json --follow Knight",
               "that army file's battle; the camera circles the first living unit of the kind")
         .Mode("--menu", "skirmora --menu --screenshot menu.png --at 5", "the main menu's look: its stage, a duel, the menu camera")
-        .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen");
+        .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen")
+        .Mode("--menu --tap-to-battle", "skirmora --menu --tap-to-battle",
+              "the main menu's look until a tap (or click) deals the battle, counted in the saved state")
+        .Mode("--bench SECONDS", "skirmora --bench 20 --units 150",
+              "the battle, and its frames a second over SECONDS after a warm-up, as one JSON line");
     cl.Text("--screenshot", "FILE", &shot, "write one PNG picture and exit")
         .Number("--at", "SECONDS", &at, 0.0, 3600.0, "game time of the picture")
         .Numbers("--size", "WxH", 'x', {{16, 16384}, {16, 16384}}, true, "1280x720",
@@ -224,11 +294,14 @@ int main(int argc, char** argv) {
                  "camera orbit (default 0,26,36)")
         .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
-        .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle");
+        .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")
+        .Switch("--tap-to-battle", &options.tapToBattle, "with --menu: a tap deals the battle")
+        .Number("--bench", "SECONDS", &options.benchSeconds, 1.0, 3600.0, "measure the frames a second for SECONDS");
     game::AddBattleFlags(cl, options.battle);
     if (int code = cl.Parse(argc, argv); code >= 0) return code;
 
     host::RegisterRenderTypes();
+    host::Log::Line("Skirmora: battles watched so far: " + std::to_string(host::Prefs::GetInt(kBattlesWatched)));
     host::Screen::SetSize(width, height);
     if (!shot.empty() || !tourDir.empty()) {
         host::Application::SetHeadless(true);
@@ -262,6 +335,18 @@ int main(int argc, char** argv) {
             lm.SetLevelDesign(game::LevelDesign::None);
             AddSun(*world);
             world->CreateObject("Back Key").AddComponent<demo::QuitOnBack>();
+            if (options.tapToBattle) {
+                auto& tap = world->CreateObject("Tap To Battle").AddComponent<TapToBattle>();
+                game::ArmyBattleScene* s = scene.get();
+                tap.start = [s, options] {
+                    host::World& w = s->world();
+                    // The battle brings its own light and back key.
+                    for (const char* name : {"Directional Light", "Back Key"})
+                        if (host::GameObject* g = w.Find(name)) w.Destroy(*g);
+                    std::string error;
+                    if (!StartBattle(*s, options, error)) host::Log::Line("Skirmora: no battle (" + error + ")");
+                };
+            }
         } else if (!StartBattle(*scene, options, error)) {
             std::fprintf(stderr, "skirmora: %s\n", error.c_str());
             return 2;
@@ -313,6 +398,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (options.benchSeconds > 0) {
+        auto& meter = world->CreateObject("Frame Rate Meter").AddComponent<FrameRateMeter>();
+        meter.seconds = options.benchSeconds;
+        meter.unitsPerSide = options.unitsPerSide;
+    }
+#ifdef __EMSCRIPTEN__
+    // In the browser the page runs the frames after main has returned (WindowLoop::Run leaves
+    // main's stack): the worlds stay for the page's life.
+    static_cast<void>(uiWorld.release());
+    static_cast<void>(scene.release());
+#endif
     std::string why;
     host::WindowSettings ws;
     while (host::WindowLoop::Run(*world, ws, {}, &why)) {

@@ -17,7 +17,8 @@ namespace game {
 namespace {
 const char* const kNames[kBattleSoundKinds] = {"FireArrow", "FirePistol",   "FireMusket",   "FireCannon",
                                                "Battle",    "GiantHit",     "FireCatapult", "FireBallista",
-                                               "FireMage",  "MageHit",      "BomberHit",    "FireM16"};
+                                               "FireMage",  "MageHit",      "BomberHit",    "FireM16",
+                                               "Death"};
 // The return routines' names, made once.
 const std::string& ResetName(BattleSoundKind k) {
     static std::string names[kBattleSoundKinds];
@@ -45,6 +46,7 @@ void AudioBattleManager::Describe(host::TypeBuilder<AudioBattleManager>& t) {
         .field("audio_MageHit", &AudioBattleManager::audio_MageHit)
         .field("audio_BomberHit", &AudioBattleManager::audio_BomberHit)
         .field("audio_FireM16", &AudioBattleManager::audio_FireM16)
+        .field("audio_Death", &AudioBattleManager::audio_Death)
         .field("makeDefaultSources", &AudioBattleManager::makeDefaultSources)
         .field("volume", &AudioBattleManager::volume);
 }
@@ -62,7 +64,8 @@ std::vector<host::GameObject*>& AudioBattleManager::Authored(BattleSoundKind kin
         case BattleSoundKind::FireMage: return audio_FireMage;
         case BattleSoundKind::MageHit: return audio_MageHit;
         case BattleSoundKind::BomberHit: return audio_BomberHit;
-        default: return audio_FireM16;
+        case BattleSoundKind::FireM16: return audio_FireM16;
+        default: return audio_Death;
     }
 }
 
@@ -92,7 +95,8 @@ void AudioBattleManager::SetupPools() {
     built_ = true;
     StopAllRoutines();
     audioInfo_Battle.clear();
-    // The pool order of the authored scene: FireArrow ... BomberHit, then FireM16 (the enum's).
+    // The pool order of the authored scene: FireArrow ... BomberHit, then FireM16, then the
+    // falls (the enum's).
     for (int k = 0; k < kBattleSoundKinds; ++k) {
         BattleSoundKind kind = static_cast<BattleSoundKind>(k);
         std::vector<host::GameObject*>& list = Authored(kind);

@@ -46,6 +46,7 @@ enum class BattleSoundKind : int {
     MageHit,
     BomberHit,
     FireM16,
+    Death,  // a unit falling
     Count
 };
 constexpr int kBattleSoundKinds = static_cast<int>(BattleSoundKind::Count);
@@ -56,11 +57,11 @@ public:
     // Authored: the objects carrying one source each, per kind.
     std::vector<host::GameObject*> audio_FireArrow, audio_FirePistol, audio_FireMusket, audio_FireCannon, audio_Battle,
         audio_GiantHit, audio_FireCatapult, audio_FireBallista, audio_FireMage, audio_MageHit, audio_BomberHit,
-        audio_FireM16;
+        audio_FireM16, audio_Death;
     std::vector<AudioInfo> audioInfo_Battle;             // every Battle record, to stop and mute
     std::vector<host::AudioSource*> audio_FireDragon;    // one flame sound per dragon unit
     // Sources made for a kind that has none authored.
-    static constexpr std::array<int, kBattleSoundKinds> kDefaultSources = {4, 3, 3, 2, 6, 2, 2, 2, 2, 2, 3, 3};
+    static constexpr std::array<int, kBattleSoundKinds> kDefaultSources = {4, 3, 3, 2, 6, 2, 2, 2, 2, 2, 3, 3, 4};
     bool makeDefaultSources = true;
     float volume = 0.7f;
     float minDistance = 12.0f, maxDistance = 160.0f;  // of the made sources
@@ -86,6 +87,7 @@ public:
     void PlayAudio_GiantHit(host::Vector3 position) { Play(BattleSoundKind::GiantHit, position); }
     void PlayAudio_MageHit(host::Vector3 position) { Play(BattleSoundKind::MageHit, position); }
     void PlayAudio_BomberHit(host::Vector3 position) { Play(BattleSoundKind::BomberHit, position); }
+    void PlayAudio_Death(host::Vector3 position) { Play(BattleSoundKind::Death, position); }
     void StopAudio_Battle();
     void MuteAudio();
     void UnmuteAudio();

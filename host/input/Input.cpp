@@ -109,6 +109,16 @@ void Input::PointerMove(int id, Vector2 p) {
     Push(id, PointerPhase::Move, p);
 }
 
+void Input::MouseMove(Vector2 p) {
+    bool any = false;
+    for (int b = 0; b < 3; ++b)
+        if (GetMouseButton(b)) {
+            PointerMove(-1 - b, p);
+            any = true;
+        }
+    if (!any) PointerMove(-1, p);
+}
+
 void Input::PointerUp(int id, Vector2 p) {
     auto& h = S().held;
     auto it = std::find(h.begin(), h.end(), id);

@@ -59,6 +59,8 @@ struct Input {
     static void PointerDown(int id, Vector2 position);
     static void PointerMove(int id, Vector2 position);
     static void PointerUp(int id, Vector2 position);
+    // The mouse moved: every held button's pointer moves, or, with none held, only the position.
+    static void MouseMove(Vector2 position);
     static void CancelPointers();  // focus lost: every held pointer is released
     static void AddScroll(Vector2 delta);
     static void Reset();

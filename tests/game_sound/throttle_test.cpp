@@ -12,6 +12,7 @@
 #include "host/audio/AudioSource.h"
 #include "host/core/Host.h"
 #include "host/platform/Loop.h"
+#include "support/Content.h"
 #include "support/WatchedBattle.h"
 
 using namespace game;
@@ -140,6 +141,7 @@ TEST(BattleSound, ABigBattleStartsNoMoreVoicesThanThePoolsAllow) {
     EXPECT_GT(m->started[arrows], 0) << "the archers were heard";
     EXPECT_GT(m->dropped[arrows], m->started[arrows]) << "most shots were not";
     EXPECT_GT(m->started[melee], 0) << "the blows were heard";
+    EXPECT_GT(m->started[static_cast<int>(BattleSoundKind::Death)], 0) << "and the falls";
     // Something reached the output.
     float peak = 0;
     for (float s : host::AudioDevice::captured()) peak = std::max(peak, std::fabs(s));
@@ -150,4 +152,32 @@ TEST(BattleSound, ABigBattleStartsNoMoreVoicesThanThePoolsAllow) {
                  "/" + std::to_string(m->started[static_cast<size_t>(k)] + m->dropped[static_cast<size_t>(k)]);
     std::printf("sounds started/requested over 4 s of %zu units:%s\n", b.gc->bots.size(), heard.c_str());
     host::AudioDevice::UseNull();
+}
+
+// Sound only listens: the same battle with every pool emptied ends bit for bit the same.
+TEST(BattleSound, ABattleEndsTheSameWithOrWithoutItsSounds) {
+    uint64_t hash[2] = {0, 0};
+    for (int silent = 0; silent < 2; ++silent) {
+        watch_test::WatchedBattle b;
+        ASSERT_TRUE(b.Build(watch_test::ReadContent("Armies/Mixed20v20.json").c_str()));
+        auto* m = host::GameObject::FindWithTag("AudioBattleManager")->GetComponent<AudioBattleManager>();
+        if (silent) {
+            m->makeDefaultSources = false;
+            for (auto* list : {&m->audio_FireArrow, &m->audio_FirePistol, &m->audio_FireMusket, &m->audio_FireCannon,
+                               &m->audio_Battle, &m->audio_GiantHit, &m->audio_FireCatapult, &m->audio_FireBallista,
+                               &m->audio_FireMage, &m->audio_MageHit, &m->audio_BomberHit, &m->audio_FireM16, &m->audio_Death})
+                list->clear();
+            m->SetupPools();
+        }
+        b.Deal();
+        game::BattleRecord r = b.session.RunToEnd();
+        ASSERT_TRUE(r.gameOver);
+        if (!silent) {
+            int64_t heard = 0;
+            for (int64_t n : m->started) heard += n;
+            EXPECT_GT(heard, 0);
+        }
+        hash[silent] = r.stateHash;
+    }
+    EXPECT_EQ(hash[0], hash[1]);
 }
