@@ -55,7 +55,7 @@ bool ManagerFile::Parse(std::string_view text, std::string_view source, ManagerF
         !number("xBalance", f.xBalance))
         return false;
     if (fields.contains("levelsTable")) {
-        if (!fields["levelsTable"].is_string()) return fail(kFields + "/levelsTable", "expected a resource path");
+        if (!fields["levelsTable"].is_string()) return fail(std::string(kFields) + "/levelsTable", "expected a resource path");
         f.levelsTable = fields["levelsTable"].get<std::string>();
     }
 
