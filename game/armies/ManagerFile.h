@@ -1,5 +1,5 @@
 #pragma once
-// The army manager's authored file ("Armies/Level_Manager") read as plain values, for the
+// The army manager's authored file ("Managers/Level_Manager") read as plain values, for the
 // headless scenes that must do without its full template: the grid settings and each kind's
 // catalogue record. Every value is checked for its type and range; a bad one refuses the file
 // with one line "<file>: <JSON pointer>: <reason>", the same way the template reader does.

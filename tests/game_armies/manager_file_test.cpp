@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string RealFile() {
-    std::ifstream in(host::Resources::ContentRoot() + "/Armies/Level_Manager.json", std::ios::binary);
+    std::ifstream in(host::Resources::ContentRoot() + "/Managers/Level_Manager.json", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -78,12 +78,12 @@ TEST(ManagerFile, ASceneOverABadFileIsRefusedNotAborted) {
     const std::string root = host::Resources::ContentRoot();
     const fs::path tmp = fs::temp_directory_path() / ("skirmora_bad_manager_" + std::to_string(::getpid()));
     fs::remove_all(tmp);
-    fs::create_directories(tmp / "Armies");
+    fs::create_directories(tmp / "Managers");
     for (const auto& e : fs::directory_iterator(root))
-        if (e.path().filename() != "Armies") fs::create_directory_symlink(fs::absolute(e.path()), tmp / e.path().filename());
+        if (e.path().filename() != "Managers") fs::create_directory_symlink(fs::absolute(e.path()), tmp / e.path().filename());
     nlohmann::json doc = nlohmann::json::parse(RealFile());
     doc["components"][0]["fields"]["Knight"]["price"] = "ninety";
-    std::ofstream(tmp / "Armies" / "Level_Manager.json") << doc.dump(1);
+    std::ofstream(tmp / "Managers" / "Level_Manager.json") << doc.dump(1);
     host::Resources::SetContentRoot(tmp.string());
     std::string error;
     {
@@ -92,7 +92,7 @@ TEST(ManagerFile, ASceneOverABadFileIsRefusedNotAborted) {
     }
     host::Resources::SetContentRoot("");
     fs::remove_all(tmp);
-    EXPECT_EQ(error, "Armies/Level_Manager.json: /components/0/fields/Knight/price: expected a whole number from 0 to "
+    EXPECT_EQ(error, "Managers/Level_Manager.json: /components/0/fields/Knight/price: expected a whole number from 0 to "
                      "536870911");
 }
 
