@@ -2,6 +2,10 @@
 // army, every troop kind that has a unit template) on the Ruins look in a window and deals a
 // new one when a battle ends; without a display it runs headless. `skirmora --help` lists the
 // modes and flags.
+//
+// Saved state: each battle dealt from the menu by a tap (--menu --tap-to-battle, what the
+// browser's page opens with) counts in the preference store's "Skirmora.BattlesWatched",
+// which the game prints at start.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "CameraTour.h"
 #include "OrbitCamera.h"
 #include "UiDemo.h"
 #include "game/armies/ArmyBattleScene.h"
@@ -22,6 +27,10 @@
 #include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
+#include "game/cameras/BattleCameras.h"
+#include "game/screens/Ui_Manager.h"
+#include "game/watch/AfterBattlePanel.h"
+#include "game/watch/BattleWatch.h"
 #include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
 #include "host/core/CommandLine.h"
@@ -29,8 +38,10 @@
 #include "host/input/Input.h"
 #include "host/platform/Loop.h"
 #include "host/platform/Window.h"
+#include "host/prefs/Prefs.h"
 #include "host/render/Camera.h"
 #include "host/render/Graphics.h"
+#include "host/render/RenderWorld.h"
 #include "host/render/Renderer.h"
 
 namespace {
@@ -39,8 +50,23 @@ struct Options {
     float yaw = 0, pitch = 26, distance = 36;
     std::string armyPath;
     game::Army follow = game::Army::None;
+    bool orbitGiven = false;  // --orbit or --follow: the fixed orbit viewer instead of the cameras
     game::BattleSettings battle;
+    bool tapToBattle = false;
+    double benchSeconds = 0;
 };
+
+// The back key quits, except with the head camera on, where it leaves the head camera.
+class BackKey : public host::Component {
+public:
+    game::BattleCameras* cameras = nullptr;
+    void Update() override {
+        if (!host::Input::backKeyDown()) return;
+        if (cameras && cameras->currentCamera == game::Custom_CameraType::Head) return;  // the cameras' own
+        gameObject().world().RequestQuit();
+    }
+};
+constexpr const char* kBattlesWatched = "Skirmora.BattlesWatched";
 
 // Keeps the orbit camera's pivot on the first living unit of a kind.
 class FollowKind : public host::Component {
@@ -82,6 +108,63 @@ public:
     }
 };
 
+// The menu's look until the first tap (or click) lands: then the battle, counted in the saved
+// state at once.
+class TapToBattle : public host::Component {
+public:
+    std::function<void()> start;
+
+    void Update() override {
+        for (const host::PointerEvent& e : host::Input::pointerEvents())
+            if (e.phase == host::PointerPhase::Up && start) {
+                int watched = host::Prefs::GetInt(kBattlesWatched) + 1;
+                host::Prefs::SetInt(kBattlesWatched, watched);
+                host::Prefs::Save();
+                host::Log::Line("Skirmora: battle " + std::to_string(watched) + " dealt");
+                auto go = std::move(start);
+                start = nullptr;
+                go();
+                return;
+            }
+    }
+};
+
+// Frames a second of the battle as shown: after `warmUp` seconds of real time, counts the
+// frames of the next `seconds` and prints them, with what the main camera draws, as one JSON
+// line (the browser's console, or standard output).
+class FrameRateMeter : public host::Component {
+public:
+    double seconds = 20;
+    double warmUp = 3;
+    int unitsPerSide = 0;
+
+    void Update() override {
+        if (done_) return;
+        double now = host::Time::realtimeSinceStartup();
+        if (start_ < 0) start_ = now + warmUp;
+        if (now < start_) return;
+        ++frames_;
+        if (now - start_ < seconds) return;
+        done_ = true;
+        double fps = (frames_ - 1) / (now - start_);
+        host::DrawList list;
+        if (host::Camera* cam = host::Camera::main())
+            gameObject().world().System<host::RenderWorld>().Prepare(*cam, host::Screen::width(), host::Screen::height(),
+                                                                     list);
+        std::printf("{\"bench\":\"battle_frame_rate\",\"units_per_side\":%d,\"seconds\":%.2f,\"frames\":%ld,"
+                    "\"fps\":%.1f,\"screen\":\"%dx%d\",\"draw_calls\":%d,\"instances\":%zu,\"triangles\":%d,"
+                    "\"graphics\":\"%s\"}\n",
+                    unitsPerSide, now - start_, frames_ - 1, fps, host::Screen::width(), host::Screen::height(),
+                    list.drawCalls(), list.instances.size(), list.triangles, host::Graphics::Describe().c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    double start_ = -1;
+    long frames_ = 0;
+    bool done_ = false;
+};
+
 void AddSun(host::World& world) {
     host::GameObject& sun = world.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
@@ -110,6 +193,10 @@ void AddViewer(host::World& world, const Options& options, game::GameController&
 
 // The generated battle (or the army file's) on the Ruins look, watched through the orbit camera,
 // dealt afresh after each one ends. False (with `error`) when the army file cannot be used.
+game::BattleWatch watch;
+bool replayRequested = false;  // "Watch again": the window loop ends, a fresh scene replays
+uint64_t replaySeed = 1;
+
 bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::string& error) {
     game::ArmyDeal deal;
     if (options.armyPath.empty()) {
@@ -120,12 +207,41 @@ bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::stri
         if (!game::ArmyFile::Load(options.armyPath, army, error)) return false;
         deal = game::ArmyFileDeal(std::move(army));
     }
-    if (!scene.Start(std::move(deal), error)) return false;
     host::World& world = scene.world();
-    auto& restarter = world.CreateObject("Battle Restarter").AddComponent<BattleRestarter>();
-    restarter.session = &scene.session();
-    restarter.nextSeed = options.battle.seed;
-    AddViewer(world, options, scene.controller());
+    if (options.orbitGiven) {
+        if (!scene.Start(std::move(deal), error)) return false;
+        auto& restarter = world.CreateObject("Battle Restarter").AddComponent<BattleRestarter>();
+        restarter.session = &scene.session();
+        restarter.nextSeed = options.battle.seed;
+        AddViewer(world, options, scene.controller());
+        return true;
+    }
+    // Watched: the five cameras, the battle screen and, at the end, the statistics with
+    // "Watch again" (the same seed) and "Next battle" (the next one).
+    AddSun(world);
+    watch = game::BuildBattleWatch(world, scene.controller(), nullptr, &scene.manager());
+    if (!scene.Start(std::move(deal), error)) return false;
+    game::HandScreenManagerToUnits(scene.controller(), *watch.ui);
+    game::BattleSession* session = &scene.session();
+    game::GameController* gc = &scene.controller();
+    game::Ui_Manager* ui = watch.ui;
+    auto seed = std::make_shared<uint64_t>(options.battle.seed);
+    auto deal_ = [session, gc, ui, seed](uint64_t s) {
+        std::string why;
+        *seed = s;
+        if (!session->Deal(s, why)) host::Log::Line("Skirmora: no battle (" + why + ")");
+        game::HandScreenManagerToUnits(*gc, *ui);
+    };
+    // Watch again plays the battle in a fresh scene: a battle dealt again into the same world
+    // does not replay bit for bit (state the reset leaves behind), a fresh one from its seed does.
+    host::World* w = &world;
+    watch.afterBattle->onWatchAgain = [seed, w] {
+        replaySeed = *seed;
+        replayRequested = true;
+        w->RequestQuit();
+    };
+    watch.afterBattle->onNextBattle = [deal_, seed] { deal_(*seed + 1); };
+    world.CreateObject("Back Key").AddComponent<BackKey>().cameras = watch.cameras.cameras;
     return true;
 }
 }  // namespace
@@ -137,6 +253,7 @@ int main(int argc, char** argv) {
     Options options;
     options.battle.maxSeconds = 240;
     bool uiDemo = false, menu = false;
+    std::string tourDir;
     host::CommandLine cl("skirmora", "The game: a generated battle (or an army file's) in a window, dealt afresh after each one.");
     cl.Mode("", "skirmora", "the battle in a window (drag to orbit, wheel to zoom, Escape quits); headless without a display")
         .Mode("--screenshot FILE --at SECONDS [--size WxH]", "skirmora --screenshot out.png --at 5 --seed 3",
@@ -144,7 +261,11 @@ int main(int argc, char** argv) {
         .Mode("--army FILE [--follow KIND]", "skirmora --army content/Armies/Mixed20v20.json --follow Knight",
               "that army file's battle; the camera circles the first living unit of the kind")
         .Mode("--menu", "skirmora --menu --screenshot menu.png --at 5", "the main menu's look: its stage, a duel, the menu camera")
-        .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen");
+        .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen")
+        .Mode("--menu --tap-to-battle", "skirmora --menu --tap-to-battle",
+              "the main menu's look until a tap (or click) deals the battle, counted in the saved state")
+        .Mode("--bench SECONDS", "skirmora --bench 20 --units 150",
+              "the battle, and its frames a second over SECONDS after a warm-up, as one JSON line");
     cl.Text("--screenshot", "FILE", &shot, "write one PNG picture and exit")
         .Number("--at", "SECONDS", &at, 0.0, 3600.0, "game time of the picture")
         .Numbers("--size", "WxH", 'x', {{16, 16384}, {16, 16384}}, true, "1280x720",
@@ -160,6 +281,7 @@ int main(int argc, char** argv) {
                     why = "a troop kind such as Knight";
                     const game::ArmyKind* k = game::FindArmyKindByName(v);
                     if (k) options.follow = k->army;
+                    options.orbitGiven = true;
                     return k != nullptr;
                 })
         .Numbers("--orbit", "YAW,PITCH,DISTANCE", ',', {{-360, 360}, {-89, 89}, {1, 1000}}, false, "0,26,36",
@@ -167,16 +289,21 @@ int main(int argc, char** argv) {
                      options.yaw = static_cast<float>(v[0]);
                      options.pitch = static_cast<float>(v[1]);
                      options.distance = static_cast<float>(v[2]);
+                     options.orbitGiven = true;
                  },
                  "camera orbit (default 0,26,36)")
+        .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
-        .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle");
+        .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")
+        .Switch("--tap-to-battle", &options.tapToBattle, "with --menu: a tap deals the battle")
+        .Number("--bench", "SECONDS", &options.benchSeconds, 1.0, 3600.0, "measure the frames a second for SECONDS");
     game::AddBattleFlags(cl, options.battle);
     if (int code = cl.Parse(argc, argv); code >= 0) return code;
 
     host::RegisterRenderTypes();
+    host::Log::Line("Skirmora: battles watched so far: " + std::to_string(host::Prefs::GetInt(kBattlesWatched)));
     host::Screen::SetSize(width, height);
-    if (!shot.empty()) {
+    if (!shot.empty() || !tourDir.empty()) {
         host::Application::SetHeadless(true);
         // A picture has no sound. Without a sound device no mixing thread is left to be stopped
         // by the exit handlers, where its ending raced the leak check of the sanitizer build.
@@ -186,11 +313,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::World> uiWorld;
     std::unique_ptr<game::ArmyBattleScene> scene;
     host::World* world = nullptr;
-    if (uiDemo) {
-        uiWorld = std::make_unique<host::World>();
-        world = uiWorld.get();
-        if (!demo::BuildUiDemo(*world)) return 1;
-    } else {
+    // Builds the scene (again, for Watch again); an exit code when it cannot, else -1.
+    auto build = [&]() -> int {
+        watch = {};
+        scene.reset();
         scene = std::make_unique<game::ArmyBattleScene>();
         game::ArmySceneOptions so;
         so.battle = options.battle;
@@ -209,10 +335,49 @@ int main(int argc, char** argv) {
             lm.SetLevelDesign(game::LevelDesign::None);
             AddSun(*world);
             world->CreateObject("Back Key").AddComponent<demo::QuitOnBack>();
+            if (options.tapToBattle) {
+                auto& tap = world->CreateObject("Tap To Battle").AddComponent<TapToBattle>();
+                game::ArmyBattleScene* s = scene.get();
+                tap.start = [s, options] {
+                    host::World& w = s->world();
+                    // The battle brings its own light and back key.
+                    for (const char* name : {"Directional Light", "Back Key"})
+                        if (host::GameObject* g = w.Find(name)) w.Destroy(*g);
+                    std::string error;
+                    if (!StartBattle(*s, options, error)) host::Log::Line("Skirmora: no battle (" + error + ")");
+                };
+            }
         } else if (!StartBattle(*scene, options, error)) {
             std::fprintf(stderr, "skirmora: %s\n", error.c_str());
             return 2;
         }
+        return -1;
+    };
+    if (uiDemo) {
+        uiWorld = std::make_unique<host::World>();
+        world = uiWorld.get();
+        if (!demo::BuildUiDemo(*world)) return 1;
+    } else if (int code = build(); code >= 0) {
+        return code;
+    }
+
+    if (!tourDir.empty()) {
+        if (uiDemo || menu || options.orbitGiven || !watch.cameras.cameras) {
+            std::fprintf(stderr, "skirmora: --camera-tour needs the watched battle (no --menu, --ui-demo, --orbit or --follow)\n");
+            return 2;
+        }
+        host::HeadlessLoop::Run(*world, 1, 1.0f / 60.0f);
+        if (at > 0) host::HeadlessLoop::RunSeconds(*world, at, 1.0f / 60.0f);
+        std::string why;
+        if (!host::Graphics::EnsureContext(why)) {
+            std::fprintf(stderr, "skirmora: no graphics context (%s), no pictures\n", why.c_str());
+            return 77;
+        }
+        if (!demo::RunCameraTour(*world, watch, scene->controller(), tourDir, width, height, why)) {
+            std::fprintf(stderr, "skirmora: %s\n", why.c_str());
+            return 1;
+        }
+        return 0;
     }
 
     if (!shot.empty()) {
@@ -233,9 +398,25 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (options.benchSeconds > 0) {
+        auto& meter = world->CreateObject("Frame Rate Meter").AddComponent<FrameRateMeter>();
+        meter.seconds = options.benchSeconds;
+        meter.unitsPerSide = options.unitsPerSide;
+    }
+#ifdef __EMSCRIPTEN__
+    // In the browser the page runs the frames after main has returned (WindowLoop::Run leaves
+    // main's stack): the worlds stay for the page's life.
+    static_cast<void>(uiWorld.release());
+    static_cast<void>(scene.release());
+#endif
     std::string why;
     host::WindowSettings ws;
-    if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
+    while (host::WindowLoop::Run(*world, ws, {}, &why)) {
+        if (!replayRequested) return 0;
+        replayRequested = false;
+        options.battle.seed = replaySeed;
+        if (int code = build(); code >= 0) return code;
+    }
     std::printf("Skirmora: no window (%s), running the %s headless for 60 s of game time.\n", why.c_str(),
                 menu ? "menu" : "battle");
     long frames = host::HeadlessLoop::RunSeconds(*world, 60.0, 1.0f / 60.0f);

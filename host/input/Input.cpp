@@ -19,6 +19,7 @@ struct State {
     std::vector<Last> last;
     Vector2 mouse;
     Vector2 scroll;
+    uint64_t frames = 0;  // BeginFrame calls
     int width = 1280, height = 720;
     bool focus = true;
 };
@@ -82,7 +83,10 @@ void Input::BeginFrame() {
     std::fill(std::begin(s.released), std::end(s.released), false);
     s.events.clear();
     s.scroll = Vector2();
+    ++s.frames;
 }
+
+uint64_t Input::frameNumber() { return S().frames; }
 
 void Input::SetKey(KeyCode k, bool down) {
     int i = Index(k);
@@ -103,6 +107,16 @@ void Input::PointerMove(int id, Vector2 p) {
         return;
     }
     Push(id, PointerPhase::Move, p);
+}
+
+void Input::MouseMove(Vector2 p) {
+    bool any = false;
+    for (int b = 0; b < 3; ++b)
+        if (GetMouseButton(b)) {
+            PointerMove(-1 - b, p);
+            any = true;
+        }
+    if (!any) PointerMove(-1, p);
 }
 
 void Input::PointerUp(int id, Vector2 p) {

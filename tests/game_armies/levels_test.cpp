@@ -142,6 +142,12 @@ TEST(LevelFiles, BadFieldIsRefusedWithFileFieldAndReason) {
          "proof.margin: must be a number"},
         {"{\"availableGold\"", "[{\"availableGold\"", "line 2, column 110: not JSON"},
         {"\"bossReward\": 0,", "\"bossReward\": 0, \"bossReward\": 5,", "/bossReward: the key appears twice"},
+        // A number beyond 64 bits does not wrap into the range, and typed text is echoed short
+        // and without control codes.
+        {"\"availableGold\": 500", "\"availableGold\": 18446744073709551615",
+         "availableGold: 18446744073709551615 is outside 0..10000000"},
+        {"[\"Boxer\", \"Axe\"]", "[\"Boxer\", \"\\u001b[2J" + std::string(100, 'x') + "\"]",
+         "kinds[1]: no troop kind \"?[2J" + std::string(56, 'x') + "...\""},
     };
     for (const Case& c : cases) {
         std::string text = good;

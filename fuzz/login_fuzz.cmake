@@ -1,0 +1,1 @@
+target_link_libraries(fuzz_login PRIVATE skirmora_server)

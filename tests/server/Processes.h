@@ -1,0 +1,110 @@
+#pragma once
+// The real server and headless clients as child processes on loopback, for the end-to-end
+// tests. Every wait is bounded; the fixture stops what it started.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testnet {
+
+inline double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A started program with its standard output on a pipe.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    std::string buffered;
+
+    bool Start(const std::vector<std::string>& argv) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            int devnull = open("/dev/null", O_WRONLY);
+            if (!getenv("SKIRMORA_TEST_SERVER_LOG")) dup2(devnull, 2);
+            close(fds[0]);
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out = fds[0];
+        return pid > 0;
+    }
+    // One line of output, waiting at most `timeout` seconds. Empty when none came.
+    std::string ReadLine(double timeout) {
+        double end = Seconds() + timeout;
+        for (;;) {
+            size_t nl = buffered.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffered.substr(0, nl);
+                buffered.erase(0, nl + 1);
+                return line;
+            }
+            double left = end - Seconds();
+            if (left <= 0 || out < 0) return {};
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
+            char buf[1024];
+            ssize_t n = read(out, buf, sizeof buf);
+            if (n <= 0) {
+                close(out);
+                out = -1;
+                continue;
+            }
+            buffered.append(buf, static_cast<size_t>(n));
+        }
+    }
+    // Signals and reaps, escalating to SIGKILL after `grace` seconds. Returns the exit status.
+    int Stop(int sig = SIGTERM, double grace = 5.0) {
+        if (pid <= 0) return -1;
+        kill(pid, sig);
+        int status = 0;
+        double end = Seconds() + grace;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (Seconds() > end) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid = -1;
+        if (out >= 0) close(out);
+        out = -1;
+        return status;
+    }
+    ~Child() { Stop(SIGKILL, 1.0); }
+};
+
+struct ServerProcess {
+    Child child;
+    int tcp = 0, udp = 0, ws = 0;
+
+    // Ports 0 are picked by the system; the server prints what it bound.
+    bool Start(std::vector<std::string> flags, int tcpPort = 0, int udpPort = 0, int wsPort = 0) {
+        std::vector<std::string> argv = {std::string(SKIRMORA_BIN_DIR) + "/skirmora-server",
+                                         "--tcp-port", std::to_string(tcpPort), "--udp-port", std::to_string(udpPort),
+                                         "--ws-port", std::to_string(wsPort)};
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        if (!child.Start(argv)) return false;
+        std::string line = child.ReadLine(10.0);
+        return std::sscanf(line.c_str(), "listening tcp=%d udp=%d ws=%d", &tcp, &udp, &ws) == 3;
+    }
+    int Stop(int sig = SIGTERM) { return child.Stop(sig); }
+};
+
+}  // namespace testnet
