@@ -134,7 +134,7 @@ TEST_F(PrefsFile, SaveKilledAtAnyMomentKeepsOneWholeSave) {
         // made the store's folder leaves none.)
         if (fs::exists(dir / "sub"))
             for (const auto& e : fs::directory_iterator(dir / "sub"))
-            EXPECT_EQ(e.path().string().find(".unreadable"), std::string::npos) << e.path();
+                EXPECT_EQ(e.path().string().find(".unreadable"), std::string::npos) << e.path();
     }
     EXPECT_GT(lastGen, 0);
 }
