@@ -6,6 +6,7 @@
 #include "game/persistence/RegisterTypes.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/StartUp.h"
+#include "game/screens/SetUpScreen.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Constant.h"
 #include "game/services/LocalizationManager.h"
@@ -51,6 +52,7 @@ void RegisterScreenTypes() {
     host::TypeRegistry::Register<LoadingScene>("LoadingScene");
     host::TypeRegistry::Register<LoadingAnimation>("LoadingAnimation");
     host::TypeRegistry::Register<Ui_Manager>("Ui_Manager");
+    host::TypeRegistry::Register<SetUpScreen>("SetUpScreen");
     host::TypeRegistry::Register<sound::Audio_Manager>("Audio_Manager");
     host::TypeRegistry::Register<Constant>("Constant");
 }
@@ -158,6 +160,9 @@ void GameScenes::BuildMainScene() {
     if (!canvas) errors_.push_back("Ui/Canvas.json: the root canvas could not be loaded");
     if (!ui.LoadScreens())
         for (const std::string& e : ui.loadErrors) errors_.push_back(e);
+    SetUpScreen& setUp = mgr.AddComponent<SetUpScreen>();
+    setUp.ui = &ui;
+    setUp.level_Manager = &lm;
     audio.SetActive(true);
     holder.SetActive(true);
     ui_ = &ui;

@@ -73,6 +73,13 @@ void SetUpArmy_Gui::Bind(ScreenLoad& s) {
     army_Txt = s.Get<host::Text>("Safe/BottomBar/army_Txt", "Text");
     quickArmy_Btn = s.Get<host::Button>("Safe/BottomBar/quickArmy_Btn", "Button");
     startGame_Btn = s.Get<host::Button>("Safe/BottomBar/startGame_Btn", "Button");
+    clear_Btn = s.Get<host::Button>("Safe/BottomBar/clear_Btn", "Button");
+    playerPanel = s.Object("Safe/Board/PlayerPanel");
+    enemyPanel = s.Object("Safe/Board/EnemyPanel");
+    buttonArmySample = s.Object("Safe/Board/ButtonArmySample");
+    kindBar = s.Get<host::ScrollRect>("Safe/KindBar", "ScrollRect");
+    kindContent = s.Get<host::RectTransform>("Safe/KindBar/Content", "RectTransform");
+    kindSample = s.Object("Safe/KindBar/Content/kindSample");
 }
 
 void Game_Gui::Bind(ScreenLoad& s) {

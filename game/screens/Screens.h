@@ -83,9 +83,19 @@ struct SetUpArmy_Gui : ScreenRecord {
     host::Button* back_Btn = nullptr;
     host::Button* startGame_Btn = nullptr;
     host::Button* quickArmy_Btn = nullptr;
+    host::Button* clear_Btn = nullptr;
     host::Text* level_Txt = nullptr;
     host::Text* gold_Txt = nullptr;
     host::Text* army_Txt = nullptr;
+    // The grids: each side's panel holds its four quads by name (BackTop, BackBottom, FrontTop,
+    // FrontBottom), filled with copies of the cell sample.
+    host::GameObject* playerPanel = nullptr;
+    host::GameObject* enemyPanel = nullptr;
+    host::GameObject* buttonArmySample = nullptr;
+    // The scrolling bar of troop kinds: entries are copies of the sample under the content.
+    host::ScrollRect* kindBar = nullptr;
+    host::RectTransform* kindContent = nullptr;
+    host::GameObject* kindSample = nullptr;
     void Bind(ScreenLoad& s);
 };
 

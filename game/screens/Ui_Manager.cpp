@@ -192,7 +192,8 @@ void Ui_Manager::CanvasInitialize() {
             Click();
         });
     // Set-up screen (the match flow's part of it).
-    Wire(setUpArmy_Gui.startGame_Btn, [this] { StartGame(); });
+    Wire(setUpArmy_Gui.startGame_Btn, [this] { StartPressed(); });
+    Wire(setUpArmy_Gui.clear_Btn, [this] { ClearPlayerArmy(); });
     Wire(setUpArmy_Gui.quickArmy_Btn, [this] { QuickArmy(); });
     Wire(setUpArmy_Gui.back_Btn, [this] { CloseSetUpArmy(); });
     // Battle screen.
@@ -284,6 +285,7 @@ void Ui_Manager::OpenSetUpArmy() {
                 }
             }
             setUpArmy_Gui.SetCanvas(true);
+            ChargePlayerArmy();
             if (onOpenSetUpArmy) onOpenSetUpArmy();
             SetAvailableTexts();
         },

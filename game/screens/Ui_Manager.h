@@ -132,6 +132,13 @@ public:
     // start).
     void QuickArmy();
     void ResetPlayerButtons();
+    // The level's budgets again, less the troops on the player's grid, and the kinds' counters
+    // recounted: after anything that fills or empties the grid other than a press.
+    void ChargePlayerArmy();
+    // Empties the player's grid and gives its gold and slots back (the set-up screen's clear).
+    void ClearPlayerArmy();
+    // The start button: the start check, then the battle or the refusal's notice.
+    void StartPressed();
 
     // --- settings and information panels ---
     void InitToggles();

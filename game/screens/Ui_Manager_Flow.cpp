@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/armies/Level_Manager.h"
+#include "game/armies/SetUpPress.h"
 #include "game/battle/GameController.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/screens/Ui_Manager.h"
@@ -288,19 +289,37 @@ void Ui_Manager::SetAvailableTexts() {
     if (setUpArmy_Gui.level_Txt)
         setUpArmy_Gui.level_Txt->text = levels ? WithNumber(Tr("level.title"), lm.levelIndex + 1) : Tr("setup.sandbox");
     if (setUpArmy_Gui.gold_Txt)
-        setUpArmy_Gui.gold_Txt->text = levels ? std::to_string(std::max(0, lm.availableGold - used)) : std::to_string(used);
+        setUpArmy_Gui.gold_Txt->text = levels ? std::to_string(std::max(0, lm.availableGold)) : std::to_string(used);
     if (setUpArmy_Gui.army_Txt) {
         std::string t = WithNumber(Tr("setup.troops"), placed);
-        if (levels) t += " / " + std::to_string(lm.availableArmy);
+        if (levels) t += " / " + std::to_string(placed + std::max(0, lm.availableArmy));
         setUpArmy_Gui.army_Txt->text = t;
     }
+}
+
+void Ui_Manager::ChargePlayerArmy() {
+    if (!level_Manager) return;
+    Level_Manager& lm = *level_Manager;
+    lm.ResetCountersValues();
+    if (lm.gameMode == GameMode::Levels) {
+        lm.GetAvailableValues();
+        lm.CalculatePlayerArmyValues();
+    }
+    for (const ButtonArmyValues& cell : lm.ButtonsPlayerValues)
+        if (cell.IsOccupied()) lm.SetCountersValues(1, lm.gameMode != GameMode::Custom, cell.armyValue);
+}
+
+void Ui_Manager::ClearPlayerArmy() {
+    ResetPlayerButtons();
+    ChargePlayerArmy();
+    SetAvailableTexts();
 }
 
 void Ui_Manager::QuickArmy() {
     if (!level_Manager) return;
     Level_Manager& lm = *level_Manager;
     lm.EnsureGridCells();
-    ResetPlayerButtons();
+    ClearPlayerArmy();
     std::vector<EnemyArmySetUp> enemy;
     if (lm.gameMode == GameMode::Levels && LevelInRange(lm) && lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp)
         enemy = lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp->ArmySetUp;
@@ -335,7 +354,27 @@ void Ui_Manager::QuickArmy() {
     for (QuadID q : {QuadID::FrontTop, QuadID::FrontBottom, QuadID::BackTop, QuadID::BackBottom})
         for (int c = lm.sides - 1; c >= 0; --c)
             for (int r = 0; r < lm.sides; ++r) place(cheapest, q, c, r);
+    ChargePlayerArmy();
     SetAvailableTexts();
+}
+
+}  // namespace game
+
+namespace game {
+
+void Ui_Manager::StartPressed() {
+    if (!level_Manager) {
+        StartGame();
+        return;
+    }
+    StartCheck check = CheckCanStartGame(*level_Manager);
+    switch (check.decision) {
+        case StartDecision::Start:
+        case StartDecision::OnlineReady: StartGame(); return;
+        case StartDecision::Locked: ClearPlayerArmy(); break;
+        case StartDecision::Refuse: break;
+    }
+    OpenToast(check.message);
 }
 
 }  // namespace game
