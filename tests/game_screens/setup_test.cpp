@@ -27,7 +27,7 @@ constexpr const char* kToSetUp =
     "wait 0.3\n";
 }  // namespace
 
-// Level 1's stored proof (five Boxers down column 7 of the front top quad), placed by taps.
+// Level 1's stored proof army, each troop placed by picking its kind and tapping its cell.
 TEST_F(FlowTest, LevelOneWonWithItsProofPlacedByTapsOpensLevelTwoAlsoAfterARestart) {
     {
         Game g;
@@ -36,12 +36,19 @@ TEST_F(FlowTest, LevelOneWonWithItsProofPlacedByTapsOpensLevelTwoAlsoAfterAResta
         ASSERT_EQ(lm.ButtonsPlayerValues.size(), static_cast<size_t>(4 * lm.sides * lm.sides));
         ASSERT_FALSE(lm.LevelsFiles.empty());
         const game::LevelFile& level = lm.LevelsFiles[0];
-        ASSERT_EQ(level.proof.army.size(), 5u);
-        std::string taps = "tap kind_Boxer\n";
-        for (int r = 0; r < 5; ++r) taps += "tap " + Cell("FrontTop", 7, r) + "\n";
-        ASSERT_TRUE(g.Play(taps + "expect-text army_Txt 5 / 5\n"));
-        EXPECT_EQ(Placed(lm, game::Army::Boxer), 5);
-        EXPECT_EQ(lm.availableArmy, 0);
+        ASSERT_FALSE(level.proof.army.empty());
+        static const char* const kQuads[4] = {"BackTop", "BackBottom", "FrontTop", "FrontBottom"};
+        std::string taps;
+        for (const game::EnemyArmySetUp& e : level.proof.army)
+            taps += "tap kind_" + std::string(game::FindArmyKind(e.armyValue)->name) + "\ntap " +
+                    Cell(kQuads[static_cast<int>(e.quadID)], e.column, e.row) + "\n";
+        const int slots = lm.availableArmy;
+        const std::string placed = std::to_string(level.proof.army.size());
+        ASSERT_TRUE(g.Play(taps + "expect-text army_Txt Troops " + placed + " / " + std::to_string(slots) + "\n"));
+        int onGrid = 0;
+        for (const game::ButtonArmyValues& c : lm.ButtonsPlayerValues) onGrid += c.IsOccupied() ? 1 : 0;
+        EXPECT_EQ(onGrid, static_cast<int>(level.proof.army.size()));
+        EXPECT_EQ(lm.availableArmy, slots - onGrid);
         ASSERT_TRUE(g.Play("tap startGame_Btn\n"
                            "wait-for pause_Btn 3\n"
                            "wait-for GameOver_Gui/Panel/restart_Btn 120\n"
