@@ -130,7 +130,9 @@ TEST_F(PrefsFile, SaveKilledAtAnyMomentKeepsOneWholeSave) {
         }
         EXPECT_GE(gen, lastGen);
         lastGen = gen;
-        // Nothing was set aside: every kill left a store that opens.
+        // Nothing was set aside: every kill left a store that opens. A writer killed before its
+        // first save made no folder at all (a loaded machine can take that long to start it).
+        if (!fs::exists(dir / "sub")) continue;
         for (const auto& e : fs::directory_iterator(dir / "sub"))
             EXPECT_EQ(e.path().string().find(".unreadable"), std::string::npos) << e.path();
     }
