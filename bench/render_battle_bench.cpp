@@ -2,6 +2,7 @@
 // sides' colours, with their gear), the Ruins look with its ground, scenery, fog and sky, and
 // the default battle view at 1280 x 720. The battle runs 5 simulated seconds first, so the
 // armies have met and the effects are playing; then the same frame is drawn over and over.
+// prepare_ms is the CPU's share of a frame (culling, batching), the rest is the drawing.
 // Skipped, saying so, where no graphics context can be made.
 #include <cstdio>
 #include <string>
@@ -68,12 +69,19 @@ SKIRMORA_BENCH(render_battle) {
         int calls = host::gfx::Backend().TakeDrawCallCount() / (5 * bench::Runs());
         host::DrawList list;
         rw.Prepare(camera, width, height, list);
+        double prepare = bench::BestOf([&] {
+            double t0 = bench::NowMs();
+            for (int i = 0; i < 5; ++i) rw.Prepare(camera, width, height, list);
+            return (bench::NowMs() - t0) / 5;
+        });
         bench::Report("render_battle")
             .integer("units_per_side", perSide)
             .integer("renderers", static_cast<long long>(rw.rendererCount()))
             .integer("instances", static_cast<long long>(list.instances.size()))
             .integer("triangles", list.triangles)
+            .integer("shadows", static_cast<long long>(list.blobs.size()))
             .num("frame_ms", best)
+            .num("prepare_ms", prepare)
             .num("fps", 1000.0 / best)
             .integer("draw_calls", calls)
             .text("device", host::gfx::Backend().Describe());

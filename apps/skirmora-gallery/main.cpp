@@ -176,7 +176,7 @@ int Portraits(const std::string& dir, int px) {
     std::filesystem::create_directories(dir, ec);
     const game::ArmyKind* kinds = game::AllArmyKinds();
     for (int i = 0; i < game::kArmyKindCount; ++i) {
-        host::GameObject* unit = Stand(lm, kinds[i].army, Vector3(0, 0, 0), 200, true);
+        host::GameObject* unit = Stand(lm, kinds[i].army, Vector3(0, 0, 0), 230, true);
         if (!unit) {
             std::fprintf(stderr, "skirmora-gallery: no template for %s\n", std::string(kinds[i].name).c_str());
             continue;
@@ -185,10 +185,19 @@ int Portraits(const std::string& dir, int px) {
         host::HeadlessLoop::Run(world, 1, kFrame);
         host::Bounds b;
         if (!ShownBounds(*unit, b)) continue;
-        // Framed from a little above the front: the whole figure fills the square.
-        float radius = std::max({b.extents.x, b.extents.y, b.extents.z}) * 1.15f;
-        float dist = radius / std::sin(cam.fieldOfView * 0.5f * host::Mathf::Deg2Rad);
+        // Framed from a little above the front, as close as keeps every corner of the figure's
+        // box in the square: the figure fills it whatever its shape (a spear, a dragon's tail).
         Vector3 view = Vector3(0, 0.35f, -1).normalized();
+        Vector3 right = Vector3::Cross(Vector3::up(), view).normalized();
+        Vector3 up = Vector3::Cross(view, right);
+        const float tanHalf = std::tan(cam.fieldOfView * 0.5f * host::Mathf::Deg2Rad);
+        float dist = 0;
+        for (int c = 0; c < 8; ++c) {
+            Vector3 e((c & 1) ? b.extents.x : -b.extents.x, (c & 2) ? b.extents.y : -b.extents.y,
+                      (c & 4) ? b.extents.z : -b.extents.z);
+            float side = std::max(std::fabs(Vector3::Dot(e, right)), std::fabs(Vector3::Dot(e, up)));
+            dist = std::max(dist, Vector3::Dot(e, view) + side * 1.08f / tanHalf);
+        }
         cam.transform().SetPosition(b.center + view * dist);
         cam.transform().LookAt(b.center);
         std::string path = dir + "/" + std::string(kinds[i].name) + ".png";

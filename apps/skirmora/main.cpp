@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "CameraTour.h"
 #include "OrbitCamera.h"
 #include "UiDemo.h"
 #include "game/armies/ArmyBattleScene.h"
@@ -22,6 +23,10 @@
 #include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
+#include "game/cameras/BattleCameras.h"
+#include "game/screens/Ui_Manager.h"
+#include "game/watch/AfterBattlePanel.h"
+#include "game/watch/BattleWatch.h"
 #include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
 #include "host/core/CommandLine.h"
@@ -39,7 +44,19 @@ struct Options {
     float yaw = 0, pitch = 26, distance = 36;
     std::string armyPath;
     game::Army follow = game::Army::None;
+    bool orbitGiven = false;  // --orbit or --follow: the fixed orbit viewer instead of the cameras
     game::BattleSettings battle;
+};
+
+// The back key quits, except with the head camera on, where it leaves the head camera.
+class BackKey : public host::Component {
+public:
+    game::BattleCameras* cameras = nullptr;
+    void Update() override {
+        if (!host::Input::backKeyDown()) return;
+        if (cameras && cameras->currentCamera == game::Custom_CameraType::Head) return;  // the cameras' own
+        gameObject().world().RequestQuit();
+    }
 };
 
 // Keeps the orbit camera's pivot on the first living unit of a kind.
@@ -110,6 +127,10 @@ void AddViewer(host::World& world, const Options& options, game::GameController&
 
 // The generated battle (or the army file's) on the Ruins look, watched through the orbit camera,
 // dealt afresh after each one ends. False (with `error`) when the army file cannot be used.
+game::BattleWatch watch;
+bool replayRequested = false;  // "Watch again": the window loop ends, a fresh scene replays
+uint64_t replaySeed = 1;
+
 bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::string& error) {
     game::ArmyDeal deal;
     if (options.armyPath.empty()) {
@@ -120,12 +141,41 @@ bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::stri
         if (!game::ArmyFile::Load(options.armyPath, army, error)) return false;
         deal = game::ArmyFileDeal(std::move(army));
     }
-    if (!scene.Start(std::move(deal), error)) return false;
     host::World& world = scene.world();
-    auto& restarter = world.CreateObject("Battle Restarter").AddComponent<BattleRestarter>();
-    restarter.session = &scene.session();
-    restarter.nextSeed = options.battle.seed;
-    AddViewer(world, options, scene.controller());
+    if (options.orbitGiven) {
+        if (!scene.Start(std::move(deal), error)) return false;
+        auto& restarter = world.CreateObject("Battle Restarter").AddComponent<BattleRestarter>();
+        restarter.session = &scene.session();
+        restarter.nextSeed = options.battle.seed;
+        AddViewer(world, options, scene.controller());
+        return true;
+    }
+    // Watched: the five cameras, the battle screen and, at the end, the statistics with
+    // "Watch again" (the same seed) and "Next battle" (the next one).
+    AddSun(world);
+    watch = game::BuildBattleWatch(world, scene.controller(), nullptr, &scene.manager());
+    if (!scene.Start(std::move(deal), error)) return false;
+    game::HandScreenManagerToUnits(scene.controller(), *watch.ui);
+    game::BattleSession* session = &scene.session();
+    game::GameController* gc = &scene.controller();
+    game::Ui_Manager* ui = watch.ui;
+    auto seed = std::make_shared<uint64_t>(options.battle.seed);
+    auto deal_ = [session, gc, ui, seed](uint64_t s) {
+        std::string why;
+        *seed = s;
+        if (!session->Deal(s, why)) host::Log::Line("Skirmora: no battle (" + why + ")");
+        game::HandScreenManagerToUnits(*gc, *ui);
+    };
+    // Watch again plays the battle in a fresh scene: a battle dealt again into the same world
+    // does not replay bit for bit (state the reset leaves behind), a fresh one from its seed does.
+    host::World* w = &world;
+    watch.afterBattle->onWatchAgain = [seed, w] {
+        replaySeed = *seed;
+        replayRequested = true;
+        w->RequestQuit();
+    };
+    watch.afterBattle->onNextBattle = [deal_, seed] { deal_(*seed + 1); };
+    world.CreateObject("Back Key").AddComponent<BackKey>().cameras = watch.cameras.cameras;
     return true;
 }
 }  // namespace
@@ -137,6 +187,7 @@ int main(int argc, char** argv) {
     Options options;
     options.battle.maxSeconds = 240;
     bool uiDemo = false, menu = false;
+    std::string tourDir;
     host::CommandLine cl("skirmora", "The game: a generated battle (or an army file's) in a window, dealt afresh after each one.");
     cl.Mode("", "skirmora", "the battle in a window (drag to orbit, wheel to zoom, Escape quits); headless without a display")
         .Mode("--screenshot FILE --at SECONDS [--size WxH]", "skirmora --screenshot out.png --at 5 --seed 3",
@@ -160,6 +211,7 @@ int main(int argc, char** argv) {
                     why = "a troop kind such as Knight";
                     const game::ArmyKind* k = game::FindArmyKindByName(v);
                     if (k) options.follow = k->army;
+                    options.orbitGiven = true;
                     return k != nullptr;
                 })
         .Numbers("--orbit", "YAW,PITCH,DISTANCE", ',', {{-360, 360}, {-89, 89}, {1, 1000}}, false, "0,26,36",
@@ -167,8 +219,10 @@ int main(int argc, char** argv) {
                      options.yaw = static_cast<float>(v[0]);
                      options.pitch = static_cast<float>(v[1]);
                      options.distance = static_cast<float>(v[2]);
+                     options.orbitGiven = true;
                  },
                  "camera orbit (default 0,26,36)")
+        .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
         .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle");
     game::AddBattleFlags(cl, options.battle);
@@ -176,7 +230,7 @@ int main(int argc, char** argv) {
 
     host::RegisterRenderTypes();
     host::Screen::SetSize(width, height);
-    if (!shot.empty()) {
+    if (!shot.empty() || !tourDir.empty()) {
         host::Application::SetHeadless(true);
         // A picture has no sound. Without a sound device no mixing thread is left to be stopped
         // by the exit handlers, where its ending raced the leak check of the sanitizer build.
@@ -186,11 +240,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::World> uiWorld;
     std::unique_ptr<game::ArmyBattleScene> scene;
     host::World* world = nullptr;
-    if (uiDemo) {
-        uiWorld = std::make_unique<host::World>();
-        world = uiWorld.get();
-        if (!demo::BuildUiDemo(*world)) return 1;
-    } else {
+    // Builds the scene (again, for Watch again); an exit code when it cannot, else -1.
+    auto build = [&]() -> int {
+        watch = {};
+        scene.reset();
         scene = std::make_unique<game::ArmyBattleScene>();
         game::ArmySceneOptions so;
         so.battle = options.battle;
@@ -213,6 +266,33 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "skirmora: %s\n", error.c_str());
             return 2;
         }
+        return -1;
+    };
+    if (uiDemo) {
+        uiWorld = std::make_unique<host::World>();
+        world = uiWorld.get();
+        if (!demo::BuildUiDemo(*world)) return 1;
+    } else if (int code = build(); code >= 0) {
+        return code;
+    }
+
+    if (!tourDir.empty()) {
+        if (uiDemo || menu || options.orbitGiven || !watch.cameras.cameras) {
+            std::fprintf(stderr, "skirmora: --camera-tour needs the watched battle (no --menu, --ui-demo, --orbit or --follow)\n");
+            return 2;
+        }
+        host::HeadlessLoop::Run(*world, 1, 1.0f / 60.0f);
+        if (at > 0) host::HeadlessLoop::RunSeconds(*world, at, 1.0f / 60.0f);
+        std::string why;
+        if (!host::Graphics::EnsureContext(why)) {
+            std::fprintf(stderr, "skirmora: no graphics context (%s), no pictures\n", why.c_str());
+            return 77;
+        }
+        if (!demo::RunCameraTour(*world, watch, scene->controller(), tourDir, width, height, why)) {
+            std::fprintf(stderr, "skirmora: %s\n", why.c_str());
+            return 1;
+        }
+        return 0;
     }
 
     if (!shot.empty()) {
@@ -235,7 +315,12 @@ int main(int argc, char** argv) {
 
     std::string why;
     host::WindowSettings ws;
-    if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
+    while (host::WindowLoop::Run(*world, ws, {}, &why)) {
+        if (!replayRequested) return 0;
+        replayRequested = false;
+        options.battle.seed = replaySeed;
+        if (int code = build(); code >= 0) return code;
+    }
     std::printf("Skirmora: no window (%s), running the %s headless for 60 s of game time.\n", why.c_str(),
                 menu ? "menu" : "battle");
     long frames = host::HeadlessLoop::RunSeconds(*world, 60.0, 1.0f / 60.0f);

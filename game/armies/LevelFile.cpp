@@ -7,6 +7,8 @@
 #include <tuple>
 
 #include "game/armies/ArmyKinds.h"
+#include "host/core/JsonRead.h"
+#include "host/core/Resources.h"
 
 namespace game {
 
@@ -26,16 +28,16 @@ struct Checker {
         if (!obj.contains(name)) return Fail(field, "missing");
         const Json& v = obj[name];
         if (!v.is_number_integer()) return Fail(field, "must be a whole number");
-        long long n = v.get<long long>();
-        if (n < lo || n > hi)
-            return Fail(field, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        int64_t n = 0;
+        if (!host::JsonInt(v, lo, hi, n))
+            return Fail(field, host::Echo(v.dump(), 24) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
         out = static_cast<int>(n);
         return true;
     }
     bool Kind(const Json& v, const std::string& field, Army& out) {
         if (!v.is_string()) return Fail(field, "must be a kind name");
         const ArmyKind* k = FindArmyKindByName(v.get<std::string>());
-        if (!k) return Fail(field, "no troop kind \"" + v.get<std::string>() + "\"");
+        if (!k) return Fail(field, "no troop kind \"" + host::Echo(v.get<std::string>()) + "\"");
         out = k->army;
         return true;
     }
@@ -64,14 +66,17 @@ struct Checker {
 };
 
 constexpr int kMaxGold = 10'000'000;
+// Far above any authored file (a level is a few kilobytes, the campaign has 140 levels).
+constexpr host::JsonLimits kLevelLimits{size_t{1} << 20, 16};
+constexpr size_t kMaxLevels = 10000;
 }  // namespace
 
 bool LevelFile::Parse(std::string_view text, const std::string& file, int sides, LevelFile& out, std::string& error) {
     Checker c{file, error};
     out = LevelFile();
     out.file = file;
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) return c.Fail("(file)", "not valid JSON");
+    Json doc;
+    if (!host::ReadJson(text, file, doc, error, kLevelLimits)) return false;
     if (!doc.is_object()) return c.Fail("(file)", "must be an object");
     const int cells = 4 * sides * sides;
     if (!c.Int(doc, "availableGold", 0, kMaxGold, out.availableGold) ||
@@ -134,11 +139,13 @@ bool ParseCampaignTable(std::string_view text, const std::string& file, std::vec
                         std::string& error) {
     Checker c{file, error};
     levels.clear();
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) return c.Fail("(file)", "not valid JSON");
+    Json doc;
+    if (!host::ReadJson(text, file, doc, error, kLevelLimits)) return false;
     if (!doc.is_object() || !doc.contains("levels")) return c.Fail("levels", "missing");
     const Json& list = doc["levels"];
     if (!list.is_array()) return c.Fail("levels", "must be a list of level files");
+    if (list.size() > kMaxLevels)
+        return c.Fail("levels", std::to_string(list.size()) + " levels, more than " + std::to_string(kMaxLevels));
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string() || list[i].get<std::string>().empty())
             return c.Fail("levels[" + std::to_string(i) + "]", "must be a level file's path");

@@ -108,4 +108,38 @@ void SetUpPress::ResetRedArmyGoldCustom() {
     Call(totalsChanged);
 }
 
+StartCheck CheckCanStartGame(Level_Manager& lm) {
+    const bool player = lm.CountActiveArmyPlayer() > 0, enemy = lm.CountActiveArmyEnemy() > 0;
+    static const char* kNoTroops = "Add Some Troops First!";
+    switch (lm.gameMode) {
+        case GameMode::Multiplayer:
+            return player ? StartCheck{StartDecision::OnlineReady, ""} : StartCheck{StartDecision::Refuse, kNoTroops};
+        case GameMode::Custom:
+            if (player && enemy) return {StartDecision::Start, ""};
+            if (!player && !enemy) return {StartDecision::Refuse, kNoTroops};
+            return {StartDecision::Refuse, player ? "Red Team Has No Troops!" : "Blue Team Has No Troops!"};
+        case GameMode::Levels:
+            break;
+    }
+    if (!lm.IsCurrentLevelUnlocked()) {
+        lm.SetTargetLevel();
+        lm.GetAvailableValues();
+        if (const LevelValues* level = lm.CurrentLevel()) lm.SetLevelDesign(level->design);
+        return {StartDecision::Locked, "First Win All Previous Levels"};
+    }
+    if (!player) return {StartDecision::Refuse, kNoTroops};
+    lm.lastPlayedLevelIndex = lm.levelIndex;
+    return {StartDecision::Start, ""};
+}
+
+bool LevelLabel(int levelIndex, const std::string& lang, std::string& out) {
+    if (lang == "zh")
+        out = "关卡 " + std::to_string(levelIndex + 1);
+    else if (lang == "en")
+        out = "Level " + std::to_string(levelIndex + 1);
+    else
+        return false;
+    return true;
+}
+
 }  // namespace game

@@ -54,4 +54,19 @@ private:
     bool EnemyPanel() const { return enemyPanelActive ? enemyPanelActive() : !PlayerPanel(); }
 };
 
+// The start button's check. `Start` and `OnlineReady` go on to the battle or the online ready
+// step; `Refuse` shows `message`; `Locked` (a campaign level not yet open) has already gone back
+// to the target level with its budgets and look, and shows `message` too. A campaign start
+// records the level as the one last played.
+enum class StartDecision { Start, OnlineReady, Refuse, Locked };
+struct StartCheck {
+    StartDecision decision = StartDecision::Refuse;
+    std::string message;
+};
+StartCheck CheckCanStartGame(Level_Manager& lm);
+
+// The set-up screen's level label ("Level 12", "关卡 12"); false for a language with no label,
+// which leaves the label as it was.
+bool LevelLabel(int levelIndex, const std::string& lang, std::string& out);
+
 }  // namespace game

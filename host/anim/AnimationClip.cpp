@@ -1,5 +1,7 @@
 #include "host/anim/AnimationClip.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
 #include "host/anim/detail/Content.h"
@@ -49,8 +51,7 @@ namespace {
 bool ReadFloats(const nlohmann::json& v, float* out, size_t n) {
     if (!v.is_array() || v.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
+        if (!JsonFloat(v[i], out[i])) return false;
     }
     return true;
 }
@@ -105,11 +106,11 @@ std::shared_ptr<AnimationClip> ParseClip(const nlohmann::json& j, std::string_vi
                 return nullptr;
             }
             for (const auto& k : tj["keys"]) {
-                if (!k.is_object() || !k.contains("t") || !k["t"].is_number() || !k.contains("v")) {
+                float t = 0;
+                if (!k.is_object() || !k.contains("t") || !JsonFloat(k["t"], t) || !k.contains("v")) {
                     error = where + ": a key is { \"t\": time, \"v\": value }";
                     return nullptr;
                 }
-                float t = k["t"].get<float>();
                 if (!(t >= 0.0f) || (!tr.times.empty() && t < tr.times.back())) {
                     error = where + ": key times are ascending and not negative";
                     return nullptr;
@@ -153,31 +154,30 @@ std::shared_ptr<AnimationClip> ParseClip(const nlohmann::json& j, std::string_vi
         for (size_t ei = 0; ei < events.size(); ++ei) {
             const auto& ej = events[ei];
             std::string where = "event " + std::to_string(ei);
-            if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() || !ej.contains("function") ||
+            AnimationEvent e;
+            if (!ej.is_object() || !ej.contains("time") || !JsonFloat(ej["time"], e.time) || !ej.contains("function") ||
                 !ej["function"].is_string() || ej["function"].get<std::string>().empty()) {
                 error = where + ": needs a \"time\" and a \"function\"";
                 return nullptr;
             }
-            AnimationEvent e;
-            e.time = ej["time"].get<float>();
             if (!(e.time >= 0.0f)) {
                 error = where + ": \"time\" is not negative";
                 return nullptr;
             }
             e.functionName = ej["function"].get<std::string>();
             if (ej.contains("int")) {
-                if (!ej["int"].is_number_integer()) {
+                int64_t i = 0;
+                if (!JsonInt(ej["int"], INT32_MIN, INT32_MAX, i)) {
                     error = where + ": \"int\" is a whole number";
                     return nullptr;
                 }
-                e.intParameter = ej["int"].get<int>();
+                e.intParameter = static_cast<int>(i);
             }
             if (ej.contains("float")) {
-                if (!ej["float"].is_number()) {
+                if (!JsonFloat(ej["float"], e.floatParameter)) {
                     error = where + ": \"float\" is a number";
                     return nullptr;
                 }
-                e.floatParameter = ej["float"].get<float>();
             }
             if (ej.contains("string")) {
                 if (!ej["string"].is_string()) {
@@ -194,11 +194,12 @@ std::shared_ptr<AnimationClip> ParseClip(const nlohmann::json& j, std::string_vi
     }
     clip->length = last;
     if (j.contains("length")) {
-        if (!j["length"].is_number() || !(j["length"].get<float>() >= last)) {
+        float length = 0;
+        if (!JsonFloat(j["length"], length) || !(length >= last)) {
             error = "\"length\" is a number no shorter than the last key or event";
             return nullptr;
         }
-        clip->length = j["length"].get<float>();
+        clip->length = length;
     }
     return clip;
 }

@@ -68,14 +68,13 @@ private:
             if (pj.contains("default")) {
                 const json& d = pj["default"];
                 bool ok = true;
+                int64_t whole = 0;
                 switch (p.type) {
                     case AnimatorControllerParameterType::Float:
-                        ok = d.is_number();
-                        if (ok) p.defaultFloat = d.get<float>();
+                        ok = JsonFloat(d, p.defaultFloat);
                         break;
                     case AnimatorControllerParameterType::Int:
-                        ok = d.is_number_integer();
-                        if (ok) p.defaultInt = d.get<int>();
+                        if ((ok = JsonInt(d, INT32_MIN, INT32_MAX, whole))) p.defaultInt = static_cast<int>(whole);
                         break;
                     case AnimatorControllerParameterType::Bool:
                         ok = d.is_boolean();
@@ -116,15 +115,16 @@ private:
                 void* addr = f->address(base);
                 const json& v = it.value();
                 bool ok = false;
+                int64_t whole = 0;
                 switch (f->kind) {
                     case FieldKind::Bool:
                         if ((ok = v.is_boolean())) *static_cast<bool*>(addr) = v.get<bool>();
                         break;
                     case FieldKind::Int:
-                        if ((ok = v.is_number_integer())) *static_cast<int*>(addr) = v.get<int>();
+                        if ((ok = JsonInt(v, INT32_MIN, INT32_MAX, whole))) *static_cast<int*>(addr) = static_cast<int>(whole);
                         break;
                     case FieldKind::Float:
-                        if ((ok = v.is_number())) *static_cast<float*>(addr) = v.get<float>();
+                        ok = JsonFloat(v, *static_cast<float*>(addr));
                         break;
                     case FieldKind::String:
                         if ((ok = v.is_string())) *static_cast<std::string*>(addr) = v.get<std::string>();
@@ -175,8 +175,7 @@ private:
                     s.loop = sj["loop"].get<bool>();
                 }
                 if (sj.contains("speed")) {
-                    if (!sj["speed"].is_number()) return Fail(where + ": \"speed\" is a number");
-                    s.speed = sj["speed"].get<float>();
+                    if (!JsonFloat(sj["speed"], s.speed)) return Fail(where + ": \"speed\" is a number");
                 }
                 if (!ReadBehaviours(sj, s.behaviours, where)) return false;
                 if (!Declare(s.name, static_cast<int>(c_.states.size()), -1)) return false;
@@ -258,10 +257,9 @@ private:
             t.state = dest->second.first;
             t.machine = dest->second.second;
             if (tj.contains("exitTime")) {
-                if (!tj["exitTime"].is_number() || !(tj["exitTime"].get<float>() >= 0.0f))
+                if (!JsonFloat(tj["exitTime"], t.exitTime) || !(t.exitTime >= 0.0f))
                     return Fail(where + ": \"exitTime\" is a number, not negative");
                 t.hasExitTime = true;
-                t.exitTime = tj["exitTime"].get<float>();
             }
             if (tj.contains("canTransitionToSelf")) {
                 if (!tj["canTransitionToSelf"].is_boolean()) return Fail(where + ": \"canTransitionToSelf\" is true or false");
@@ -307,9 +305,8 @@ private:
             else return Fail(where + ": unknown condition mode \"" + mode + "\"");
             if (!fits) return Fail(where + ": mode \"" + mode + "\" does not fit parameter \"" + param + "\"");
             if (!flag) {
-                if (!cj.contains("threshold") || !cj["threshold"].is_number())
+                if (!cj.contains("threshold") || !JsonFloat(cj["threshold"], c.threshold))
                     return Fail(where + ": mode \"" + mode + "\" needs a numeric \"threshold\"");
-                c.threshold = cj["threshold"].get<float>();
             }
             t.conditions.push_back(c);
         }

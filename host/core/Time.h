@@ -21,6 +21,11 @@ struct TimeState {
     uint64_t frameCount = 0;
     bool inFixedStep = false;
     double fixedAccumulator = 0.0;
+    // Frames of the frame time run per shown frame (see World::Frame): 1 normal, 4 fast, 0.25
+    // slow, 0 still. Unlike timeScale it never changes a step's length.
+    float speed = 1.0f;
+    double speedAccumulator = 0.0;
+    bool shownFrame = true;  // drawing follows this frame's late step
 };
 
 struct Time {

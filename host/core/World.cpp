@@ -485,16 +485,36 @@ void World::Frame(float dt) {
     MakeCurrent();
     profile_ = {};
     TimeState& t = time_;
+    // Fast and slow motion: whole frames of `dt`, as many as the speed has gathered, so that a
+    // battle steps exactly as at normal speed, only more or fewer steps per shown frame.
+    t.speedAccumulator += t.speed > 0.0f ? t.speed : 0.0f;
+    int steps = static_cast<int>(t.speedAccumulator + 1e-6);
+    if (steps > kMaxFramesPerShownFrame) steps = kMaxFramesPerShownFrame;
+    t.speedAccumulator -= steps;
+    if (t.speedAccumulator < 0.0) t.speedAccumulator = 0.0;
+    if (steps == 0) {
+        StillFrame(dt);
+        return;
+    }
+    for (int k = 0; k < steps; ++k) Step(dt, k == 0, k == steps - 1);
+}
+
+void World::Step(float dt, bool withInput, bool shown) {
+    TimeState& t = time_;
     ++t.frameCount;
-    t.unscaledDeltaTime = dt;
-    t.realtime += dt;
-    t.unscaledTime += dt;
+    t.shownFrame = shown;
+    // Real time passes once per shown frame: on its last step.
+    float real = shown ? dt : 0.0f;
+    t.unscaledDeltaTime = real;
+    t.realtime += real;
+    t.unscaledTime += real;
     float clamped = dt < t.maximumDeltaTime ? dt : t.maximumDeltaTime;
     t.deltaTime = clamped * t.timeScale;
     t.time += t.deltaTime;
 
     RunPendingStarts();
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Input();
+    if (withInput)
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Input();
 
     Stopwatch sw;
     t.fixedAccumulator += t.deltaTime;
@@ -509,37 +529,64 @@ void World::Frame(float dt) {
         ++profile_.fixedSteps;
     }
     if (t.fixedAccumulator < 0.0) t.fixedAccumulator = 0.0;
-    profile_.fixedMs = sw.Ms();
+    profile_.fixedMs += sw.Ms();
 
     Stopwatch su;
     RunPendingStarts();
     RunList(kUpdate);
-    profile_.updateMs = su.Ms();
+    profile_.updateMs += su.Ms();
 
     Stopwatch sr;
     ResumeRoutines();
     RunDelayedCalls();
-    profile_.routinesMs = sr.Ms();
+    profile_.routinesMs += sr.Ms();
 
     Stopwatch sa;
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Animate(t.deltaTime);
-    profile_.animateMs = sa.Ms();
+    profile_.animateMs += sa.Ms();
 
     Stopwatch sl;
     RunList(kLate);
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->AfterLateUpdate(t.deltaTime, dt);
-    profile_.lateMs = sl.Ms();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->AfterLateUpdate(t.deltaTime, real);
+    profile_.lateMs += sl.Ms();
 
-    Stopwatch sd;
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render();
-    profile_.renderMs = sd.Ms();
+    if (shown) {
+        Stopwatch sd;
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render();
+        profile_.renderMs += sd.Ms();
+    }
     ResumeEndOfFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndOfFrame();
 
     Stopwatch sx;
     FlushDestroyed();
     CompactLists();
-    profile_.destroyMs = sx.Ms();
+    profile_.destroyMs += sx.Ms();
+}
+
+void World::StillFrame(float dt) {
+    // Game time stands: no physics, no per-frame step, no routines, no animation. Input, the
+    // late step (cameras look around) with a zero frame time, the interface and drawing go on.
+    TimeState& t = time_;
+    t.shownFrame = true;
+    t.unscaledDeltaTime = dt;
+    t.realtime += dt;
+    t.unscaledTime += dt;
+    t.deltaTime = 0.0f;
+    RunPendingStarts();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Input();
+    Stopwatch sl;
+    RunPendingStarts();
+    RunList(kLate);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->AfterLateUpdate(0.0f, dt);
+    profile_.lateMs += sl.Ms();
+    Stopwatch sd;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render();
+    profile_.renderMs += sd.Ms();
+    Stopwatch sx;
+    FlushDestroyed();
+    CompactLists();
+    profile_.destroyMs += sx.Ms();
 }
 
 void World::ApplicationPause(bool paused) {

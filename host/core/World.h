@@ -5,7 +5,7 @@
 // (Time, Random, GameObject lookups). Tests make their own.
 //
 // One frame, in order:
-//   systems' input
+//   systems' input (once per shown frame)
 //   physics steps as game time needs: components' FixedUpdate, then each system's PhysicsStep
 //   pending Start calls, components' Update
 //   routines and delayed calls that are due
@@ -13,6 +13,13 @@
 //   components' LateUpdate, then systems' AfterLateUpdate (tweens)
 //   systems' Render, end-of-frame routines
 //   deferred destruction
+//
+// Speed (TimeState::speed) is how many such frames, each of the same frame time, run per shown
+// frame: 4 runs four (drawing only after the last), 0.25 runs one every fourth shown frame.
+// The shown frames in between are still: game time stands, only input, the late step (with a
+// zero frame time), the late systems (tweens on real time, sound) and drawing run. So a
+// battle takes exactly the same steps at every speed. Real time advances once per shown
+// frame, on its last step; `shownFrame` tells a late step whether drawing follows it.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +111,7 @@ public:
     void DestroySceneObjects(int sceneId);
 
     // The frame.
+    static constexpr int kMaxFramesPerShownFrame = 16;
     void Frame(float dt);
     const FrameProfile& lastProfile() const { return profile_; }
     TimeState& time() { return time_; }
@@ -164,6 +172,8 @@ public:
     void SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds);
 
 private:
+    void Step(float dt, bool withInput, bool shown);
+    void StillFrame(float dt);
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> s);
     void Propagate(GameObject& g, bool active);
     void MarkActive(GameObject& g, std::vector<GameObject*>& out);

@@ -19,6 +19,7 @@ struct State {
     std::vector<Last> last;
     Vector2 mouse;
     Vector2 scroll;
+    uint64_t frames = 0;  // BeginFrame calls
     int width = 1280, height = 720;
     bool focus = true;
 };
@@ -82,7 +83,10 @@ void Input::BeginFrame() {
     std::fill(std::begin(s.released), std::end(s.released), false);
     s.events.clear();
     s.scroll = Vector2();
+    ++s.frames;
 }
+
+uint64_t Input::frameNumber() { return S().frames; }
 
 void Input::SetKey(KeyCode k, bool down) {
     int i = Index(k);

@@ -52,6 +52,9 @@ struct Input {
 
     // Feeding (the platform, tests).
     static void BeginFrame();  // forgets the previous frame's edges, events and wheel
+    // Goes up with every BeginFrame: a reader of pointerEvents() that keeps its place in the
+    // list across frames (headless, a test may feed it without starting frames) starts over.
+    static uint64_t frameNumber();
     static void SetKey(KeyCode k, bool down);
     static void PointerDown(int id, Vector2 position);
     static void PointerMove(int id, Vector2 position);

@@ -19,7 +19,8 @@ long HeadlessLoop::RunSeconds(World& world, double seconds, float dt, const std:
         world.Frame(dt);
         ++n;
         if (until && until()) break;
-        if (world.time().timeScale <= 0.0f) break;  // frozen game time never reaches the end
+        // Frozen game time never reaches the end.
+        if (world.time().timeScale <= 0.0f || world.time().speed <= 0.0f) break;
     }
     return n;
 }

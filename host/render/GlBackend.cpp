@@ -100,7 +100,9 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the solid surfaces, the depth test keeps it to the pixels
+    // they left, so the sky is shaded only where it shows.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -145,13 +147,14 @@ in float vAlpha;
 in vec3 vWorld;
 uniform vec3 uEye;
 uniform vec4 uFog;
+uniform int uPass;  // 0: leave the light left (1 - darkness) in alpha; 1: apply it once
 layout(location = 0) out vec4 fragColor;
 )" FOG_AMOUNT_GLSL R"(void main() {
     float r = length(vCorner);
     // Dark in the middle, fading softly to nothing at the rim.
     float a = vAlpha * (1.0 - smoothstep(0.2, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
     if (a < 0.01) discard;
-    fragColor = vec4(0.0, 0.0, 0.0, a);
+    fragColor = uPass == 0 ? vec4(0.0, 0.0, 0.0, 1.0 - a) : vec4(0.0, 0.0, 0.0, 1.0);
 }
 )";
 
@@ -407,22 +410,6 @@ void Draw(const DrawList& d) {
     }
     if (d.clearFlags != CameraClearFlags::Nothing) glClear(clear);
 
-    if (d.sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glUseProgram(g.sky.id);
-        Matrix4x4 inv = d.viewProjection.inverse();
-        glUniformMatrix4fv(g.sky.at("uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
-        glUniform3f(g.sky.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
-        glUniform3f(g.sky.at("uTop"), d.skyTop.r, d.skyTop.g, d.skyTop.b);
-        glUniform3f(g.sky.at("uHorizon"), d.skyHorizon.r, d.skyHorizon.g, d.skyHorizon.b);
-        glUniform3f(g.sky.at("uGround"), d.skyGround.r, d.skyGround.g, d.skyGround.b);
-        glBindVertexArray(g.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++g.drawCalls;
-        glDepthMask(GL_TRUE);
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glFrontFace(GL_CCW);
@@ -478,18 +465,36 @@ void Draw(const DrawList& d) {
         drawBatch(d.batches[i]);
     }
 
+    if (d.sky) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(g.sky.id);
+        Matrix4x4 inv = d.viewProjection.inverse();
+        glUniformMatrix4fv(g.sky.at("uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
+        glUniform3f(g.sky.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
+        glUniform3f(g.sky.at("uTop"), d.skyTop.r, d.skyTop.g, d.skyTop.b);
+        glUniform3f(g.sky.at("uHorizon"), d.skyHorizon.r, d.skyHorizon.g, d.skyHorizon.b);
+        glUniform3f(g.sky.at("uGround"), d.skyGround.r, d.skyGround.g, d.skyGround.b);
+        glBindVertexArray(g.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++g.drawCalls;
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glUseProgram(p.id);
+    }
+
     if (!d.blobs.empty()) {
-        // Shadows darken the ground once where blobs overlap (the parts of one figure, a crowd):
-        // the blobs leave their darkness in the target's alpha, keeping the darkest (blending by
-        // maximum), and one full-screen pass then darkens the colour by it. Coplanar blobs that
-        // wrote depth to exclude each other instead fought over every other row of pixels.
+        // Shadows darken the ground once where blobs overlap (the parts of one figure, a crowd).
+        // First pass: every blob leaves the light it lets through in the target's alpha, which
+        // the solid surfaces left at 1, keeping the darkest (blending by minimum). Second pass,
+        // the same blobs: the first to reach a pixel multiplies its colour by that light and puts
+        // the alpha back to 1, so the ones after it change nothing. Coplanar blobs that wrote
+        // depth to exclude each other instead fought over every other row of pixels.
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
-        glBlendEquation(GL_MAX);
         glUseProgram(g.blob.id);
         glUniformMatrix4fv(g.blob.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
         glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
@@ -502,23 +507,17 @@ void Draw(const DrawList& d) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.blobCapacity), nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.blobs.data());
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glBlendEquation(GL_MIN);
+        glUniform1i(g.blob.at("uPass"), 0);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
         ++g.drawCalls;
-        // colour *= 1 - darkness; the source colour does not count, so the sky's program serves.
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(g.sky.id);
-        glBindVertexArray(g.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++g.drawCalls;
-        // Opaque again (pictures are read back with their alpha).
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+        glUniform1i(g.blob.at("uPass"), 1);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
+        ++g.drawCalls;
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glUseProgram(p.id);

@@ -29,6 +29,7 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
         .field("sizeAtEnd", &ParticleSystem::sizeAtEnd)
         .field("alphaAtEnd", &ParticleSystem::alphaAtEnd)
         .field("gravityModifier", &ParticleSystem::gravityModifier)
+        .field("inheritVelocity", &ParticleSystem::inheritVelocity)
         .field("maxParticles", &ParticleSystem::maxParticles)
         .field("rateOverTime", &ParticleSystem::rateOverTime)
         .field("burstCount", &ParticleSystem::burstCount)
@@ -88,6 +89,7 @@ void ParticleSystem::PlaySelf() {
     EnsureStorage();
     playing_ = true;
     emitting_ = true;
+    hasLastPosition_ = false;  // a fresh play: no motion measured yet (it may have been moved)
     delayLeft_ = startDelay > 0.0f ? startDelay : 0.0f;
     cycleTime_ = 0.0f;
     rateCarry_ = 0.0f;
@@ -168,7 +170,7 @@ void ParticleSystem::EmitOne() {
     Quaternion rot = tr.rotation();
     Particle& p = particles_[static_cast<size_t>(count_++)];
     p.position = tr.position() + rot * Vector3::Scale(localPos, tr.lossyScale());
-    p.velocity = rot * localDir * startSpeed;
+    p.velocity = rot * localDir * startSpeed + emitterVelocity_ * inheritVelocity;
     p.age = 0.0f;
     p.lifetime = startLifetime;
     float vary = startSizeRandom > 0.0f ? rng_.Range(-startSizeRandom, startSizeRandom) : 0.0f;
@@ -178,6 +180,12 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) return;
+    if (inheritVelocity != 0.0f) {
+        Vector3 here = transform().position();
+        emitterVelocity_ = hasLastPosition_ ? (here - lastPosition_) / dt : Vector3();
+        lastPosition_ = here;
+        hasLastPosition_ = true;
+    }
     // Particles first, so a particle emitted in this step starts at age 0.
     const Vector3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
     for (int i = 0; i < count_;) {

@@ -78,6 +78,9 @@ public:
     float sizeAtEnd = 1.0f;   // size multiplier at the end of a particle's life (linear)
     float alphaAtEnd = 1.0f;  // alpha multiplier at the end of a particle's life (linear)
     float gravityModifier = 0.0f;  // 1 = falls like a dropped stone (9.81 down)
+    // The share of the emitter's own velocity each new particle keeps: 1 for a jet that flies
+    // with what emits it (a flyer's breath stays a cone from its mouth, not a trail behind it).
+    float inheritVelocity = 0.0f;
     int maxParticles = 100;
     float rateOverTime = 0.0f;  // particles per second while emitting
     int burstCount = 0;         // particles emitted at once, `burstTime` into each cycle
@@ -139,6 +142,9 @@ private:
     float rateCarry_ = 0.0f;
     bool burstDone_ = false;
     bool playing_ = false;
+    Vector3 lastPosition_;      // the emitter's place at the last step, for inheritVelocity
+    Vector3 emitterVelocity_;
+    bool hasLastPosition_ = false;
     bool emitting_ = false;
     bool registered_ = false;
 };

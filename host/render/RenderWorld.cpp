@@ -52,6 +52,9 @@ void Store(InstanceData& d, const Matrix4x4& m, Color c, const Material& mat) {
     d.uv[3] = mat.textureScale.y;
 }
 
+// Parts whose footprint on the ground (half widths multiplied) is smaller cast no blob.
+constexpr float kSmallestShadow = 0.02f;
+
 float MaxScale(const Matrix4x4& m) {
     float best = 0;
     for (int c = 0; c < 3; ++c) {
@@ -93,7 +96,7 @@ Light* RenderWorld::sun() const {
 int DrawList::drawCalls() const {
     int n = sky ? 1 : 0;
     n += static_cast<int>(batches.size());
-    if (!blobs.empty()) n += 2;  // the blobs, then the pass that darkens by them
+    if (!blobs.empty()) n += 2;  // the blobs twice: their darkness, then applying it once
     return n;
 }
 
@@ -225,7 +228,9 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
             float ez = std::fabs(m.m[0][2]) * e.x + std::fabs(m.m[1][2]) * e.y + std::fabs(m.m[2][2]) * e.z;
             float bottom = centre.y - ey;
             // Scenery (ground, walls) casts none: a blob only suits a thing standing on the ground.
-            if (ex < 3.0f && ez < 3.0f && bottom > -0.5f && bottom < 12.0f) {
+            // Nor do slim parts (limbs, plumes, hilts): the blob of the body they hang from
+            // already darkens their spot, and a crowd's shadows cost their area to draw.
+            if (ex < 3.0f && ez < 3.0f && ex * ez >= kSmallestShadow && bottom > -0.5f && bottom < 12.0f) {
                 // A contact shadow: under the part, leaning a little away from the light, so the
                 // parts of one figure pool into one dark patch at its feet (the first blob drawn
                 // at a spot wins, see the backend) instead of a trail of blobs across the ground.

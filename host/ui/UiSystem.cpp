@@ -230,7 +230,9 @@ void UiSystem::FeedFromPlatform() {
     // fresh list; headless, a test may feed the list without starting frames, so only events
     // not taken before are taken.
     const std::vector<PointerEvent>& events = host::Input::pointerEvents();
-    if (!Application::isHeadless() || events.size() < platformTaken_) platformTaken_ = 0;
+    if (!Application::isHeadless() || events.size() < platformTaken_ || host::Input::frameNumber() != platformFrame_)
+        platformTaken_ = 0;
+    platformFrame_ = host::Input::frameNumber();
     for (size_t i = platformTaken_; i < events.size(); ++i) {
         const PointerEvent& e = events[i];
         // The left mouse button is pointer 0; the other buttons do not press the interface.

@@ -114,6 +114,7 @@ private:
     GameObject* selected_ = nullptr;
     size_t seq_ = 0;
     size_t platformTaken_ = 0;
+    uint64_t platformFrame_ = 0;  // Input::frameNumber() when the events were taken
 };
 
 }  // namespace host

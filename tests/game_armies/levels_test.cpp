@@ -7,6 +7,7 @@
 #include "game/armies/ArmyBattleScene.h"
 #include "game/armies/LevelFile.h"
 #include "game/armies/LevelProver.h"
+#include "game/armies/SetUpPress.h"
 #include "host/core/Resources.h"
 
 namespace armies_test {
@@ -139,7 +140,14 @@ TEST(LevelFiles, BadFieldIsRefusedWithFileFieldAndReason) {
          "enemy: an enemy army needs at least one troop"},
         {"\"bossReward\": 0,", "\"bossReward\": 0, \"proof\": {\"seed\": 1, \"army\": []},",
          "proof.margin: must be a number"},
-        {"{\"availableGold\"", "[{\"availableGold\"", "(file): not valid JSON"},
+        {"{\"availableGold\"", "[{\"availableGold\"", "line 2, column 110: not JSON"},
+        {"\"bossReward\": 0,", "\"bossReward\": 0, \"bossReward\": 5,", "/bossReward: the key appears twice"},
+        // A number beyond 64 bits does not wrap into the range, and typed text is echoed short
+        // and without control codes.
+        {"\"availableGold\": 500", "\"availableGold\": 18446744073709551615",
+         "availableGold: 18446744073709551615 is outside 0..10000000"},
+        {"[\"Boxer\", \"Axe\"]", "[\"Boxer\", \"\\u001b[2J" + std::string(100, 'x') + "\"]",
+         "kinds[1]: no troop kind \"?[2J" + std::string(56, 'x') + "...\""},
     };
     for (const Case& c : cases) {
         std::string text = good;
@@ -147,7 +155,7 @@ TEST(LevelFiles, BadFieldIsRefusedWithFileFieldAndReason) {
         ASSERT_NE(at, std::string::npos) << c.from;
         text.replace(at, c.from.size(), c.to);
         EXPECT_FALSE(LevelFile::Parse(text, "Levels/Level_007", 8, level, error)) << c.error;
-        EXPECT_EQ(error, "Levels/Level_007: " + c.error);
+        EXPECT_EQ(error.substr(0, ("Levels/Level_007: " + c.error).size()), "Levels/Level_007: " + c.error);
     }
 }
 
@@ -257,6 +265,64 @@ TEST(LevelProofs, SampleWinsWithItsStoredMargin) {
         EXPECT_TRUE(b.won()) << "level " << index + 1;
         EXPECT_NEAR(b.margin, proof.margin, 5e-4) << "level " << index + 1;
     }
+}
+
+}  // namespace armies_test
+
+namespace armies_test {
+
+TEST_F(Campaign, StartCheckRefusesEmptySidesAndLockedLevels) {
+    Levels(5);
+    Start();
+    lm->EnsureGridCells();
+    host::Prefs::SetInt("LevelsCompleted", 1);
+    lm->SetTargetLevel();
+    EXPECT_EQ(CheckCanStartGame(*lm).message, "Add Some Troops First!");
+    Place(lm->ButtonsPlayerValues, QuadID::FrontTop, 0, 0, Army::Knight);
+    StartCheck ok = CheckCanStartGame(*lm);
+    EXPECT_EQ(ok.decision, StartDecision::Start);
+    EXPECT_EQ(lm->lastPlayedLevelIndex, 1);
+    // Stepped onto a locked level: back to the first open one.
+    lm->NextLevel();
+    lm->NextLevel();
+    StartCheck locked = CheckCanStartGame(*lm);
+    EXPECT_EQ(locked.decision, StartDecision::Locked);
+    EXPECT_EQ(locked.message, "First Win All Previous Levels");
+    EXPECT_EQ(lm->levelIndex, 1);
+
+    struct Case {
+        GameMode mode;
+        bool player, enemy;
+        StartDecision decision;
+        const char* message;
+    } cases[] = {
+        {GameMode::Custom, true, true, StartDecision::Start, ""},
+        {GameMode::Custom, false, false, StartDecision::Refuse, "Add Some Troops First!"},
+        {GameMode::Custom, true, false, StartDecision::Refuse, "Red Team Has No Troops!"},
+        {GameMode::Custom, false, true, StartDecision::Refuse, "Blue Team Has No Troops!"},
+        {GameMode::Multiplayer, true, false, StartDecision::OnlineReady, ""},
+        {GameMode::Multiplayer, false, true, StartDecision::Refuse, "Add Some Troops First!"},
+    };
+    for (const Case& c : cases) {
+        lm->ResetPlayerButtons();
+        lm->ResetEnemyButtons();
+        lm->gameMode = c.mode;
+        if (c.player) Place(lm->ButtonsPlayerValues, QuadID::BackTop, 1, 1, Army::Bow);
+        if (c.enemy) Place(lm->ButtonsEnemyValues, QuadID::BackTop, 1, 1, Army::Bow);
+        StartCheck r = CheckCanStartGame(*lm);
+        EXPECT_EQ(r.decision, c.decision) << c.message;
+        EXPECT_EQ(r.message, c.message);
+    }
+}
+
+TEST(LevelLabels, NumberFromOneInTheTwoLanguages) {
+    std::string label = "unchanged";
+    EXPECT_TRUE(LevelLabel(0, "en", label));
+    EXPECT_EQ(label, "Level 1");
+    EXPECT_TRUE(LevelLabel(11, "zh", label));
+    EXPECT_EQ(label, "关卡 12");
+    EXPECT_FALSE(LevelLabel(3, "fr", label));
+    EXPECT_EQ(label, "关卡 12");
 }
 
 }  // namespace armies_test

@@ -16,6 +16,7 @@
 #include "game/battle/units/PlayerMovement.h"
 #include "game/battle/units/TeamColor.h"
 #include "host/core/Host.h"
+#include "host/core/Texture.h"
 #include "host/render/Renderer.h"
 
 using namespace game;
@@ -120,5 +121,21 @@ TEST_F(UnitLooks, NoTwoKindsShareAnOutline) {
         auto [it, fresh] = seen.emplace(outline, std::string(kind.name));
         EXPECT_TRUE(fresh) << kind.name << " looks just like " << it->second;
         info->gameObject->SetActive(false);
+    }
+}
+
+TEST(UnitPortraits, EveryKindHasASquarePortraitOnAClearBackground) {
+    for (int k = 0; k < kArmyKindCount; ++k) {
+        std::string name(AllArmyKinds()[k].name);
+        auto t = host::Texture::LoadAsset("Ui/Portraits/" + name);
+        ASSERT_NE(t, nullptr) << name;
+        ASSERT_EQ(t->width, t->height) << name;
+        auto alpha = [&](int x, int y) { return t->pixels[(static_cast<size_t>(y) * t->width + x) * 4 + 3]; };
+        int w = t->width;
+        EXPECT_EQ(alpha(0, 0) + alpha(w - 1, 0) + alpha(0, w - 1) + alpha(w - 1, w - 1), 0) << name;
+        int shown = 0;  // the figure fills a good part of the square
+        for (int y = 0; y < w; ++y)
+            for (int x = 0; x < w; ++x) shown += alpha(x, y) > 0;
+        EXPECT_GT(shown, w * w / 20) << name;
     }
 }

@@ -462,6 +462,14 @@ TEST(AnimatorController, MalformedControllersAreRefusedWithAReason) {
          "unknown property"},
         {R"({ "states": [ { "name": "A", "clip": { "length": 0.5, "events": [ { "time": 1, "function": "F" } ] } } ] })",
          "length"},
+        // Numbers that do not fit a float or an int are refused, not converted.
+        {R"({ "states": [ { "name": "A", "speed": 1e39 } ] })", "\"speed\" is a number"},
+        {R"({ "states": [ { "name": "A", "clip": { "length": 1e39 } } ] })", "\"length\" is a number"},
+        {R"({ "states": [ { "name": "A", "clip": { "events": [ { "time": 0, "function": "F", "int": 4294967296 } ] } } ] })",
+         "\"int\" is a whole number"},
+        {R"({ "parameters": [ { "name": "P", "type": "float", "default": -1e39 } ], "states": [ { "name": "A" } ] })",
+         "\"P\""},
+        {R"({ "states": [ { "name": "A", "speed": 1e999 } ] })", "number overflow"},
     };
     for (const Case& c : cases) {
         std::string error;

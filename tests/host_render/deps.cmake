@@ -15,3 +15,10 @@ add_test(NAME skirmora_menu_screenshot
   COMMAND skirmora --menu --screenshot ${CMAKE_BINARY_DIR}/skirmora_menu_screenshot_test.png --at 2 --size 320x180)
 set_tests_properties(skirmora_menu_screenshot PROPERTIES SKIP_RETURN_CODE 77
   ENVIRONMENT "SKIRMORA_CONTENT=${SKIRMORA_CONTENT_DIR}")
+
+# The gallery end to end: every kind of both sides in one picture, and a portrait per kind.
+add_test(NAME skirmora_gallery
+  COMMAND skirmora-gallery --grid ${CMAKE_BINARY_DIR}/skirmora_gallery_test.png --size 320x180
+          --portraits ${CMAKE_BINARY_DIR}/skirmora_gallery_portraits --px 32)
+set_tests_properties(skirmora_gallery PROPERTIES SKIP_RETURN_CODE 77
+  ENVIRONMENT "SKIRMORA_CONTENT=${SKIRMORA_CONTENT_DIR}")

@@ -185,6 +185,30 @@ TEST_F(Particles, ParticlesStartAtTheEmitterAndMoveWithGravity) {
     EXPECT_NEAR(ps.ColorOf(p).a, 0.5f, 1e-4f);
 }
 
+TEST_F(Particles, NewParticlesKeepTheirShareOfTheEmittersVelocity) {
+    // An emitter moving 2 units a frame (16 a second) along x, shooting along its forward (z).
+    for (float inherit : {0.0f, 0.5f, 1.0f}) {
+        ParticleSystem& ps = Make();
+        ps.shape = ParticleShape::Point;
+        ps.startSpeed = 3.0f;
+        ps.startLifetime = 10.0f;
+        ps.rateOverTime = 1.0f / kDt;  // one a frame
+        ps.looping = true;
+        ps.inheritVelocity = inherit;
+        ps.Play();
+        for (int i = 0; i < 4; ++i) {
+            ps.transform().SetPosition(Vector3(2.0f * static_cast<float>(i), 0, 0));
+            world.Frame(kDt);
+        }
+        ASSERT_GE(ps.particleCount(), 2);
+        // The first one came before any motion was seen; the later ones carry it.
+        const Particle& later = ps.particles()[ps.particleCount() - 1];
+        EXPECT_NEAR(later.velocity.x, 16.0f * inherit, 1e-3f) << inherit;
+        EXPECT_NEAR(later.velocity.z, 3.0f, 1e-3f) << inherit;
+        ps.gameObject().SetActive(false);
+    }
+}
+
 TEST_F(Particles, EffectsNeitherDisturbTheWorldRandomSequenceNorDependOnIt) {
     auto run = [](uint64_t worldSeed, bool withEffect) {
         World w;

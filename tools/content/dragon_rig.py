@@ -459,15 +459,18 @@ def controller():
 
 def flame_effect():
     """The fire dragon's breath: an orange cone of fire as long as the flame's reach (10), with a
-    hot yellow core; it loops while the flame burns and stops with it."""
+    hot yellow core; it loops while the flame burns and stops with it. The fire keeps most of the
+    dragon's own speed, so in flight it pours from the mouth onto the ground under the head
+    instead of trailing back under the chest."""
     def fire(name, colour, speed, life, size, end, rate, angle, children=()):
         return {"name": name, "children": list(children), "components": [{"type": "ParticleSystem", "fields": {
             "looping": True, "duration": 1.0, "rateOverTime": rate, "maxParticles": int(rate * life) + 8,
             "startLifetime": life, "startSpeed": speed, "startSize": size, "startSizeRandom": 0.3,
             "startColor": colour, "sizeAtEnd": end, "alphaAtEnd": 0.0, "gravityModifier": -0.15,
-            "shape": "Cone", "shapeAngle": angle, "shapeRadius": 0.15}}]}
-    # Born big and bright at the jaw, so the fire visibly leaves the mouth.
-    core = fire("FlameCore", "#FFE27AF0", 15.0, 0.45, 0.6, 3.0, 60, 4)
+            "shape": "Cone", "shapeAngle": angle, "shapeRadius": 0.15, "inheritVelocity": 0.6}}]}
+    # Born big and bright at the jaw, the slow hot core dense at the mouth: the fire visibly
+    # leaves the mouth.
+    core = fire("FlameCore", "#FFE27AF0", 7.0, 0.5, 0.7, 3.0, 90, 6)
     return fire("FlameFx", "#FF6A1ADD", 14.0, 0.72, 0.85, 5.0, 80, 9, [core])
 
 

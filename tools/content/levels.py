@@ -97,9 +97,10 @@ def formation(kinds, sides, enemy):
     return cells
 
 
-def enemy_army(n, scale, cat):
-    """The level's enemy: the newest kind with one or two others, worth `scale` x the player's gold."""
-    rng = random.Random(1000 + n)
+def enemy_army(n, scale, cat, variant=0):
+    """The level's enemy: the newest kind with one or two others, worth `scale` x the player's gold.
+    Another `variant` draws other companions and shares."""
+    rng = random.Random(1000 + n + 7919 * variant)
     avail = kinds_at(n)
     newest = avail[-1]
     others = [k for k in avail if k != newest]
@@ -128,7 +129,7 @@ def enemy_army(n, scale, cat):
     return formation(troops, SIDES, enemy=True)
 
 
-def level_doc(n, scale, cat):
+def level_doc(n, scale, cat, variant=0):
     boss = n % 10 == 0
     return {
         "availableGold": player_gold(n),
@@ -138,7 +139,8 @@ def level_doc(n, scale, cat):
         "bossReward": 500 + 50 * (n // 10) if boss else 0,
         "kinds": kinds_at(n),
         "enemyScale": round(scale, 4),
-        "enemy": enemy_army(n, scale, cat),
+        "enemyVariant": variant,
+        "enemy": enemy_army(n, scale, cat, variant),
     }
 
 
@@ -177,12 +179,17 @@ def store_proof(n, doc, found):
 def tune(n, candidates, cat):
     """Scales level n's enemy until its best proof's margin is near the target; stores the result."""
     target = target_margin(n)
-    scale = 0.55 + 0.45 * n / COUNT
+    scale, variant = 0.55 + 0.45 * n / COUNT, 0
     if os.path.exists(level_path(n)):  # a level tuned before starts from where it was left
-        scale = json.load(open(level_path(n))).get("enemyScale", scale)
+        old = json.load(open(level_path(n)))
+        scale, variant = old.get("enemyScale", scale), old.get("enemyVariant", 0)
     best = None
-    for _ in range(8):
-        doc = level_doc(n, scale, cat)
+    # Scaling alone cannot help an enemy whose kinds the player's simply counter: after a few
+    # steps the next variant draws other companions.
+    for attempt in range(12):
+        if attempt and attempt % 4 == 0:
+            variant += 1
+        doc = level_doc(n, scale, cat, variant)
         write_level(n, doc)
         found = prove(n, candidates)
         if found["found"]:
@@ -291,7 +298,7 @@ def level_numbers(spec, count):
     for part in spec.split(","):
         a, _, b = part.partition("-")
         out.extend(range(int(a), int(b or a) + 1))
-    return out
+    return sorted(set(out))
 
 
 def main():

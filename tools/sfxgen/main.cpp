@@ -308,6 +308,14 @@ std::vector<Sound> Sounds() {
              NoiseBurst(b, 0, 0.05f, 9000, 4000, 0.5f, 0.03f, r);
              return b;
          }},
+        {"Death", [] {
+             // A body falling: a short low thud with a dull scrape after it.
+             Buffer b = Make(0.45f);
+             Noise r;
+             Sweep(b, 0, 0.25f, 110, 45, 0.9f, 0.12f);
+             NoiseBurst(b, 0.02f, 0.4f, 900, 200, 0.45f, 0.15f, r);
+             return b;
+         }},
         {"GiantHit", [] {
              Buffer b = Make(0.8f);
              Noise r;

@@ -260,6 +260,7 @@ void PlayerMovement::Die() {
         weaponBomb->Reset();
     }
     if (gameController) gameController->BotDied(isPlayer);
+    if (audioBattleManager) audioBattleManager->PlayAudio_Death(thisTR->position());
     Animation_Die();
     if (teamSpriteObject_) teamSpriteObject_->SetActive(false);
     // The fallen lie in a dull shade of their side's colour: the living stand out among them.
