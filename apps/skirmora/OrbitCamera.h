@@ -1,6 +1,7 @@
 #pragma once
-// The window's camera: drag to orbit, wheel to zoom, around the battlefield's centre; the back
-// key quits (the screens will own it once they exist).
+// The window's camera: drag (a mouse button or one finger) to orbit, wheel or a two-finger
+// pinch to zoom, around the battlefield's centre; the back key quits (the screens will own it
+// once they exist).
 #include "host/core/Host.h"
 
 namespace demo {
@@ -13,6 +14,15 @@ public:
     void LateUpdate() override;
     // Puts the camera where yaw, pitch and distance say.
     void Place();
+
+private:
+    // The fingers on the screen (pointer ids from 0) and where each was last seen.
+    struct Finger {
+        int id;
+        host::Vector2 position;
+    };
+    Finger fingers_[2] = {{-1, {}}, {-1, {}}};
+    int fingerCount_ = 0;
 };
 
 class QuitOnBack : public host::Component {

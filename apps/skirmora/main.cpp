@@ -1,11 +1,16 @@
-// Skirmora, the game. Until the screens are wired it shows a generated battle (the profiling
-// army, every troop kind that has a unit template) on the Ruins look in a window and deals a
-// new one when a battle ends; without a display it runs headless. `skirmora --help` lists the
+// Skirmora, the game: the health notice, the terms and loading scene, then the main menu and
+// every screen around the battles, in a window (Escape is the back key); headless, it plays
+// scripts of input. `--battle` shows a generated battle instead. `skirmora --help` lists the
 // modes and flags.
+//
+// Saved state: each battle dealt from the menu by a tap (--menu --tap-to-battle, what the
+// browser's page opens with) counts in the preference store's "Skirmora.BattlesWatched",
+// which the game prints at start.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -24,6 +29,8 @@
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/cameras/BattleCameras.h"
+#include "game/screens/MainScene.h"
+#include "game/screens/StartUp.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/watch/AfterBattlePanel.h"
 #include "game/watch/BattleWatch.h"
@@ -33,12 +40,91 @@
 #include "host/core/Host.h"
 #include "host/input/Input.h"
 #include "host/platform/Loop.h"
+#include "host/platform/ScriptDriver.h"
 #include "host/platform/Window.h"
+#include "host/prefs/Prefs.h"
 #include "host/render/Camera.h"
 #include "host/render/Graphics.h"
+#include "host/render/RenderWorld.h"
 #include "host/render/Renderer.h"
 
 namespace {
+// The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
+int RunGame(const std::string& scriptPath, const std::string& shots, const std::string& channel, bool fresh,
+            uint64_t seed) {
+    host::InputScript script;
+    std::string error;
+    if (!scriptPath.empty() && !host::InputScript::Load(scriptPath, script, error)) {
+        std::fprintf(stderr, "skirmora: %s\n", error.c_str());
+        return 2;
+    }
+    if (fresh) host::Prefs::SetPath(host::Prefs::kMemoryOnly);
+    if (!scriptPath.empty()) {
+        // Headless play is silent: no sound device, so no mixing thread is left behind at exit.
+        host::Application::SetHeadless(true);
+        host::AudioDevice::UseNull();
+    }
+    host::World world;
+    world.MakeCurrent();
+    game::GameScenes scenes;
+    game::GameSceneOptions options;
+    options.channel = channel;
+    options.seed = seed;
+    scenes.Register(options);
+    game::Health::Initialize();
+    auto faults = [&scenes]() -> std::string {
+        if (scenes.errors().empty()) return {};
+        std::string all = "the game could not load:";
+        for (const std::string& e : scenes.errors()) all += "\n  " + e;
+        return all;
+    };
+    if (!scriptPath.empty()) {
+        host::ScriptRunOptions run;
+        run.shotsDir = shots;
+        run.check = faults;
+        if (!shots.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(shots, ec);
+            if (ec) {
+                std::fprintf(stderr, "skirmora: cannot make the shots folder %s (%s)\n", shots.c_str(), ec.message().c_str());
+                return 2;
+            }
+        }
+        host::ScriptResult r = host::RunInputScript(world, script, run);
+        if (game::Ui_Manager* ui = scenes.ui()) {
+            std::string path;
+            for (const std::string& v : ui->visited) path += (path.empty() ? "" : " -> ") + v;
+            std::printf("skirmora: screens visited: %s\n", path.c_str());
+            for (size_t i = 0; i < ui->results.size(); ++i)
+                std::printf("skirmora: battle %zu: %s\n", i + 1, game::BattleResultName(ui->results[i]));
+        }
+        for (const std::string& s : r.shots) std::printf("skirmora: screenshot %s\n", s.c_str());
+        std::printf("skirmora: %ld frames, %.1f s of game time\n", r.frames, world.time().time);
+        if (!r.ok) {
+            std::fprintf(stderr, "skirmora: %s\n", r.message.c_str());
+            return 1;
+        }
+        std::printf("skirmora: script %s passed\n", scriptPath.c_str());
+        return 0;
+    }
+    std::string why;
+    host::WindowSettings ws;
+    ws.width = host::Screen::width();
+    ws.height = host::Screen::height();
+    bool failed = false;
+    if (host::WindowLoop::Run(world, ws, [&] {
+            if (!failed && !faults().empty()) {
+                failed = true;
+                std::fprintf(stderr, "skirmora: %s\n", faults().c_str());
+                host::Application::Quit();
+            }
+        }, &why))
+        return failed ? 1 : 0;
+    std::printf("skirmora: no window (%s). Headless, the game plays scripts: skirmora --script FILE "
+                "(scripts/play runs the demo).\n", why.c_str());
+    return 0;
+}
+
 struct Options {
     int unitsPerSide = 150;
     float yaw = 0, pitch = 26, distance = 36;
@@ -46,6 +132,8 @@ struct Options {
     game::Army follow = game::Army::None;
     bool orbitGiven = false;  // --orbit or --follow: the fixed orbit viewer instead of the cameras
     game::BattleSettings battle;
+    bool tapToBattle = false;
+    double benchSeconds = 0;
 };
 
 // The back key quits, except with the head camera on, where it leaves the head camera.
@@ -58,6 +146,7 @@ public:
         gameObject().world().RequestQuit();
     }
 };
+constexpr const char* kBattlesWatched = "Skirmora.BattlesWatched";
 
 // Keeps the orbit camera's pivot on the first living unit of a kind.
 class FollowKind : public host::Component {
@@ -97,6 +186,63 @@ public:
         std::string error;
         if (!session->Deal(++nextSeed, error)) host::Log::Line("Skirmora: no next battle (" + error + ")");
     }
+};
+
+// The menu's look until the first tap (or click) lands: then the battle, counted in the saved
+// state at once.
+class TapToBattle : public host::Component {
+public:
+    std::function<void()> start;
+
+    void Update() override {
+        for (const host::PointerEvent& e : host::Input::pointerEvents())
+            if (e.phase == host::PointerPhase::Up && start) {
+                int watched = host::Prefs::GetInt(kBattlesWatched) + 1;
+                host::Prefs::SetInt(kBattlesWatched, watched);
+                host::Prefs::Save();
+                host::Log::Line("Skirmora: battle " + std::to_string(watched) + " dealt");
+                auto go = std::move(start);
+                start = nullptr;
+                go();
+                return;
+            }
+    }
+};
+
+// Frames a second of the battle as shown: after `warmUp` seconds of real time, counts the
+// frames of the next `seconds` and prints them, with what the main camera draws, as one JSON
+// line (the browser's console, or standard output).
+class FrameRateMeter : public host::Component {
+public:
+    double seconds = 20;
+    double warmUp = 3;
+    int unitsPerSide = 0;
+
+    void Update() override {
+        if (done_) return;
+        double now = host::Time::realtimeSinceStartup();
+        if (start_ < 0) start_ = now + warmUp;
+        if (now < start_) return;
+        ++frames_;
+        if (now - start_ < seconds) return;
+        done_ = true;
+        double fps = (frames_ - 1) / (now - start_);
+        host::DrawList list;
+        if (host::Camera* cam = host::Camera::main())
+            gameObject().world().System<host::RenderWorld>().Prepare(*cam, host::Screen::width(), host::Screen::height(),
+                                                                     list);
+        std::printf("{\"bench\":\"battle_frame_rate\",\"units_per_side\":%d,\"seconds\":%.2f,\"frames\":%ld,"
+                    "\"fps\":%.1f,\"screen\":\"%dx%d\",\"draw_calls\":%d,\"instances\":%zu,\"triangles\":%d,"
+                    "\"graphics\":\"%s\"}\n",
+                    unitsPerSide, now - start_, frames_ - 1, fps, host::Screen::width(), host::Screen::height(),
+                    list.drawCalls(), list.instances.size(), list.triangles, host::Graphics::Describe().c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    double start_ = -1;
+    long frames_ = 0;
+    bool done_ = false;
 };
 
 void AddSun(host::World& world) {
@@ -186,16 +332,25 @@ int main(int argc, char** argv) {
     int width = 1280, height = 720;
     Options options;
     options.battle.maxSeconds = 240;
-    bool uiDemo = false, menu = false;
+    bool uiDemo = false, menu = false, battle = false, fresh = false;
+    std::string script, shots, channel = "overseas";
     std::string tourDir;
-    host::CommandLine cl("skirmora", "The game: a generated battle (or an army file's) in a window, dealt afresh after each one.");
-    cl.Mode("", "skirmora", "the battle in a window (drag to orbit, wheel to zoom, Escape quits); headless without a display")
+    host::CommandLine cl("skirmora", "The game: start-up, main menu, campaign, sandbox, settings and battles.");
+    cl.Mode("", "skirmora", "the game in a window (Escape is the back key)")
+        .Mode("--script FILE [--shots DIR] [--fresh] [--channel NAME] [--size WxH]",
+              "skirmora --fresh --script content/Scripts/Demo.txt --shots shots",
+              "plays a script of input headless, prints the screens visited and the battles' results; 1 names a failing line")
+        .Mode("--battle", "skirmora --battle --units 300", "a generated battle in a window, dealt afresh after each one (drag to orbit)")
         .Mode("--screenshot FILE --at SECONDS [--size WxH]", "skirmora --screenshot out.png --at 5 --seed 3",
               "one picture of the seeded battle at that time, then exit (77: no graphics context)")
         .Mode("--army FILE [--follow KIND]", "skirmora --army content/Armies/Mixed20v20.json --follow Knight",
               "that army file's battle; the camera circles the first living unit of the kind")
         .Mode("--menu", "skirmora --menu --screenshot menu.png --at 5", "the main menu's look: its stage, a duel, the menu camera")
-        .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen");
+        .Mode("--ui-demo", "skirmora --ui-demo", "the interface demo screen")
+        .Mode("--menu --tap-to-battle", "skirmora --menu --tap-to-battle",
+              "the main menu's look until a tap (or click) deals the battle, counted in the saved state")
+        .Mode("--bench SECONDS", "skirmora --bench 20 --units 150",
+              "the battle, and its frames a second over SECONDS after a warm-up, as one JSON line");
     cl.Text("--screenshot", "FILE", &shot, "write one PNG picture and exit")
         .Number("--at", "SECONDS", &at, 0.0, 3600.0, "game time of the picture")
         .Numbers("--size", "WxH", 'x', {{16, 16384}, {16, 16384}}, true, "1280x720",
@@ -222,14 +377,27 @@ int main(int argc, char** argv) {
                      options.orbitGiven = true;
                  },
                  "camera orbit (default 0,26,36)")
+        .Text("--script", "FILE", &script, "script of input to play headless (commands: host/platform/ScriptDriver.h)")
+        .Text("--shots", "DIR", &shots, "with --script: folder for its screenshots (made when missing)")
+        .Text("--channel", "NAME", &channel,
+              "store channel to report: overseas (English, no health notice; default) or another such as oppo (Chinese)")
+        .Switch("--fresh", &fresh, "start from an empty saved state (a first run) and save nothing")
+        .Switch("--battle", &battle, "a generated battle instead of the game")
         .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
-        .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle");
+        .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")
+        .Switch("--tap-to-battle", &options.tapToBattle, "with --menu: a tap deals the battle")
+        .Number("--bench", "SECONDS", &options.benchSeconds, 1.0, 3600.0, "measure the frames a second for SECONDS");
     game::AddBattleFlags(cl, options.battle);
     if (int code = cl.Parse(argc, argv); code >= 0) return code;
 
+    if (!shots.empty() && script.empty()) return cl.Fail("--shots goes with --script");
     host::RegisterRenderTypes();
+    host::Log::Line("Skirmora: battles watched so far: " + std::to_string(host::Prefs::GetInt(kBattlesWatched)));
     host::Screen::SetSize(width, height);
+    bool game = !uiDemo && !menu && !battle && shot.empty() && tourDir.empty() && !cl.Given("--army");
+    if (game) return RunGame(script, shots, channel, fresh, options.battle.seed);
+    if (!script.empty()) return cl.Fail("--script plays the game, not --battle, --menu, --ui-demo or --screenshot");
     if (!shot.empty() || !tourDir.empty()) {
         host::Application::SetHeadless(true);
         // A picture has no sound. Without a sound device no mixing thread is left to be stopped
@@ -262,6 +430,18 @@ int main(int argc, char** argv) {
             lm.SetLevelDesign(game::LevelDesign::None);
             AddSun(*world);
             world->CreateObject("Back Key").AddComponent<demo::QuitOnBack>();
+            if (options.tapToBattle) {
+                auto& tap = world->CreateObject("Tap To Battle").AddComponent<TapToBattle>();
+                game::ArmyBattleScene* s = scene.get();
+                tap.start = [s, options] {
+                    host::World& w = s->world();
+                    // The battle brings its own light and back key.
+                    for (const char* name : {"Directional Light", "Back Key"})
+                        if (host::GameObject* g = w.Find(name)) w.Destroy(*g);
+                    std::string error;
+                    if (!StartBattle(*s, options, error)) host::Log::Line("Skirmora: no battle (" + error + ")");
+                };
+            }
         } else if (!StartBattle(*scene, options, error)) {
             std::fprintf(stderr, "skirmora: %s\n", error.c_str());
             return 2;
@@ -313,6 +493,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (options.benchSeconds > 0) {
+        auto& meter = world->CreateObject("Frame Rate Meter").AddComponent<FrameRateMeter>();
+        meter.seconds = options.benchSeconds;
+        meter.unitsPerSide = options.unitsPerSide;
+    }
+#ifdef __EMSCRIPTEN__
+    // In the browser the page runs the frames after main has returned (WindowLoop::Run leaves
+    // main's stack): the worlds stay for the page's life.
+    static_cast<void>(uiWorld.release());
+    static_cast<void>(scene.release());
+#endif
     std::string why;
     host::WindowSettings ws;
     while (host::WindowLoop::Run(*world, ws, {}, &why)) {

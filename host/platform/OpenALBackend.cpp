@@ -1,7 +1,17 @@
-// The OpenAL Soft output: the only file that includes OpenAL.
+// The OpenAL output: the only file that includes OpenAL. OpenAL Soft on the desktop; in the
+// browser, emscripten's OpenAL over Web Audio.
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL has no loopback device (ALC_SOFT_loopback is never present there, so
+// the loopback path stops at its check): these stand-ins only let that path compile.
+typedef ALCdevice* (*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar*);
+typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
+constexpr ALCint ALC_FORMAT_CHANNELS_SOFT = 0x1990, ALC_FORMAT_TYPE_SOFT = 0x1991, ALC_HRTF_SOFT = 0x1992;
+constexpr ALCint ALC_STEREO_SOFT = 0x1501, ALC_FLOAT_SOFT = 0x1406;
+#else
 #include <AL/alext.h>
+#endif
 
 #include <string>
 #include <unordered_map>
@@ -62,7 +72,7 @@ public:
             return false;
         }
         const ALCchar* dn = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-        name_ = std::string(loopback ? "OpenAL Soft loopback" : "OpenAL Soft: ") + (loopback ? "" : (dn ? dn : "?"));
+        name_ = std::string(loopback ? "OpenAL Soft loopback" : "OpenAL: ") + (loopback ? "" : (dn ? dn : "?"));
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         return true;
     }

@@ -50,6 +50,26 @@ TEST_F(InputTest, PointersCarryIdsPhasesAndDeltas) {
     EXPECT_EQ(Input::mousePosition().x, 50.0f);
 }
 
+// A mouse move drags every held button (right and middle too), and with none held only
+// moves the cursor: what both window backends feed.
+TEST_F(InputTest, MouseMoveDragsEveryHeldButton) {
+    Input::BeginFrame();
+    Input::MouseMove({5, 5});
+    EXPECT_TRUE(Input::pointerEvents().empty());
+    EXPECT_EQ(Input::mousePosition().x, 5.0f);
+    Input::PointerDown(-2, {5, 5});
+    Input::PointerDown(-3, {5, 5});
+    Input::BeginFrame();
+    Input::MouseMove({9, 2});
+    ASSERT_EQ(Input::pointerEvents().size(), 2u);
+    for (const PointerEvent& e : Input::pointerEvents()) {
+        EXPECT_TRUE(e.id == -2 || e.id == -3) << e.id;
+        EXPECT_EQ(e.phase, PointerPhase::Move);
+        EXPECT_EQ(e.delta.x, 4.0f);
+        EXPECT_EQ(e.delta.y, -3.0f);
+    }
+}
+
 TEST_F(InputTest, KeysAndBackKey) {
     Input::BeginFrame();
     Input::SetKey(KeyCode::Escape, true);

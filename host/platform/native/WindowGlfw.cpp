@@ -131,16 +131,7 @@ bool WindowLoop::Run(World& world, const WindowSettings& s, const std::function<
         if (action == GLFW_PRESS) Input::PointerDown(-1 - button, Cursor(w));
         else Input::PointerUp(-1 - button, Cursor(w));
     });
-    glfwSetCursorPosCallback(win, [](GLFWwindow* w, double x, double y) {
-        Vector2 p = ToPixels(w, x, y);
-        bool any = false;
-        for (int b = 0; b < 3; ++b)
-            if (Input::GetMouseButton(b)) {
-                Input::PointerMove(-1 - b, p);
-                any = true;
-            }
-        if (!any) Input::PointerMove(-1, p);
-    });
+    glfwSetCursorPosCallback(win, [](GLFWwindow* w, double x, double y) { Input::MouseMove(ToPixels(w, x, y)); });
     glfwSetCharCallback(win, [](GLFWwindow*, unsigned int c) { g_chars.push_back(c); });
     glfwSetScrollCallback(win, [](GLFWwindow*, double x, double y) {
         Input::AddScroll(Vector2(static_cast<float>(x), static_cast<float>(y)));

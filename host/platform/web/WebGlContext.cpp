@@ -1,0 +1,56 @@
+// The GL context in the browser: WebGL 2 on the page's canvas (#canvas), the only context a
+// page has. It speaks OpenGL ES 3.0, so the shaders take their ES version line. Pictures
+// without a window are drawn into an off-screen target of the same context.
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <string>
+
+#include "host/render/GraphicsBackend.h"
+
+namespace host::gfx {
+
+namespace {
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE g_context = 0;
+bool g_tried = false;
+std::string g_why;
+}  // namespace
+
+bool HasGlContext() { return g_context > 0; }
+
+// The canvas's context stays current for the page's whole life.
+void SetWindowContext(bool) {}
+
+bool EnsureGlContext(std::string& why) {
+    if (HasGlContext()) return true;
+    if (g_tried) {
+        why = g_why;
+        return false;
+    }
+    g_tried = true;
+    EmscriptenWebGLContextAttributes a;
+    emscripten_webgl_init_context_attributes(&a);
+    a.majorVersion = 2;
+    a.minorVersion = 0;
+    // The shadows gather their darkness in the target's alpha: the canvas needs one. Each frame
+    // leaves it opaque again, so the page behind never shows through.
+    a.alpha = true;
+    a.depth = true;
+    a.stencil = false;
+    a.antialias = true;
+    a.premultipliedAlpha = false;
+    a.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE c = emscripten_webgl_create_context("#canvas", &a);
+    if (c <= 0 || emscripten_webgl_make_context_current(c) != EMSCRIPTEN_RESULT_SUCCESS) {
+        g_why = "this browser has no WebGL 2";
+        why = g_why;
+        return false;
+    }
+    g_context = c;
+    return true;
+}
+
+bool IsEsContext() { return true; }
+void* CurrentContextKey() { return reinterpret_cast<void*>(static_cast<intptr_t>(g_context)); }
+
+}  // namespace host::gfx
