@@ -1,6 +1,6 @@
-// Skirmora, the game. Until the screens are wired it shows a generated battle (the profiling
-// army, every troop kind that has a unit template) on the Ruins look in a window and deals a
-// new one when a battle ends; without a display it runs headless. `skirmora --help` lists the
+// Skirmora, the game: the health notice, the terms and loading scene, then the main menu and
+// every screen around the battles, in a window (Escape is the back key); headless, it plays
+// scripts of input. `--battle` shows a generated battle instead. `skirmora --help` lists the
 // modes and flags.
 //
 // Saved state: each battle dealt from the menu by a tap (--menu --tap-to-battle, what the
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/cameras/BattleCameras.h"
+#include "game/screens/MainScene.h"
+#include "game/screens/StartUp.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/watch/AfterBattlePanel.h"
 #include "game/watch/BattleWatch.h"
@@ -37,6 +40,7 @@
 #include "host/core/Host.h"
 #include "host/input/Input.h"
 #include "host/platform/Loop.h"
+#include "host/platform/ScriptDriver.h"
 #include "host/platform/Window.h"
 #include "host/prefs/Prefs.h"
 #include "host/render/Camera.h"
@@ -45,6 +49,82 @@
 #include "host/render/Renderer.h"
 
 namespace {
+// The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
+int RunGame(const std::string& scriptPath, const std::string& shots, const std::string& channel, bool fresh,
+            uint64_t seed) {
+    host::InputScript script;
+    std::string error;
+    if (!scriptPath.empty() && !host::InputScript::Load(scriptPath, script, error)) {
+        std::fprintf(stderr, "skirmora: %s\n", error.c_str());
+        return 2;
+    }
+    if (fresh) host::Prefs::SetPath(host::Prefs::kMemoryOnly);
+    if (!scriptPath.empty()) {
+        // Headless play is silent: no sound device, so no mixing thread is left behind at exit.
+        host::Application::SetHeadless(true);
+        host::AudioDevice::UseNull();
+    }
+    host::World world;
+    world.MakeCurrent();
+    game::GameScenes scenes;
+    game::GameSceneOptions options;
+    options.channel = channel;
+    options.seed = seed;
+    scenes.Register(options);
+    game::Health::Initialize();
+    auto faults = [&scenes]() -> std::string {
+        if (scenes.errors().empty()) return {};
+        std::string all = "the game could not load:";
+        for (const std::string& e : scenes.errors()) all += "\n  " + e;
+        return all;
+    };
+    if (!scriptPath.empty()) {
+        host::ScriptRunOptions run;
+        run.shotsDir = shots;
+        run.check = faults;
+        if (!shots.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(shots, ec);
+            if (ec) {
+                std::fprintf(stderr, "skirmora: cannot make the shots folder %s (%s)\n", shots.c_str(), ec.message().c_str());
+                return 2;
+            }
+        }
+        host::ScriptResult r = host::RunInputScript(world, script, run);
+        if (game::Ui_Manager* ui = scenes.ui()) {
+            std::string path;
+            for (const std::string& v : ui->visited) path += (path.empty() ? "" : " -> ") + v;
+            std::printf("skirmora: screens visited: %s\n", path.c_str());
+            for (size_t i = 0; i < ui->results.size(); ++i)
+                std::printf("skirmora: battle %zu: %s\n", i + 1, game::BattleResultName(ui->results[i]));
+        }
+        for (const std::string& s : r.shots) std::printf("skirmora: screenshot %s\n", s.c_str());
+        std::printf("skirmora: %ld frames, %.1f s of game time\n", r.frames, world.time().time);
+        if (!r.ok) {
+            std::fprintf(stderr, "skirmora: %s\n", r.message.c_str());
+            return 1;
+        }
+        std::printf("skirmora: script %s passed\n", scriptPath.c_str());
+        return 0;
+    }
+    std::string why;
+    host::WindowSettings ws;
+    ws.width = host::Screen::width();
+    ws.height = host::Screen::height();
+    bool failed = false;
+    if (host::WindowLoop::Run(world, ws, [&] {
+            if (!failed && !faults().empty()) {
+                failed = true;
+                std::fprintf(stderr, "skirmora: %s\n", faults().c_str());
+                host::Application::Quit();
+            }
+        }, &why))
+        return failed ? 1 : 0;
+    std::printf("skirmora: no window (%s). Headless, the game plays scripts: skirmora --script FILE "
+                "(scripts/play runs the demo).\n", why.c_str());
+    return 0;
+}
+
 struct Options {
     int unitsPerSide = 150;
     float yaw = 0, pitch = 26, distance = 36;
@@ -252,10 +332,15 @@ int main(int argc, char** argv) {
     int width = 1280, height = 720;
     Options options;
     options.battle.maxSeconds = 240;
-    bool uiDemo = false, menu = false;
+    bool uiDemo = false, menu = false, battle = false, fresh = false;
+    std::string script, shots, channel = "overseas";
     std::string tourDir;
-    host::CommandLine cl("skirmora", "The game: a generated battle (or an army file's) in a window, dealt afresh after each one.");
-    cl.Mode("", "skirmora", "the battle in a window (drag to orbit, wheel to zoom, Escape quits); headless without a display")
+    host::CommandLine cl("skirmora", "The game: start-up, main menu, campaign, sandbox, settings and battles.");
+    cl.Mode("", "skirmora", "the game in a window (Escape is the back key)")
+        .Mode("--script FILE [--shots DIR] [--fresh] [--channel NAME] [--size WxH]",
+              "skirmora --fresh --script content/Scripts/Demo.txt --shots shots",
+              "plays a script of input headless, prints the screens visited and the battles' results; 1 names a failing line")
+        .Mode("--battle", "skirmora --battle --units 300", "a generated battle in a window, dealt afresh after each one (drag to orbit)")
         .Mode("--screenshot FILE --at SECONDS [--size WxH]", "skirmora --screenshot out.png --at 5 --seed 3",
               "one picture of the seeded battle at that time, then exit (77: no graphics context)")
         .Mode("--army FILE [--follow KIND]", "skirmora --army content/Armies/Mixed20v20.json --follow Knight",
@@ -292,6 +377,12 @@ int main(int argc, char** argv) {
                      options.orbitGiven = true;
                  },
                  "camera orbit (default 0,26,36)")
+        .Text("--script", "FILE", &script, "script of input to play headless (commands: host/platform/ScriptDriver.h)")
+        .Text("--shots", "DIR", &shots, "with --script: folder for its screenshots (made when missing)")
+        .Text("--channel", "NAME", &channel,
+              "store channel to report: overseas (English, no health notice; default) or another such as oppo (Chinese)")
+        .Switch("--fresh", &fresh, "start from an empty saved state (a first run) and save nothing")
+        .Switch("--battle", &battle, "a generated battle instead of the game")
         .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
         .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")
@@ -300,9 +391,13 @@ int main(int argc, char** argv) {
     game::AddBattleFlags(cl, options.battle);
     if (int code = cl.Parse(argc, argv); code >= 0) return code;
 
+    if (!shots.empty() && script.empty()) return cl.Fail("--shots goes with --script");
     host::RegisterRenderTypes();
     host::Log::Line("Skirmora: battles watched so far: " + std::to_string(host::Prefs::GetInt(kBattlesWatched)));
     host::Screen::SetSize(width, height);
+    bool game = !uiDemo && !menu && !battle && shot.empty() && tourDir.empty() && !cl.Given("--army");
+    if (game) return RunGame(script, shots, channel, fresh, options.battle.seed);
+    if (!script.empty()) return cl.Fail("--script plays the game, not --battle, --menu, --ui-demo or --screenshot");
     if (!shot.empty() || !tourDir.empty()) {
         host::Application::SetHeadless(true);
         // A picture has no sound. Without a sound device no mixing thread is left to be stopped

@@ -42,6 +42,7 @@ bool ReadManagerFile(ManagerFile& file, bool& found, std::string& error) {
 }  // namespace
 
 ArmyBattleScene::ArmyBattleScene() = default;
+ArmyBattleScene::ArmyBattleScene(host::World& world) : session_(world) {}
 ArmyBattleScene::~ArmyBattleScene() = default;
 
 bool ArmyBattleScene::Build(const ArmySceneOptions& options, std::string& error) {

@@ -41,6 +41,8 @@ using ArmyDeal = std::function<bool(Level_Manager&, std::string& error)>;
 class ArmyBattleScene : public BattleArmies {
 public:
     ArmyBattleScene();
+    // Builds into a world that someone else owns (the game's main scene).
+    explicit ArmyBattleScene(host::World& world);
     ~ArmyBattleScene() override;
 
     // Prepares the session and runs the manager's start-up; nothing is dealt yet. False (with

@@ -86,6 +86,7 @@ public:
     std::vector<LevelFile> LevelsFiles;
     int levelIndex = 0;
     int lastPlayedLevelIndex = 0;
+    BattleResult battleResult = BattleResult::Win;  // the last battle's, from the player's side
     bool CreateLevels = false;
 
     // --- generated armies ---

@@ -155,12 +155,13 @@ GameController& SpawnBattleManagers(host::World& world) {
 
 // ---------------------------------------------------------------- session
 
-BattleSession::BattleSession() : world_(std::make_unique<host::World>()) {}
+BattleSession::BattleSession() : ownWorld_(std::make_unique<host::World>()), world_(ownWorld_.get()) {}
+BattleSession::BattleSession(host::World& world) : world_(&world) {}
 
 BattleSession::~BattleSession() {
     if (trace_) std::fclose(trace_);
     // Units point at records their makers own: the world goes first.
-    world_.reset();
+    ownWorld_.reset();
     ownArmies_.reset();
 }
 

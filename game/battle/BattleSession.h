@@ -101,6 +101,8 @@ GameController& SpawnBattleManagers(host::World& world);
 class BattleSession {
 public:
     BattleSession();
+    // Runs in a world that someone else owns and keeps (the game's main scene).
+    explicit BattleSession(host::World& world);
     ~BattleSession();
     BattleSession(const BattleSession&) = delete;
     BattleSession& operator=(const BattleSession&) = delete;
@@ -140,7 +142,8 @@ public:
 private:
     void Trace();
 
-    std::unique_ptr<host::World> world_;
+    std::unique_ptr<host::World> ownWorld_;
+    host::World* world_ = nullptr;
     GameController* controller_ = nullptr;
     BattleArmies* armies_ = nullptr;
     std::unique_ptr<BattleArmies> ownArmies_;

@@ -22,37 +22,32 @@ uint64_t BotRoster::NextVersion() {
     return ++last;
 }
 
-void BotRoster::Changed() { version_ = NextVersion(); }
+BotRoster::BotRoster() : s_(std::make_shared<Storage>()) { s_->version = NextVersion(); }
 
-BotRoster& BotRoster::operator=(const BotRoster& o) {
-    if (this == &o) return *this;
-    Clear();
-    for (const Entry& e : o.entries_) Add(e.first, e.second);
-    return *this;
-}
+void BotRoster::Changed() { s_->version = NextVersion(); }
 
 void BotRoster::Add(std::string_view name, BotInfo* info) {
-    auto it = index_.find(name);
+    auto it = s_->index.find(name);
     Changed();
-    if (it != index_.end()) {
-        entries_[it->second].second = info;
+    if (it != s_->index.end()) {
+        s_->entries[it->second].second = info;
         return;
     }
-    names_.emplace_back(name);
-    index_.emplace(std::string_view(names_.back()), entries_.size());
-    entries_.emplace_back(std::string(name), info);
+    s_->names.emplace_back(name);
+    s_->index.emplace(std::string_view(s_->names.back()), s_->entries.size());
+    s_->entries.emplace_back(std::string(name), info);
 }
 
 BotInfo* BotRoster::Find(std::string_view name) const {
-    auto it = index_.find(name);
-    return it == index_.end() ? nullptr : entries_[it->second].second;
+    auto it = s_->index.find(name);
+    return it == s_->index.end() ? nullptr : s_->entries[it->second].second;
 }
 
 void BotRoster::Clear() {
     Changed();
-    entries_.clear();
-    index_.clear();
-    names_.clear();
+    s_->entries.clear();
+    s_->index.clear();
+    s_->names.clear();
 }
 
 }  // namespace game

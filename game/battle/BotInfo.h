@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,35 +44,42 @@ public:
 
 // The battle roster: unit name -> record, visited in the order the records were added (target
 // choice breaks ties by that order). Adding a name again replaces its record in place.
+//
+// Copies share one roster: once the army manager hands its roster to the battle controller
+// (`gc->bots = bots`), both hold the same one, so a boss summoned into the manager's roster in
+// the middle of a battle is a target and counts at the game over. A default-made roster is a new,
+// empty one (the next battle's).
 class BotRoster {
 public:
     using Entry = std::pair<std::string, BotInfo*>;
 
-    BotRoster() = default;
-    BotRoster(const BotRoster& o) { *this = o; }
-    BotRoster& operator=(const BotRoster& o);
+    BotRoster();
 
     void Add(std::string_view name, BotInfo* info);
     // By name, without allocating (weapons look their victims up on every hit).
     BotInfo* Find(std::string_view name) const;
-    bool Contains(std::string_view name) const { return index_.count(name) != 0; }
+    bool Contains(std::string_view name) const { return s_->index.count(name) != 0; }
     void Clear();
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    size_t size() const { return s_->entries.size(); }
+    bool empty() const { return s_->entries.empty(); }
+    // Whether the two hold the same roster.
+    bool SameAs(const BotRoster& o) const { return s_ == o.s_; }
 
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
-    const std::vector<Entry>& entries() const { return entries_; }
+    std::vector<Entry>::const_iterator begin() const { return s_->entries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return s_->entries.end(); }
+    const std::vector<Entry>& entries() const { return s_->entries; }
     // Changes whenever the entries do; no two rosters ever share a value.
-    uint64_t version() const { return version_; }
+    uint64_t version() const { return s_->version; }
 
 private:
+    struct Storage {
+        std::vector<Entry> entries;
+        std::deque<std::string> names;  // the index's keys; a deque never moves what it holds
+        std::unordered_map<std::string_view, size_t> index;
+        uint64_t version = 0;
+    };
     void Changed();
-
-    std::vector<Entry> entries_;
-    std::deque<std::string> names_;  // the index's keys; a deque never moves what it holds
-    std::unordered_map<std::string_view, size_t> index_;
-    uint64_t version_ = NextVersion();
+    std::shared_ptr<Storage> s_;
     static uint64_t NextVersion();
 };
 

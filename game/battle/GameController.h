@@ -92,6 +92,8 @@ public:
     BotInfo* WalkNearestTarget(host::Vector3 pos, const PlayerMovement* localPm) const;
     BotInfo* WalkNearestTarget_2(host::Vector3 pos, const PlayerMovement* localPm, float distLimit) const;
     const TargetIndex& targetIndex() const { return targetIndex_; }
+    // A unit changed side or came back to life: the target index is built afresh.
+    void UnitChanged() { targetIndex_.Invalidate(); }
     void BotDied(bool isPlayer);
     void GameOver(BattleResult tempResult);
     void Win();

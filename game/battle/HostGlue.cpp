@@ -5,22 +5,10 @@
 #include "host/core/Transform.h"
 #include "host/physics/Collider.h"
 #include "host/physics/Rigidbody.h"
-#include "host/tween/Tween.h"
-
-// Sprites, particles and sounds come from host folders that may not be part of every build
-// (a server-only build has no drawing or sound): without them these calls do nothing.
-#if __has_include("host/render/Renderer.h")
-#include "host/render/Renderer.h"
-#define SKIRMORA_HAS_SPRITES 1
-#endif
-#if __has_include("host/render/ParticleSystem.h")
-#include "host/render/ParticleSystem.h"
-#define SKIRMORA_HAS_PARTICLES 1
-#endif
-#if __has_include("host/audio/AudioSource.h")
 #include "host/audio/AudioSource.h"
-#define SKIRMORA_HAS_AUDIO 1
-#endif
+#include "host/render/ParticleSystem.h"
+#include "host/render/Renderer.h"
+#include "host/tween/Tween.h"
 
 namespace game::glue {
 
@@ -78,64 +66,31 @@ void ResetTrigger(host::Animator* a, int hash) {
 }
 
 host::SpriteRenderer* FindSprite(host::GameObject& g) {
-#ifdef SKIRMORA_HAS_SPRITES
     return g.GetComponent<host::SpriteRenderer>();
-#else
-    (void)g;
-    return nullptr;
-#endif
 }
 void SetSpriteColor(host::SpriteRenderer* s, host::Color c) {
-#ifdef SKIRMORA_HAS_SPRITES
     if (s) s->color = c;
-#else
-    (void)s, (void)c;
-#endif
 }
 void SetSpriteEnabled(host::SpriteRenderer* s, bool on) {
-#ifdef SKIRMORA_HAS_SPRITES
     if (s) s->SetEnabled(on);
-#else
-    (void)s, (void)on;
-#endif
 }
 
 void SetRendererTint(host::GameObject& g, host::Color c) {
-#ifdef SKIRMORA_HAS_SPRITES
     if (auto* r = g.GetComponent<host::Renderer>()) r->tint = c;
-#else
-    (void)g, (void)c;
-#endif
 }
 
 void PlayParticle(host::ParticleSystem* p) {
-#ifdef SKIRMORA_HAS_PARTICLES
     if (p) p->Play();
-#else
-    (void)p;
-#endif
 }
 void StopParticle(host::ParticleSystem* p) {
-#ifdef SKIRMORA_HAS_PARTICLES
     if (p) p->Stop();
-#else
-    (void)p;
-#endif
 }
 
 void PlayAudio(host::AudioSource* a) {
-#ifdef SKIRMORA_HAS_AUDIO
     if (a) a->Play();
-#else
-    (void)a;
-#endif
 }
 void StopAudio(host::AudioSource* a) {
-#ifdef SKIRMORA_HAS_AUDIO
     if (a) a->Stop();
-#else
-    (void)a;
-#endif
 }
 
 void TweenScaleZ(host::Transform* t, float to, float seconds) {

@@ -22,15 +22,9 @@
 #include "host/physics/Collider.h"
 #include "host/physics/Physics.h"
 #include "host/physics/Rigidbody.h"
-#if __has_include("host/render/ParticleSystem.h")
 #include "host/render/ParticleSystem.h"
 #include "host/render/Renderer.h"
-#define SKIRMORA_DESCRIBE_PARTICLES 1
-#endif
-#if __has_include("host/audio/AudioSource.h")
 #include "host/audio/AudioSource.h"
-#define SKIRMORA_DESCRIBE_AUDIO 1
-#endif
 
 namespace game {
 
@@ -51,20 +45,12 @@ void SpecialBot_Ballista::Describe(host::TypeBuilder<SpecialBot_Ballista>& t) {
 }
 void SpecialBot_Horse::Describe(host::TypeBuilder<SpecialBot_Horse>& t) { t.field("animator", &SpecialBot_Horse::animator); }
 void SpecialBot_Dragon::Describe(host::TypeBuilder<SpecialBot_Dragon>& t) {
-    t.field("weapon", &SpecialBot_Dragon::weapon);
-#ifdef SKIRMORA_DESCRIBE_PARTICLES
-    t.field("particle", &SpecialBot_Dragon::particle);
-#endif
-#ifdef SKIRMORA_DESCRIBE_AUDIO
-    t.field("fireAudio", &SpecialBot_Dragon::fireAudio);
-#endif
+    t.field("weapon", &SpecialBot_Dragon::weapon)
+        .field("particle", &SpecialBot_Dragon::particle)
+        .field("fireAudio", &SpecialBot_Dragon::fireAudio);
 }
 void SpecialBot_Mage::Describe(host::TypeBuilder<SpecialBot_Mage>& t) {
-#ifdef SKIRMORA_DESCRIBE_PARTICLES
     t.field("chargeParticle", &SpecialBot_Mage::chargeParticle);
-#else
-    (void)t;
-#endif
 }
 void SpecialBot_Shield::Describe(host::TypeBuilder<SpecialBot_Shield>& t) {
     t.field("shield", &SpecialBot_Shield::shield).field("maxArrows", &SpecialBot_Shield::maxArrows);
@@ -130,13 +116,9 @@ void RegisterTypes() {
     done = true;
     host::RegisterAnimTypes();
     host::Physics::RegisterTypes();
-#ifdef SKIRMORA_DESCRIBE_PARTICLES
     host::RegisterRenderTypes();
     host::RegisterParticleTypes();
-#endif
-#ifdef SKIRMORA_DESCRIBE_AUDIO
     host::RegisterAudioTypes();  // the fire dragon's flame sound
-#endif
     using host::TypeRegistry;
     TypeRegistry::Register<GameController>("GameController");
     TypeRegistry::Register<PlayerMovement>("PlayerMovement");

@@ -88,8 +88,7 @@ void TargetIndex::Side::Build(const std::vector<Entry>& entries) {
 }
 
 void TargetIndex::Refresh(const BotRoster& roster, host::World& world) {
-    uint64_t changes = PlayerMovement::unitChanges;
-    bool sameUnits = built_ && world_ == &world && rosterVersion_ == roster.version() && unitChanges_ == changes &&
+    bool sameUnits = built_ && world_ == &world && rosterVersion_ == roster.version() &&
                      sides_[0].usable && sides_[1].usable;
     if (sameUnits && moves_ == world.trackedMoveCount()) return;
     // Tracking covers a unit's parents: after any change of parent, walk them again.
@@ -125,7 +124,6 @@ void TargetIndex::Refresh(const BotRoster& roster, host::World& world) {
     // Reading the positions above changes nothing, so the counts taken now are the ones they match.
     moves_ = world.trackedMoveCount();
     hierarchy_ = world.hierarchyVersion();
-    unitChanges_ = changes;
     built_ = true;
     ++builds_;
 }

@@ -7,8 +7,8 @@
 //
 // The index is rebuilt on the first query after anything it was built from may have changed:
 // the roster, a unit's place (its transform and its parents are move-tracked), or a unit's side
-// or return to life (PlayerMovement::unitChanges). Building allocates only while the arrays grow to the largest
-// battle seen.
+// or return to life (the battle controller invalidates it). Building allocates only while the
+// arrays grow to the largest battle seen.
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +33,8 @@ public:
     bool Nearest_2(const BotRoster& roster, host::World& world, host::Vector3 pos, const PlayerMovement* localPm,
                    float distLimit, BotInfo*& out);
 
+    // The next query builds the index afresh.
+    void Invalidate() { built_ = false; }
     // How often it was built (for the benchmarks and tests).
     uint64_t builds() const { return builds_; }
 
@@ -62,7 +64,7 @@ private:
 
     Side sides_[2];  // [0] the enemy's units, [1] the player's
     std::vector<Entry> scratch_[2];
-    uint64_t rosterVersion_ = 0, moves_ = 0, hierarchy_ = 0, unitChanges_ = 0;
+    uint64_t rosterVersion_ = 0, moves_ = 0, hierarchy_ = 0;
     const host::World* world_ = nullptr;
     bool built_ = false;
     uint64_t builds_ = 0;

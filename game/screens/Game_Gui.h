@@ -1,11 +1,3 @@
 #pragma once
-// The battle screen's record.
-namespace game {
-
-class Camera_Head;
-
-struct Game_Gui {
-    Camera_Head* cameraHead = nullptr;
-};
-
-}  // namespace game
+// The battle screen's record lives with the other screen records.
+#include "game/screens/Screens.h"

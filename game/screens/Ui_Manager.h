@@ -1,32 +1,179 @@
 #pragma once
-// The screen manager of the main scene (tag "Ui_Manager"). Declared here with what the battle
-// calls on it.
+// The screen manager of the main scene (tag "Ui_Manager"): every screen's record, which
+// screen has the input (`whichGuiIsOpen`), the wiring of every button to its action, the
+// fades between screens, the start-up loading overlay, the back key, and the match flow
+// from the set-up screen into a battle and out again.
+//
+// Screens are authored layout files (see ScreenLayout.h), loaded under the root canvas by
+// LoadScreens() before the scene starts. Adding a screen: write content/Ui/<Name>.json, add
+// its record (Screens.h) with a Bind that takes its controls by name, load and bind it in
+// LoadScreens, wire its controls in CanvasInitialize and, if it is a full screen, give it a
+// `WhichGuiIsOpen` value, a fade pair and a line of the back key.
+//
+// Fades. A screen change that is not instant is a routine: the overlay fades in over D
+// seconds (game time), the swap step runs under the full overlay, the overlay fades out over
+// D and the end step names the screen that now has the input. While a fade runs,
+// `whichGuiIsOpen` is `Between`, so the back key does nothing. Each entry operation restarts
+// its own routine by name.
+//
+// Hooks for the screens built on this one: `onOpenSetUpArmy` runs in the swap step that shows
+// the set-up screen (fill the grids, show the level), `onStartBattle` replaces the spawning
+// of the two armies when set (the set-up screen's own armies).
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "game/cameras/BattleCameras.h"
 #include "game/common/GameTypes.h"
-#include "game/screens/Game_Gui.h"
+#include "game/screens/Screens.h"
 #include "host/core/Component.h"
+#include "host/core/Routine.h"
+#include "host/tween/Tween.h"
 
 namespace game {
 
+class Level_Manager;
+class GameController;
+class AudioBattleManager;
+namespace sound {
+class Audio_Manager;
+}
+
 class Ui_Manager : public host::Component {
 public:
-    WhichGuiIsOpen whichGuiIsOpen = WhichGuiIsOpen::CanQuit;
-    Game_Gui game_Gui;
+    // --- authored references ---
+    Level_Manager* level_Manager = nullptr;
+    GameController* gc = nullptr;
+    sound::Audio_Manager* audio_Manager = nullptr;
+    AudioBattleManager* audioBattleManager = nullptr;
+    // The root of every screen. Without it (a battle watched on its own, with no screens) the
+    // manager only answers the battle's calls and changes nothing.
+    host::GameObject* Canvas = nullptr;
     BattleCameras* battleCameras = nullptr;  // the camera modes and their switch
 
-    void Pause() {}
-    void GameOverBegin() {}
-    void SaveGameOver(BattleResult /*tempResult*/) {}
-    void SetGameOver(BattleResult /*tempResult*/) {}
-    void SetConsumablesReward(BattleResult /*tempResult*/) {}
-    void SetConsumablesTexts() {}
-    void OpenRatePopUp(int /*levelIndex*/) {}
+    // --- screens ---
+    Main_Gui main_Gui;
+    Settings_Gui settings_Gui;
+    LevelStats_Gui levelStats_Gui;
+    SetUpArmy_Gui setUpArmy_Gui;
+    Game_Gui game_Gui;
+    Shop_Gui shop_Gui;
+    GameOver_Gui gameOver_Gui;
+    Pause_Gui pause_Gui;
+    Message_Gui message_Gui;
+    RateInfo_Gui rateInfo_Gui;
+    ToastCustom_Gui toastCustom_Gui;
+    Animation_Gui animation_Gui;
+    Loading_Gui loading_Gui;
+
+    // --- state ---
+    WhichGuiIsOpen whichGuiIsOpen = WhichGuiIsOpen::CanQuit;
+    Custom_CameraType currentCamera = Custom_CameraType::Best;
+    Custom_CameraType lastCamera = Custom_CameraType::Best;
+    std::string playerName = "Player";
+    std::string enemyName = "Player";
+    bool canRate = false;
+    float time = 0.2f;
+    std::vector<host::Image*> ResultImages;
+    int lastReward = 0;
+    // Every layout, art and key error met while loading the screens; the game does not start
+    // with any.
+    std::vector<std::string> loadErrors;
+    // Screens that took the input, in order (what headless play reports).
+    std::vector<std::string> visited;
+    // Battles ended and their results (headless play's report).
+    std::vector<BattleResult> results;
+
+    std::function<void()> onOpenSetUpArmy;
+    std::function<void()> onStartBattle;
+
+    static void Describe(host::TypeBuilder<Ui_Manager>& t);
+    // Loads every screen's layout under `Canvas` and binds its record; false when any failed.
+    bool LoadScreens();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // --- navigation (screen manager) ---
+    void SetWhichGuiIsOpen(WhichGuiIsOpen guiIsOpen);
+    void Loading();
+    void CanvasInitialize();
+    void InitValues() {}
+    void ResetSettingsPanels();
+    void OpenSetUpArmy();
+    void CloseSetUpArmy();
+    void OpenSettings();
+    void CloseSettings();
+    void OpenShop();
+    void CloseShop();
+    void Android_BackButton();
+
+    // --- match flow ---
+    void StartGame();
+    void StartGameMode();
+    void Pause();
+    void Resume();
+    void MainMenu();
+    void Menu_GameMode();
+    void Restart();
+    void Restart_GameMode();
+    void PlayFirstIncompleteLevel();
+    void GameOverBegin();
+    void GameOverEnd();
+    void SaveGameOver(BattleResult tempResult);
+    void SetGameOver(BattleResult tempResult);
+    void SetConsumablesReward(BattleResult tempResult);
+    void SetConsumablesTexts();
+    // The set-up screen's level, gold and army texts.
+    void SetAvailableTexts();
+    // Fills the player's grid for the current level: the enemy's troops mirrored, then more of
+    // the cheapest of them while the level's gold and slots allow (the set-up screen's quick
+    // start).
+    void QuickArmy();
+    void ResetPlayerButtons();
+
+    // --- settings and information panels ---
+    void InitToggles();
+    void SettingPanel();
+    void TutorialPanel();
+    void LevelstatsPanel();
+    void HandleMusic(bool status);
+    void HandleSound(bool status);
+    void SwitchLanguage();
+    void SetLevelsStats();
+    void LevelStats_Initialize();
+    void Rate();
+    void OpenRatePopUp(int Level);
+    void OpenRateInfoPanel(const std::string& title, const std::string& descr);
+    void CloseRateInfoPanel();
+    void MessagePopUp();
+    void OpenToast(const std::string& message);
+    void CloseToast();
+    void OpenMessage(const std::string& message);
+    void CloseMessage();
+    void LinkFacebook();
+    void LinkTwitter();
+    void SetCrossPromotionState(bool state);
+
+    // --- cameras ---
     void ChangeCamera(Custom_CameraType type) {
+        currentCamera = type;
         if (battleCameras) battleCameras->ChangeCamera(type);
     }
-    void NextCamera() {
-        if (battleCameras) battleCameras->NextCamera();
-    }
+    void NextCamera();
+
+private:
+    host::Routine Fade(float duration, bool setBetween, std::function<void()> swap, std::function<void()> end);
+    void RestartFade(const char* name, float duration, std::function<void()> swap, std::function<void()> end,
+                     bool setBetween = true);
+    host::Routine Loading_CR();
+    void Wire(host::Button* b, std::function<void()> action, bool click = true);
+    void Click();
+    void OpenUrl(const std::string& what, const std::string& url);
+    void ApplyLanguageTexts();
+    unsigned languageSeen_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace game

@@ -5,7 +5,10 @@
 
 namespace host {
 
-GameObject::GameObject(World& world, std::string_view n) : name(n), world_(&world) { transform_.gameObject_ = this; }
+GameObject::GameObject(World& world, std::string_view n) : name(n), world_(&world) {
+    transform_.gameObject_ = this;
+    transform_.changes_ = &world.transformChanges_;
+}
 
 GameObject::~GameObject() = default;
 

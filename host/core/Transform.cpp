@@ -20,7 +20,7 @@ void Transform::Validate() const {
     } else if (dirty_) {
         RefreshWorld();
     }
-    checkedAt_ = changes_;
+    checkedAt_ = *changes_;
 }
 
 void Transform::RefreshWorld() const {

@@ -106,11 +106,11 @@ private:
     void MarkDirty() {
         if (moveTracked_) CountMove();
         dirty_ = true;
-        ++changes_;
+        ++*changes_;
     }
     void CountMove() const;
     void Refresh() const {
-        if (checkedAt_ != changes_) Validate();
+        if (checkedAt_ != *changes_) Validate();
     }
     void Validate() const;
     // Setting a local value to exactly what it holds changes nothing (a held pose sets every bone
@@ -124,7 +124,8 @@ private:
     // Hot fields first, in two cache lines: what a read checks and what a write sets.
     GameObject* gameObject_ = nullptr;
     Transform* parent_ = nullptr;
-    mutable uint64_t checkedAt_ = 0;  // changes_ when last found up to date
+    uint64_t* changes_ = &detachedChanges_;  // its world's count of local changes to any transform
+    mutable uint64_t checkedAt_ = 0;  // *changes_ when last found up to date
     mutable bool dirty_ = true;       // own local values changed since the world ones were computed
     bool moveTracked_ = false;
 
@@ -139,7 +140,7 @@ private:
     mutable uint64_t parentStamp_ = 0;  // the parent's stamp they were computed from
 
     std::vector<Transform*> children_;
-    static inline uint64_t changes_ = 1;  // local changes of any transform, ever
+    static inline uint64_t detachedChanges_ = 1;  // for a transform of no world
     static inline uint64_t stamps_ = 0;
 };
 

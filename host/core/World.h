@@ -247,7 +247,9 @@ private:
     bool tearingDown_ = false;
     uint64_t hierarchyVersion_ = 0;
     uint64_t trackedMoves_ = 0;
+    uint64_t transformChanges_ = 1;  // local changes of any of this world's transforms
     friend class Transform;
+    friend class GameObject;
 };
 
 // Static shorthands as game code uses them.

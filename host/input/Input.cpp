@@ -155,6 +155,23 @@ void Screen::SetSize(int w, int h) {
     S().height = h;
 }
 bool Screen::hasFocus() { return S().focus; }
+
+namespace {
+bool g_hasSafeArea = false;
+Rect g_safeArea;
+}  // namespace
+
+Rect Screen::safeArea() {
+    Rect whole(0, 0, static_cast<float>(S().width), static_cast<float>(S().height));
+    if (!g_hasSafeArea) return whole;
+    Rect r = Rect::Intersect(g_safeArea, whole);
+    return r.empty() ? whole : r;
+}
+void Screen::SetSafeArea(Rect area) {
+    g_safeArea = area;
+    g_hasSafeArea = true;
+}
+void Screen::ClearSafeArea() { g_hasSafeArea = false; }
 void Screen::SetFocus(bool f) { S().focus = f; }
 
 }  // namespace host

@@ -5,9 +5,11 @@
 //
 // Pointer ids: the mouse buttons are -1 (left), -2 (right), -3 (middle); touches count up
 // from 0. Positions are pixels from the bottom left of the screen.
+#include <cstdint>
 #include <vector>
 
 #include "host/math/Vector2.h"
+#include "host/ui/Rect.h"
 
 namespace host {
 
@@ -73,6 +75,12 @@ struct Screen {
     static void SetSize(int width, int height);
     static bool hasFocus();
     static void SetFocus(bool focus);
+    // The part of the screen no notch, rounded corner or system bar covers, in pixels from the
+    // bottom left. The whole screen unless the platform (or a test) sets one; a set area is
+    // clipped to the screen, and one that leaves nothing counts as the whole screen.
+    static Rect safeArea();
+    static void SetSafeArea(Rect area);
+    static void ClearSafeArea();
 };
 
 }  // namespace host

@@ -43,15 +43,19 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& b) {
     b.field("uiScaleMode", &CanvasScaler::uiScaleMode)
         .field("scaleFactor", &CanvasScaler::scaleFactor)
         .field("referenceResolution", &CanvasScaler::referenceResolution)
-        .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+        .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .field("portraitReferenceResolution", &CanvasScaler::portraitReferenceResolution)
+        .field("portraitMatchWidthOrHeight", &CanvasScaler::portraitMatchWidthOrHeight);
 }
 
 float CanvasScaler::ScaleFor(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
-    float lw = std::log2(screen.x / referenceResolution.x);
-    float lh = std::log2(screen.y / referenceResolution.y);
-    float m = Mathf::Clamp01(matchWidthOrHeight);
+    bool portrait = screen.y > screen.x && portraitReferenceResolution.x > 0 && portraitReferenceResolution.y > 0;
+    Vector2 ref = portrait ? portraitReferenceResolution : referenceResolution;
+    if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    float lw = std::log2(screen.x / ref.x);
+    float lh = std::log2(screen.y / ref.y);
+    float m = Mathf::Clamp01(portrait ? portraitMatchWidthOrHeight : matchWidthOrHeight);
     return std::exp2(lw + (lh - lw) * m);
 }
 

@@ -36,6 +36,10 @@ public:
     float scaleFactor = 1.0f;                      // ConstantPixelSize
     Vector2 referenceResolution{800, 600};        // ScaleWithScreenSize
     float matchWidthOrHeight = 0.0f;               // 0 = follow the width, 1 = the height
+    // On a screen taller than wide, these replace the two above when the resolution is set
+    // (a phone held upright lays out against its own reference, not a squeezed landscape one).
+    Vector2 portraitReferenceResolution{0, 0};
+    float portraitMatchWidthOrHeight = 0.0f;
 
     static void Describe(TypeBuilder<CanvasScaler>& b);
     // Width and height ratios blended in log space, so a match of 0.5 gives the geometric mean.

@@ -1,3 +1,4 @@
+#include "host/ui/Layout.h"
 #include "host/ui/Ui.h"
 
 namespace host {
@@ -16,6 +17,8 @@ void RegisterUiTypes() {
     TypeRegistry::Register<Slider>("Slider");
     TypeRegistry::Register<InputField>("InputField");
     TypeRegistry::Register<ScrollRect>("ScrollRect");
+    TypeRegistry::Register<SafeArea>("SafeArea");
+    TypeRegistry::Register<PortraitLayout>("PortraitLayout");
 }
 
 }  // namespace host

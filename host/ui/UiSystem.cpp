@@ -9,6 +9,7 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/Controls.h"
 #include "host/ui/Graphic.h"
+#include "host/ui/Layout.h"
 #include "host/ui/RectTransform.h"
 
 namespace host {
@@ -96,6 +97,8 @@ void UiSystem::Walk(Transform& t, State st, Canvas* entryCanvas) {
     Graphic* graphics[8];
     int ng = 0;
     bool mask = false;
+    SafeArea* safe = nullptr;
+    PortraitLayout* portrait = nullptr;
     for (const auto& c : g.components()) {
         Component* comp = c.get();
         if (auto* r = dynamic_cast<RectTransform*>(comp)) {
@@ -128,8 +131,14 @@ void UiSystem::Walk(Transform& t, State st, Canvas* entryCanvas) {
             mask = true;
         } else if (auto* s = dynamic_cast<Selectable*>(comp)) {
             if (s->enabled()) selectables_.push_back(s);
+        } else if (auto* sa = dynamic_cast<SafeArea*>(comp)) {
+            if (sa->enabled()) safe = sa;
+        } else if (auto* pl = dynamic_cast<PortraitLayout*>(comp)) {
+            if (pl->enabled()) portrait = pl;
         }
     }
+    if (rt && portrait) portrait->Apply(*rt, ScreenIsPortrait());
+    if (rt && safe) safe->Apply(*rt);
     if (rt) rt->Sync();
     if (mask && rt) {
         Rect b = ScreenBounds(*rt);

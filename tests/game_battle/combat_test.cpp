@@ -108,7 +108,7 @@ TEST_F(Combat, AttackerRules) {
     busy.targetEnemy = Info(far);
     busy.ReceiveDamage(1.0f, false, Info(attacker));
     EXPECT_EQ(busy.targetEnemy, Info(attacker)) << "much nearer than the target";
-    flyer.currentMovementState = MovementState::START_FLYING;
+    flyer.ChangeState(MovementState::START_FLYING);
     flying.ReceiveDamage(1.0f, false, Info(flyer));
     EXPECT_EQ(flying.targetEnemy, nullptr) << "an airborne attacker is never taken";
 }

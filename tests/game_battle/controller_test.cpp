@@ -97,11 +97,11 @@ TEST_F(Controller, NearestTargetPrefersGroundEnemiesAndTheEarlierOfTwoAtTheSameD
     PlayerMovement& tie = AddUnit({.isPlayer = false, .z = 6.0f, .stay = true});
     PlayerMovement& dead = AddUnit({.isPlayer = false, .x = 3.0f, .stay = true});
     dead.Die();
-    flyer.currentMovementState = MovementState::START_FLYING;
+    flyer.ChangeState(MovementState::START_FLYING);
     EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(first));
-    first.currentMovementState = MovementState::START_FLYING;
+    first.ChangeState(MovementState::START_FLYING);
     EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(tie)) << "one ground enemy beats nearer flyers";
-    tie.currentMovementState = MovementState::START_FLYING;
+    tie.ChangeState(MovementState::START_FLYING);
     EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &asker), Info(tie)) << "all airborne: the last one met";
     PlayerMovement& enemy = *Info(flyer)->playerMovement;
     EXPECT_EQ(gc->GetNearestTarget({0, 0, 0}, &enemy), Info(asker)) << "the other side asks";
@@ -113,7 +113,7 @@ TEST_F(Controller, RangedHorsemanTargetIsNearestBeyondTheLimitElseFarthestWithin
     PlayerMovement& at8 = AddUnit({.isPlayer = false, .x = 8.0f, .stay = true});
     PlayerMovement& also8 = AddUnit({.isPlayer = false, .z = -8.0f, .stay = true});
     PlayerMovement& flyer = AddUnit({.isPlayer = false, .x = 30.0f, .stay = true});
-    flyer.currentMovementState = MovementState::START_FLYING;
+    flyer.ChangeState(MovementState::START_FLYING);
     EXPECT_EQ(gc->GetNearestTarget_2({0, 0, 0}, &asker, 10.0f), Info(at8)) << "farthest within, first of a tie";
     PlayerMovement& at15 = AddUnit({.isPlayer = false, .x = 15.0f, .stay = true});
     PlayerMovement& at12 = AddUnit({.isPlayer = false, .x = -12.0f, .stay = true});
@@ -207,6 +207,24 @@ TEST(Roster, KeepsInsertionOrderAndItsLookupsSurviveCopies) {
     EXPECT_EQ(copy.Find("Amy"), &b);
     EXPECT_EQ(copy.Find("A_long_unit_name_beyond_small_strings_7"), &c);
     EXPECT_EQ(copy.Find("Nobody"), nullptr);
+}
+
+TEST(Roster, AHandedOverRosterIsOneRosterSoLateAdditionsTakePart) {
+    // The army manager's roster and the controller's after the hand-over: a boss summoned into
+    // the manager's in mid-battle is found by the controller too; a fresh roster is a new one.
+    BotInfo unit, boss;
+    BotRoster manager;
+    manager.Add("Knight 0", &unit);
+    BotRoster controller;
+    controller = manager;
+    uint64_t before = controller.version();
+    manager.Add("FireDragon", &boss);
+    EXPECT_EQ(controller.Find("FireDragon"), &boss);
+    EXPECT_EQ(controller.size(), 2u);
+    EXPECT_NE(controller.version(), before) << "the target index sees the change";
+    manager = BotRoster();
+    EXPECT_TRUE(manager.empty());
+    EXPECT_EQ(controller.size(), 2u) << "the next battle's roster leaves this one alone";
 }
 
 }  // namespace

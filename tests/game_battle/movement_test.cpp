@@ -37,7 +37,7 @@ TEST_P(DistanceRule, PicksTheState) {
     const DistanceCase& c = GetParam();
     PlayerMovement& u = Pair(c.distance, c.targetType);
     target->walkBackDistance = c.targetWalkBack;
-    if (c.targetFlying) target->currentMovementState = MovementState::START_FLYING;
+    if (c.targetFlying) target->ChangeState(MovementState::START_FLYING);
     if (c.outOfBounds) gc->maxBounds.x = -1.0f;
     u.HandleTargetDistance();
     EXPECT_EQ(u.currentMovementState, c.expected) << c.name;
@@ -103,7 +103,7 @@ TEST_F(Movement, TargetTakingOffIsReplacedAndIdleWhenNoEnemyIsLeft) {
     gc->Begin();
     RunSeconds(0.05);
     ASSERT_EQ(p.targetEnemy, Info(e1));
-    e1.currentMovementState = MovementState::START_FLYING;
+    e1.ChangeState(MovementState::START_FLYING);
     RunSeconds(0.02);
     EXPECT_EQ(p.targetEnemy, Info(e2));
     e2.Die();
@@ -117,7 +117,7 @@ TEST_F(Movement, StayKeepsTheStateButTurnsTowardsTheTarget) {
     PlayerMovement& p = AddUnit({.isPlayer = true, .x = 0.0f, .stay = true});
     PlayerMovement& e = AddUnit({.isPlayer = false, .x = 0.0f, .z = 20.0f, .stay = true});
     p.targetEnemy = Info(e);
-    p.currentMovementState = MovementState::IDLE;
+    p.ChangeState(MovementState::IDLE);
     gc->Begin();
     p.minRandomDirX = p.maxRandomDirX = 0.0f;
     p.lastTime_RandomDir = -100.0f;

@@ -53,8 +53,8 @@ TEST_F(Targets, GridAgreesWithTheRosterWalk) {
                 switch (Int(moves ? 0 : 3, 19)) {
                     case 0: case 1: case 2: pm->transform().SetPosition(Place(span)); break;
                     case 3: pm->isDead = true; break;
-                    case 4: pm->currentMovementState = MovementState::START_FLYING; break;
-                    case 5: pm->currentMovementState = MovementState::IDLE; break;  // lands
+                    case 4: pm->ChangeState(MovementState::START_FLYING); break;
+                    case 5: pm->ChangeState(MovementState::IDLE); break;  // lands
                     case 6: pm->ResetVariables(); break;                           // back to life
                     case 7: pm->SetIsPlayer(!pm->isPlayer); break;
                     default: break;
@@ -68,7 +68,7 @@ TEST_F(Targets, GridAgreesWithTheRosterWalk) {
             if (round == 9) {  // everyone airborne or dead: the last flyer met, or none
                 for (PlayerMovement* pm : units) {
                     if (Int(0, 1))
-                        pm->currentMovementState = MovementState::START_FLYING;
+                        pm->ChangeState(MovementState::START_FLYING);
                     else
                         pm->isDead = true;
                 }

@@ -110,11 +110,11 @@ TEST_F(Weapons, FlyingIceDragonKeepsTheLaunchPitchWhileOtherShotsLeaveLevel) {
     dragon.specialBotType = SpecialBotType::DRAGON_PROJECTILE;
     dragon.targetEnemy = Unit("E1", false, Vector3(0, 0, 10)).playerBotInfo;
 
-    dragon.currentMovementState = MovementState::START_FLYING;
+    dragon.ChangeState(MovementState::START_FLYING);
     dragon.AttackRanged(true, false);
     EXPECT_NEAR(PitchOf(Pool(Kind::ICE_DRAGON).list.at(0).trans->rotation()), 40.0f, 0.01f);
 
-    dragon.currentMovementState = MovementState::IDLE;
+    dragon.ChangeState(MovementState::IDLE);
     dragon.AttackRanged(true, false);
     EXPECT_NEAR(PitchOf(Pool(Kind::ICE_DRAGON).list.at(1).trans->rotation()), 0.0f, 0.01f);
 }

@@ -32,13 +32,7 @@ void Arrow::OnEnable() { rotateDir = projectile::NoseDownAxis(thisTR->forward())
 
 void Arrow::Update() {
     if (stoped) return;
-    if (thisTR->position().y <= 0.0f) {
-        Stop();
-        return;
-    }
-    float dt = host::Time::deltaTime();
-    thisTR->SetPosition(thisTR->position() + thisTR->forward() * (speed * dt));
-    thisTR->Rotate(rotateDir * (rotateSpeed * dt), true);
+    if (!projectile::FlightStep(*thisTR, speed, rotateDir, rotateSpeed, host::Time::deltaTime())) Stop();
 }
 
 void Arrow::OnTriggerEnter(host::Collider& other) {

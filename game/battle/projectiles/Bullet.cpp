@@ -29,11 +29,8 @@ host::Routine Bullet::AutoStop() {
 }
 
 void Bullet::Update() {
-    if (thisTR->position().y <= 0.0f) {
-        Stop();
-        return;
-    }
-    thisTR->SetPosition(thisTR->position() + thisTR->forward() * (speed * host::Time::deltaTime()));
+    // A bullet flies straight: no nose-down turn.
+    if (!projectile::FlightStep(*thisTR, speed, host::Vector3(), 0.0f, host::Time::deltaTime())) Stop();
 }
 
 void Bullet::OnTriggerEnter(host::Collider& other) {

@@ -38,13 +38,7 @@ void Bullet_Cannon::OnEnable() {
 
 void Bullet_Cannon::Update() {
     if (stoped) return;
-    if (thisTR->position().y <= 0.0f) {
-        StopLogic();
-        return;
-    }
-    float dt = host::Time::deltaTime();
-    thisTR->SetPosition(thisTR->position() + thisTR->forward() * (speed * dt));
-    thisTR->Rotate(rotateDir * (rotateSpeed * dt), true);
+    if (!projectile::FlightStep(*thisTR, speed, rotateDir, rotateSpeed, host::Time::deltaTime())) StopLogic();
 }
 
 void Bullet_Cannon::OnTriggerEnter(host::Collider& other) {

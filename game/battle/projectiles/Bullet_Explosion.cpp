@@ -41,14 +41,10 @@ void Bullet_Explosion::OnEnable() {
 
 void Bullet_Explosion::Update() {
     if (stoped) return;
-    if (thisTR->position().y <= 0.0f) {
+    if (!projectile::FlightStep(*thisTR, speed, rotateDir, rotateSpeed, host::Time::deltaTime())) {
         StopLogic();
         Explode();
-        return;
     }
-    float dt = host::Time::deltaTime();
-    thisTR->SetPosition(thisTR->position() + thisTR->forward() * (speed * dt));
-    thisTR->Rotate(rotateDir * (rotateSpeed * dt), true);
 }
 
 void Bullet_Explosion::OnTriggerEnter(host::Collider& other) {

@@ -5,6 +5,7 @@
 #include "game/battle/units/PlayerMovement.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Transform.h"
 
 namespace game::projectile {
 
@@ -20,6 +21,13 @@ BotInfo* LivingEnemy(const GameController* gc, const host::GameObject& other, co
     }
     if (!bi->playerMovement || bi->playerMovement->isDead || bi->isPlayer == isPlayer) return nullptr;
     return bi;
+}
+
+bool FlightStep(host::Transform& shot, float speed, host::Vector3 turnAxis, float turnRate, float dt) {
+    if (shot.position().y <= 0.0f) return false;
+    shot.SetPosition(shot.position() + shot.forward() * (speed * dt));
+    if (turnRate != 0.0f) shot.Rotate(turnAxis * (turnRate * dt), true);
+    return true;
 }
 
 }  // namespace game::projectile

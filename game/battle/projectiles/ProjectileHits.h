@@ -1,5 +1,6 @@
 #pragma once
-// What the four projectile kinds share: who a touched object is, and the nose-down turn axis.
+// What the four projectile kinds share: who a touched object is, the nose-down turn axis and the
+// flight step.
 #include "host/math/Math.h"
 
 namespace host {
@@ -27,6 +28,11 @@ void LogMissingKey();
 inline host::Vector3 NoseDownAxis(host::Vector3 forward) {
     return -host::Vector3::Cross(forward, host::Vector3::up()).normalized();
 }
+
+// One frame of a shot's flight: forward by speed × dt, then the nose turned down about `turnAxis`
+// by turnRate × dt degrees (a shot that flies straight passes 0). False, with nothing moved, once
+// the shot is at or below the ground: the caller lands it.
+bool FlightStep(host::Transform& shot, float speed, host::Vector3 turnAxis, float turnRate, float dt);
 
 }  // namespace projectile
 }  // namespace game

@@ -1,4 +1,5 @@
-// Unit set-up, decision, motion, turning, reset and the speed randomisation routines.
+// Unit set-up, turning, reset, flight and the speed randomisation routines (the decision and
+// the states' motion are in PlayerMovement_States.cpp).
 #include "game/battle/units/PlayerMovement.h"
 
 #include "game/battle/units/AnimationHash.h"
@@ -124,7 +125,7 @@ void PlayerMovement::FindCannonParts(host::Transform* trans) {
 
 void PlayerMovement::SetIsPlayer(bool isPlayer_) {
     isPlayer = isPlayer_;
-    ++unitChanges;
+    if (gameController) gameController->UnitChanged();  // its side or life: the target index rebuilds
     // The host's colours run 0..1, so these saturate to full cyan and full red.
     glue::SetSpriteColor(teamSpriteRenderer, TeamColor::SideColor(isPlayer));
     for (TeamColor* part : teamColors_) part->Apply(isPlayer);
@@ -183,175 +184,16 @@ void PlayerMovement::ResetVariables() {
     glue::SetKinematic(thisRB, false);
     hasFlought = false;
     isDead = false;
-    ++unitChanges;
+    if (gameController) gameController->UnitChanged();  // its side or life: the target index rebuilds
     hasCameraOnHead = false;
     targetEnemy = nullptr;
     lastTime_CheckFly = kNever;
     m_health = health;
     tally = UnitTally();
-    currentMovementState = MovementState::IDLE;
-    lastMovementState = MovementState::IDLE;
-}
-
-// ---------------------------------------------------------------- the decision
-
-void PlayerMovement::Update() {
-    if (die) {
-        Die();
-        die = false;
-    }
-    if (stay || isDead) return;
-    if (gameController && gameController->canPlay) {
-        FindNextMove();
-    } else if (currentMovementState != MovementState::IDLE) {
-        currentMovementState = MovementState::IDLE;
-        Animation_Idle();
-    }
-}
-
-void PlayerMovement::FindNextMove() {
-    if (currentMovementState == MovementState::START_FLYING) return;
-    if (currentMovementState == MovementState::GET_HIT && host::Time::time() - lastTime_GetHit < timeStayStill_GetHit)
-        return;
-    if (hasSpecialRotateSpeed) {
-        if (!IsOutOfBounds()) {
-            currentMovementState = MovementState::RUN;
-            return;
-        }
-        StopRoutine("SpecialRotateSpeed");
-        rotateSpeed = startRotateSpeed;
-        CheckForTarget();
-        hasSpecialRotateSpeed = false;
-    }
-    if (!targetEnemy || !targetEnemy->playerMovement || targetEnemy->playerMovement->isDead ||
-        targetEnemy->playerMovement->currentMovementState == MovementState::START_FLYING)
-        CheckForTarget();
-    if (!targetEnemy) {
-        currentMovementState = MovementState::IDLE;
-        return;
-    }
-    if (specialBotType == SpecialBotType::DRAGON || specialBotType == SpecialBotType::DRAGON_PROJECTILE) {
-        if (ShouldFly()) {
-            StartFlying();
-            return;
-        }
-    }
-    HandleTargetDistance();
-}
-
-void PlayerMovement::CheckForTarget() {
-    if (!gameController) {
-        targetEnemy = nullptr;
-        return;
-    }
-    host::Vector3 pos = thisTR->position();
-    if (specialBotType == SpecialBotType::RANGED_HORSEMAN && weaponRanged)
-        targetEnemy = gameController->GetNearestTarget_2(pos, this, 2.0f * weaponRanged->minDist);
-    else
-        targetEnemy = gameController->GetNearestTarget(pos, this);
-}
-
-float PlayerMovement::GetColliderDistance(host::Vector3 otherPos) const {
-    host::Vector3 center, extents;
-    if (hasLongCollider && glue::ColliderBounds(thisCollider, center, extents)) {
-        host::Bounds b;
-        b.center = center;
-        b.extents = extents;
-        return host::Vector3::Distance(otherPos, b.ClosestPoint(otherPos)) + 0.5f;
-    }
-    return host::Vector3::Distance(thisTR->position(), otherPos);
-}
-
-bool PlayerMovement::IsOutOfBounds() const {
-    if (!gameController) return false;
-    host::Vector3 p = thisTR->position();
-    return p.x < gameController->minBounds.x || p.z < gameController->minBounds.y ||
-           p.x > gameController->maxBounds.x || p.z > gameController->maxBounds.y;
-}
-
-void PlayerMovement::HandleTargetDistance() {
-    PlayerMovement* target = targetEnemy->playerMovement;
-    float now = host::Time::time();
-    dist = target->GetColliderDistance(thisTR->position());
-    if (dist <= walkBackDistance && !target->IsRider()) {
-        if (IsOutOfBounds()) {
-            currentMovementState = MovementState::ATTACK;
-            lastTime_WalkBack = kNever;
-        } else if (lastTime_WalkBack == kNever) {
-            lastTime_WalkBack = now;
-            currentMovementState = MovementState::MOVE_BACKWARD;
-        } else if (now - lastTime_WalkBack > timeBetween_WalkBack) {
-            currentMovementState = MovementState::ATTACK;
-            lastTime_WalkBack = kNever;
-        }
-        return;
-    }
-    lastTime_WalkBack = kNever;
-    if (specialBotType == SpecialBotType::RANGED_HORSEMAN && weaponRanged && dist < weaponRanged->minDist &&
-        !hasSpecialRotateSpeed)
-        StartRoutine("SpecialRotateSpeed", SpecialRotateSpeed());
-    if (dist <= hitDistance && !(IsRider() && hasSpecialRotateSpeed) &&
-        target->currentMovementState != MovementState::START_FLYING)
-        currentMovementState = MovementState::ATTACK;
-    else if (dist <= walkDistance && target->walkBackDistance < hitDistance)
-        currentMovementState = MovementState::MOVE_FORWARD;
-    else
-        currentMovementState = MovementState::RUN;
+    ChangeState(MovementState::IDLE, StateEntry::Entered);
 }
 
 // ---------------------------------------------------------------- motion and turning
-
-void PlayerMovement::FixedUpdate() {
-    if (isDead) return;
-    if (gameController && gameController->canPlay) {
-        NextMove();
-        if (currentMovementState != MovementState::START_FLYING) RotateToTarget();
-    } else if (currentMovementState != MovementState::START_FLYING) {
-        ConstrainRotation();
-        ConstrainPosition();
-    }
-}
-
-void PlayerMovement::MoveBy(float d) {
-    host::Vector3 p = thisTR->position() + thisTR->forward() * d;
-    p.y = 0.0f;
-    glue::MoveBody(thisRB, p);
-}
-
-void PlayerMovement::NextMove() {
-    bool changed = currentMovementState != lastMovementState;
-    if (currentMovementState != MovementState::GET_HIT) lastMovementState = currentMovementState;
-    switch (currentMovementState) {
-        case MovementState::IDLE:
-            ConstrainPosition();
-            if (changed) Animation_Idle();
-            break;
-        case MovementState::RUN:
-            MoveBy(runSpeed);
-            if (changed) Animation_Move(0);
-            break;
-        case MovementState::ATTACK:
-            if (IsRider())
-                MoveBy(runSpeed);
-            else
-                ConstrainPosition();
-            if (changed) Animation_Attack();
-            break;
-        case MovementState::MOVE_FORWARD:
-            MoveBy(walkSpeed);
-            if (changed) Animation_Move(1);
-            break;
-        case MovementState::MOVE_BACKWARD:
-            MoveBy(-walkSpeed);
-            if (changed) Animation_Move(-1);
-            break;
-        case MovementState::START_FLYING:
-            if (changed) Animation_StartFlying();
-            break;
-        case MovementState::GET_HIT:
-            break;
-    }
-}
 
 void PlayerMovement::ConstrainPosition() {
     if (!thisRB) return;
@@ -500,7 +342,7 @@ bool PlayerMovement::ShouldFly() {
 void PlayerMovement::StartFlying() {
     invincible = true;
     if (gameController) gameController->SetFlying(true, isPlayer);
-    currentMovementState = MovementState::START_FLYING;
+    ChangeState(MovementState::START_FLYING);
     glue::SetColliderEnabled(thisCollider, false);
     glue::SetSpriteEnabled(teamSpriteRenderer, false);
     if (flyAnimation) flyAnimation->Begin();
@@ -509,7 +351,7 @@ void PlayerMovement::StartFlying() {
 void PlayerMovement::StopFlying() {
     invincible = false;
     if (gameController) gameController->SetFlying(false, isPlayer);
-    currentMovementState = MovementState::IDLE;
+    ChangeState(MovementState::IDLE);
     glue::SetBool(animator, AnimationHash::FLY, false);
     ResetDragonWeapon();
     Animation_Idle();

@@ -181,9 +181,6 @@ public:
 
     static void Describe(host::TypeBuilder<PlayerMovement>& t);
 
-    // Goes up whenever any unit changes side or comes back to life (SetIsPlayer, ResetVariables):
-    // the battle controller's target index rebuilds on it.
-    static inline uint64_t unitChanges = 0;
 
     // ---- host steps
     void Awake() override;  // creation
@@ -280,9 +277,33 @@ public:
         return specialBotType == SpecialBotType::HORSE || specialBotType == SpecialBotType::RANGED_HORSEMAN;
     }
 
+    // How a state change is entered: on the next physics step, which starts the state's
+    // animation (the usual way), or at once, its animation already started by the caller (a
+    // stagger, a reset).
+    enum class StateEntry { NextStep, Entered };
+    // The only way the movement state changes.
+    void ChangeState(MovementState s, StateEntry entry = StateEntry::NextStep);
+
 private:
     void MoveBy(float d);
-    void ChangeState(MovementState s);
+    // Per state (indexed by MovementState): its motion per physics step and its entry.
+    struct StateSteps {
+        void (PlayerMovement::*move)();
+        void (PlayerMovement::*enter)();
+    };
+    static constexpr int kMovementStateCount = 7;
+    static const StateSteps kStateSteps[kMovementStateCount];
+    void Move_Idle();
+    void Move_Run();
+    void Move_Attack();
+    void Move_Forward();
+    void Move_Backward();
+    void Enter_Idle();
+    void Enter_Run();
+    void Enter_Attack();
+    void Enter_Forward();
+    void Enter_Backward();
+    void Enter_Flying();
     host::GameObject* teamSpriteObject_ = nullptr;
     std::vector<TeamColor*> teamColors_;  // the parts dressed in the side's colour
 };

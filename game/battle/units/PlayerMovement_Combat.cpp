@@ -319,7 +319,7 @@ void PlayerMovement::Animation_GetHit() {
     glue::StopAudio(audioToStop);
     audioToStop = nullptr;
     lastTime_GetHit = host::Time::time();
-    currentMovementState = lastMovementState = MovementState::GET_HIT;
+    ChangeState(MovementState::GET_HIT, StateEntry::Entered);
     glue::SetBool(animator, AnimationHash::ATTACK, false);
     glue::SetBool(animator, AnimationHash::MOVE, false);
     glue::SetTrigger(animator, AnimationHash::GET_HIT);

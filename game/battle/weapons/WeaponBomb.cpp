@@ -10,20 +10,15 @@
 #include "host/core/Log.h"
 #include "host/physics/Collider.h"
 #include "host/physics/Physics.h"
-#if __has_include("host/render/ParticleSystem.h")
 #include "host/render/ParticleSystem.h"
-#define SKIRMORA_DESCRIBE_PARTICLES 1
-#endif
 
 namespace game {
 
 void WeaponBomb::Describe(host::TypeBuilder<WeaponBomb>& t) {
     t.field("parent", &WeaponBomb::parent)
         .field("radius", &WeaponBomb::radius)
-        .field("botLayer", &WeaponBomb::botLayer);
-#ifdef SKIRMORA_DESCRIBE_PARTICLES
-    t.field("explosionParticle", &WeaponBomb::explosionParticle);
-#endif
+        .field("botLayer", &WeaponBomb::botLayer)
+        .field("explosionParticle", &WeaponBomb::explosionParticle);
 }
 
 void WeaponBomb::Awake() {

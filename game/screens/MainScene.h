@@ -1,0 +1,54 @@
+#pragma once
+// The game's scenes, registered with the host's scene manager: "health" (the health notice),
+// "Loading" (terms and the loading bar) and "MainScene" (the battle managers, the level
+// manager, the sounds and every screen). The store-channel bridge is made first and kept
+// across scene loads.
+//
+//     game::GameScenes scenes;                      // after the world is made current
+//     scenes.Register(options);
+//     game::Health::Initialize();                   // the health notice first
+//     ... run frames; scenes.ui() is the screen manager once "MainScene" is built
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/armies/ArmyBattleScene.h"
+
+namespace game {
+
+class Ui_Manager;
+class Constant;
+
+struct GameSceneOptions {
+    std::string channel = "overseas";  // the store channel this build reports
+    int troopsNumber = -1;             // units made per kind (-1: as authored)
+    int bossesNumber = -1;
+    uint64_t seed = 1;
+};
+
+class GameScenes {
+public:
+    GameScenes();
+    ~GameScenes();
+    // Registers the three scenes and makes the store-channel bridge in the current world.
+    void Register(const GameSceneOptions& options);
+
+    // The main scene's screen manager once built (null before, or when it failed).
+    Ui_Manager* ui() const { return ui_; }
+    // Why the main scene could not be built or its screens failed to load (empty: fine).
+    const std::vector<std::string>& errors() const { return errors_; }
+    bool mainSceneBuilt() const { return built_; }
+
+private:
+    void BuildMainScene();
+    GameSceneOptions options_;
+    std::unique_ptr<ArmyBattleScene> battle_;
+    Ui_Manager* ui_ = nullptr;
+    std::vector<std::string> errors_;
+    bool built_ = false;
+};
+
+// Registers the screens' component types by name (layouts, start-up scenes).
+void RegisterScreenTypes();
+
+}  // namespace game

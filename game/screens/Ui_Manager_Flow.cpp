@@ -1,0 +1,341 @@
+// The match flow: from the set-up screen into a battle, pause and resume, the game over and
+// its result, and back to the set-up screen or the main menu.
+#include <algorithm>
+
+#include "game/armies/Level_Manager.h"
+#include "game/battle/GameController.h"
+#include "game/persistence/PlayerPrefs_Saves.h"
+#include "game/screens/Ui_Manager.h"
+#include "game/services/LocalizationManager.h"
+#include "game/sound/AudioBattleManager.h"
+#include "host/core/Log.h"
+#include "host/core/Time.h"
+#include "host/prefs/Prefs.h"
+#include "host/tween/Ease.h"
+
+namespace game {
+
+namespace {
+bool LevelInRange(const Level_Manager& lm) {
+    return lm.levelIndex >= 0 && lm.levelIndex < static_cast<int>(lm.LevelsValues.size());
+}
+
+// "{n}" in a text becomes the number.
+std::string WithNumber(std::string text, int n) {
+    size_t at = text.find("{n}");
+    if (at != std::string::npos) text.replace(at, 3, std::to_string(n));
+    return text;
+}
+}  // namespace
+
+void Ui_Manager::StartGame() {
+    if (audioBattleManager) audioBattleManager->UnmuteAudio();
+    RestartFade(
+        "StartGame_CR", 0.25f,
+        [this] {
+            StartGameMode();
+            setUpArmy_Gui.SetCanvas(false);
+            game_Gui.SetCanvas(true);
+            game_Gui.SetAlpha(1);
+            if (game_Gui.thisCanvasGroup) game_Gui.thisCanvasGroup->interactable = true;
+            bool online = level_Manager && level_Manager->gameMode == GameMode::Multiplayer;
+            if (game_Gui.versusPanel) game_Gui.versusPanel->SetActive(online);
+            if (online) {
+                if (game_Gui.playerVS_Txt) game_Gui.playerVS_Txt->text = playerName;
+                if (game_Gui.enemyVS_Txt) game_Gui.enemyVS_Txt->text = enemyName;
+            }
+        },
+        [this] {
+            if (gc) gc->Begin();
+            SetWhichGuiIsOpen(WhichGuiIsOpen::Game_Gui);
+        });
+}
+
+void Ui_Manager::StartGameMode() {
+    if (onStartBattle) {
+        onStartBattle();
+        return;
+    }
+    if (!level_Manager) return;
+    Level_Manager& lm = *level_Manager;
+    lm.EnsureGridCells();
+    switch (lm.gameMode) {
+        case GameMode::Levels:
+            if (!LevelInRange(lm) || !lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp) {
+                host::Log::Line("Ui_Manager: level " + std::to_string(lm.levelIndex + 1) + " has no enemy army");
+                lm.SpawnEnemyArmy({});
+            } else {
+                lm.SpawnEnemyArmy(lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp->ArmySetUp);
+            }
+            break;
+        case GameMode::Custom:
+        case GameMode::Multiplayer:
+            lm.SetEnemyArmyValues();
+            lm.SpawnEnemyArmy(lm.EnemyArmyValues);
+            break;
+        default: return;
+    }
+    lm.SpawnPlayerArmy();
+}
+
+void Ui_Manager::Pause() {
+    if (!Canvas) return;  // no screens: a battle watched on its own
+    if (audioBattleManager) audioBattleManager->MuteAudio();
+    SetWhichGuiIsOpen(WhichGuiIsOpen::Pause_Gui);
+    pause_Gui.SetCanvas(true);
+    game_Gui.SetCanvas(false);
+    host::Time::SetTimeScale(0);
+}
+
+void Ui_Manager::Resume() {
+    if (audioBattleManager) audioBattleManager->UnmuteAudio();
+    SetWhichGuiIsOpen(WhichGuiIsOpen::Game_Gui);
+    pause_Gui.SetCanvas(false);
+    game_Gui.SetCanvas(true);
+    host::Time::SetTimeScale(1);
+}
+
+void Ui_Manager::MainMenu() {
+    if (audioBattleManager) audioBattleManager->StopAudio_Battle();
+    SetWhichGuiIsOpen(WhichGuiIsOpen::CanQuit);
+    gameOver_Gui.SetCanvas(false);
+    pause_Gui.SetCanvas(false);
+    game_Gui.SetCanvas(false);
+    main_Gui.SetCanvas(true);
+    if (gc) gc->Reset();
+    if (level_Manager) {
+        level_Manager->SetStartMenu(true);
+        level_Manager->SetLevelDesign(LevelDesign::None);
+    }
+    Menu_GameMode();
+    SetConsumablesTexts();
+    host::Time::SetTimeScale(1);
+}
+
+void Ui_Manager::Menu_GameMode() {
+    ResetPlayerButtons();
+    SetAvailableTexts();
+}
+
+void Ui_Manager::ResetPlayerButtons() {
+    if (!level_Manager) return;
+    for (ButtonArmyValues& cell : level_Manager->ButtonsPlayerValues) cell.Clear();
+}
+
+void Ui_Manager::Restart() {
+    if (gameOver_Gui.thisCanvasGroup) gameOver_Gui.thisCanvasGroup->interactable = false;
+    RestartFade(
+        "Restart_CR", 0.25f,
+        [this] {
+            gameOver_Gui.SetCanvas(false);
+            setUpArmy_Gui.SetCanvas(true);
+            if (gc) gc->Reset();
+            Restart_GameMode();
+            if (onOpenSetUpArmy) onOpenSetUpArmy();
+        },
+        [this] { SetWhichGuiIsOpen(WhichGuiIsOpen::SetUpArmy_Gui); }, false);
+}
+
+void Ui_Manager::Restart_GameMode() {
+    if (!level_Manager) return;
+    Level_Manager& lm = *level_Manager;
+    if (lm.gameMode == GameMode::Levels) {
+        if (lm.battleResult == BattleResult::Win && lm.levelIndex <= static_cast<int>(lm.LevelsValues.size()) - 1)
+            lm.SetTargetLevel();
+        lm.GetAvailableValues();
+        if (LevelInRange(lm)) lm.SetLevelDesign(lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].design);
+        ResetPlayerButtons();
+    }
+    SetAvailableTexts();
+}
+
+void Ui_Manager::PlayFirstIncompleteLevel() {
+    if (!level_Manager) return;
+    level_Manager->SetTargetLevel();
+    level_Manager->GetAvailableValues();
+    if (LevelInRange(*level_Manager))
+        level_Manager->SetLevelDesign(level_Manager->LevelsValues[static_cast<size_t>(level_Manager->levelIndex)].design);
+    ResetPlayerButtons();
+    SetAvailableTexts();
+}
+
+void Ui_Manager::GameOverBegin() {
+    if (!Canvas) return;  // no screens: a battle watched on its own
+    SetWhichGuiIsOpen(WhichGuiIsOpen::Between);
+    if (game_Gui.thisCanvasGroup) {
+        game_Gui.thisCanvasGroup->interactable = false;
+        host::Tweens::Fade(*game_Gui.thisCanvasGroup, 0.0f, 0.6f).SetEase(host::Ease::InCirc).OnComplete([this] {
+            GameOverEnd();
+        });
+    } else {
+        GameOverEnd();
+    }
+}
+
+void Ui_Manager::GameOverEnd() {
+    game_Gui.SetCanvas(false);
+    gameOver_Gui.SetCanvas(true);
+    visited.push_back("GameOver_Gui");
+    host::Log::Line("Screen: GameOver_Gui");
+    if (gameOver_Gui.thisCanvasGroup) {
+        gameOver_Gui.thisCanvasGroup->interactable = true;
+        gameOver_Gui.thisCanvasGroup->alpha = 0;
+        host::Tweens::Fade(*gameOver_Gui.thisCanvasGroup, 1.0f, 1.2f).SetDelay(1.0f).SetEase(host::Ease::OutCirc);
+    }
+    if (gameOver_Gui.thisRect) {
+        gameOver_Gui.thisRect->transform().SetLocalScale({1.2f, 1.2f, 1.2f});
+        host::Tweens::Scale(gameOver_Gui.thisRect->transform(), 1.0f, 1.2f).SetDelay(1.0f).SetEase(host::Ease::OutCirc);
+    }
+}
+
+void Ui_Manager::SaveGameOver(BattleResult tempResult) {
+    if (!Canvas) return;  // no screens: a battle watched on its own
+    if (tempResult == BattleResult::Win && level_Manager && level_Manager->gameMode == GameMode::Levels) {
+        persistence::PlayerPrefs_Saves::SaveLevelsCompleted(level_Manager->levelIndex + 1);
+        host::Prefs::Save();
+    }
+}
+
+void Ui_Manager::SetGameOver(BattleResult tempResult) {
+    if (!Canvas) return;  // no screens: a battle watched on its own
+    host::Log::Line("SetGameOver");
+    results.push_back(tempResult);
+    if (audioBattleManager) audioBattleManager->StopAudio_Battle();
+    if (level_Manager) level_Manager->battleResult = tempResult;
+    GameMode mode = level_Manager ? level_Manager->gameMode : GameMode::Levels;
+    GameOver_Gui& g = gameOver_Gui;
+    auto picture = [&](const std::shared_ptr<host::Sprite>& p) {
+        if (g.result_Img) g.result_Img->sprite = p;
+    };
+    auto restartLook = [&](const std::shared_ptr<host::Sprite>& p, const char* key) {
+        if (!g.restart_Btn) return;
+        if (auto* img = g.restart_Btn->gameObject().GetComponent<host::Image>()) img->sprite = p;
+        for (host::Transform* c : g.restart_Btn->transform().children())
+            if (auto* lt = c->gameObject().GetComponent<LocalizationText>()) {
+                lt->key = key;
+                if (auto* t = c->gameObject().GetComponent<host::Text>()) t->text = Tr(key);
+            }
+    };
+    if (g.share_Btn) g.share_Btn->gameObject().SetActive(false);
+    std::string resultKey;
+    if (mode == GameMode::Multiplayer) {
+        restartLook(g.playagain_image, "gameover.playagain");
+        if (g.title_Txt) g.title_Txt->text.clear();
+        if (tempResult == BattleResult::Win) {
+            picture(g.result_multi_you_win);
+            persistence::PlayerPrefs_Saves::SaveMultiplayerWins();
+            resultKey = "result.win";
+        } else {
+            picture(tempResult == BattleResult::Defeat ? g.result_multi_you_lose : g.result_custom_multi_draw);
+            resultKey = tempResult == BattleResult::Defeat ? "result.defeat" : "result.draw";
+        }
+    } else if (mode == GameMode::Custom) {
+        restartLook(g.continue_image, "gameover.continue");
+        if (g.title_Txt) g.title_Txt->text.clear();
+        picture(tempResult == BattleResult::Win      ? g.result_custom_blue_win
+                : tempResult == BattleResult::Defeat ? g.result_custom_red_win
+                                                     : g.result_custom_multi_draw);
+        resultKey = tempResult == BattleResult::Win      ? "result.blue"
+                    : tempResult == BattleResult::Defeat ? "result.red"
+                                                         : "result.draw";
+    } else {
+        restartLook(g.continue_image, tempResult == BattleResult::Win ? "gameover.next" : "gameover.retry");
+        int level = level_Manager ? level_Manager->levelIndex : 0;
+        if (g.title_Txt) g.title_Txt->text = WithNumber(Tr("level.title"), level + 1);
+        if (tempResult == BattleResult::Win) {
+            if (g.share_Btn) g.share_Btn->gameObject().SetActive(true);
+            picture(g.result_level_win);
+            resultKey = "result.win";
+        } else {
+            picture(g.result_level_fail);
+            resultKey = tempResult == BattleResult::Draw ? "result.draw" : "result.defeat";
+        }
+    }
+    if (g.result_Txt) {
+        g.result_Txt->text = Tr(resultKey);
+        if (auto* lt = g.result_Txt->gameObject().GetComponent<LocalizationText>()) lt->key = resultKey;
+    }
+}
+
+void Ui_Manager::SetConsumablesReward(BattleResult tempResult) {
+    if (!Canvas) return;  // no screens: a battle watched on its own
+    // A battle pays coins by its result; the rewards screen's own rules (bonus offers, video
+    // rewards) come with the shop.
+    int reward = tempResult == BattleResult::Win ? 100 : tempResult == BattleResult::Draw ? 50 : 25;
+    lastReward = reward;
+    persistence::PlayerPrefs_Saves::SaveConsumables(reward);
+    host::Prefs::Save();
+    if (gameOver_Gui.consumablesReward_Txt) gameOver_Gui.consumablesReward_Txt->text = "+" + std::to_string(reward);
+}
+
+void Ui_Manager::SetConsumablesTexts() {
+    std::string coins = std::to_string(persistence::PlayerPrefs_Saves::LoadConsumables());
+    for (host::Text* t : {main_Gui.consumables_Txt, shop_Gui.consumables_Txt})
+        if (t) t->text = coins;
+    if (gameOver_Gui.consumables_Txt) gameOver_Gui.consumables_Txt->text = WithNumber(Tr("gameover.balance"), std::stoi(coins));
+}
+
+void Ui_Manager::SetAvailableTexts() {
+    if (!level_Manager) return;
+    Level_Manager& lm = *level_Manager;
+    int used = 0, placed = 0;
+    for (const ButtonArmyValues& cell : lm.ButtonsPlayerValues)
+        if (cell.IsOccupied()) {
+            ++placed;
+            if (ArmyInspector* a = lm.ReturnArmyInspector(cell.armyValue)) used += a->price;
+        }
+    bool levels = lm.gameMode == GameMode::Levels;
+    if (setUpArmy_Gui.level_Txt)
+        setUpArmy_Gui.level_Txt->text = levels ? WithNumber(Tr("level.title"), lm.levelIndex + 1) : Tr("setup.sandbox");
+    if (setUpArmy_Gui.gold_Txt)
+        setUpArmy_Gui.gold_Txt->text = levels ? std::to_string(std::max(0, lm.availableGold - used)) : std::to_string(used);
+    if (setUpArmy_Gui.army_Txt) {
+        std::string t = WithNumber(Tr("setup.troops"), placed);
+        if (levels) t += " / " + std::to_string(lm.availableArmy);
+        setUpArmy_Gui.army_Txt->text = t;
+    }
+}
+
+void Ui_Manager::QuickArmy() {
+    if (!level_Manager) return;
+    Level_Manager& lm = *level_Manager;
+    lm.EnsureGridCells();
+    ResetPlayerButtons();
+    std::vector<EnemyArmySetUp> enemy;
+    if (lm.gameMode == GameMode::Levels && LevelInRange(lm) && lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp)
+        enemy = lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp->ArmySetUp;
+    int gold = lm.gameMode == GameMode::Levels ? lm.availableGold : 2000;
+    int slots = lm.gameMode == GameMode::Levels ? lm.availableArmy : 20;
+    Army cheapest = Army::Sword2H;
+    int cheapestPrice = 1 << 30;
+    int placed = 0;
+    auto place = [&](Army kind, QuadID quad, int column, int row) {
+        ArmyInspector* a = lm.ReturnArmyInspector(kind);
+        if (!a || !a->GO || a->price > gold || placed >= slots) return false;
+        int at = CellIndex(quad, column, row, lm.sides);
+        if (at < 0 || at >= static_cast<int>(lm.ButtonsPlayerValues.size())) return false;
+        ButtonArmyValues& cell = lm.ButtonsPlayerValues[static_cast<size_t>(at)];
+        if (cell.IsOccupied()) return false;
+        cell.armyValue = kind;
+        cell.returnMoney = a->price;
+        cell.ShowImage(true);
+        gold -= a->price;
+        ++placed;
+        return true;
+    };
+    for (const EnemyArmySetUp& e : enemy) {
+        place(e.armyValue, e.quadID, e.column, e.row);
+        ArmyInspector* a = lm.ReturnArmyInspector(e.armyValue);
+        if (a && a->GO && a->price < cheapestPrice) {
+            cheapest = e.armyValue;
+            cheapestPrice = a->price;
+        }
+    }
+    // More of the cheapest kind in the front quads, row by row.
+    for (QuadID q : {QuadID::FrontTop, QuadID::FrontBottom, QuadID::BackTop, QuadID::BackBottom})
+        for (int c = lm.sides - 1; c >= 0; --c)
+            for (int r = 0; r < lm.sides; ++r) place(cheapest, q, c, r);
+    SetAvailableTexts();
+}
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#pragma once
+// The whole game in the headless host, started as the player starts it, and driven by input
+// scripts: one fixture for the flow tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/armies/Level_Manager.h"
+#include "game/screens/MainScene.h"
+#include "game/screens/StartUp.h"
+#include "game/screens/Ui_Manager.h"
+#include "game/services/LocalizationManager.h"
+#include "host/core/Resources.h"
+#include "host/core/World.h"
+#include "host/input/Input.h"
+#include "host/core/Application.h"
+#include "host/platform/Loop.h"
+#include "host/platform/ScriptDriver.h"
+#include "host/prefs/Prefs.h"
+
+namespace gamekit {
+
+class Game {
+public:
+    // A start of the application with the saved state as it stands (a fresh store unless the
+    // test wrote to it first).
+    explicit Game(const std::string& channel = "overseas", int width = 1280, int height = 720) {
+        host::Application::SetHeadless(true);
+        host::Screen::SetSize(width, height);
+        host::Screen::ClearSafeArea();
+        host::Input::Reset();
+        game::LocalizationManager::ResetInstance();
+        world_ = std::make_unique<host::World>();
+        world_->MakeCurrent();
+        game::GameSceneOptions o;
+        o.channel = channel;
+        o.troopsNumber = 12;
+        o.bossesNumber = 1;
+        scenes_.Register(o);
+        game::Health::Initialize();
+    }
+    ~Game() { world_.reset(); }
+
+    // Plays script lines; the failure message names the line.
+    ::testing::AssertionResult Play(const std::string& lines) {
+        host::InputScript s;
+        std::string error;
+        if (!host::InputScript::Parse(lines, "test script", s, error)) return ::testing::AssertionFailure() << error;
+        host::ScriptRunOptions o;
+        o.print = [](const std::string&) {};
+        o.check = [this]() -> std::string { return scenes_.errors().empty() ? "" : scenes_.errors().front(); };
+        host::ScriptResult r = host::RunInputScript(*world_, s, o);
+        if (!r.ok) return ::testing::AssertionFailure() << r.message;
+        return ::testing::AssertionSuccess();
+    }
+
+    game::Ui_Manager& ui() { return *scenes_.ui(); }
+    bool hasUi() const { return scenes_.ui() != nullptr; }
+    host::World& world() { return *world_; }
+
+    // The first run up to the main menu: the terms accepted, the loading done.
+    static constexpr const char* kToMainMenu =
+        "wait-for accept_Btn 5\n"
+        "tap accept_Btn\n"
+        "wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\n"
+        "wait 0.7\n";
+    // From the main menu into campaign level 1's battle with the quick army.
+    static constexpr const char* kToBattle =
+        "tap playLevels_Btn\n"
+        "wait-for startGame_Btn 3\n"
+        "wait 0.3\n"
+        "tap quickArmy_Btn\n"
+        "tap startGame_Btn\n"
+        "wait-for pause_Btn 3\n"
+        "wait 0.3\n";
+
+private:
+    std::unique_ptr<host::World> world_;
+    game::GameScenes scenes_;
+};
+
+// Each test starts from an empty saved state, as a first run.
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::Prefs::SetPath(host::Prefs::kMemoryOnly);
+        host::Prefs::DeleteAll();
+    }
+};
+
+}  // namespace gamekit

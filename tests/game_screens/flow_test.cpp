@@ -1,0 +1,140 @@
+// Whole flows of the game, driven as a player would with the scripted input driver.
+#include "GameKit.h"
+#include "game/battle/GameController.h"
+#include "game/sound/Audio_Manager.h"
+#include "host/audio/AudioSource.h"
+#include "host/core/Time.h"
+
+using gamekit::FlowTest;
+using gamekit::Game;
+
+TEST_F(FlowTest, FirstRunPlaysCampaignLevelOneAndMovesOnToLevelTwo) {
+    Game g;
+    ASSERT_TRUE(g.Play(Game::kToMainMenu));
+    ASSERT_TRUE(g.hasUi());
+    EXPECT_TRUE(g.ui().loadErrors.empty());
+    EXPECT_EQ(host::Prefs::GetInt("TermsAccepted"), 1) << "the acceptance is saved";
+    EXPECT_EQ(host::Prefs::GetInt("Consumables"), 250) << "the first-run grant";
+    ASSERT_TRUE(g.Play(Game::kToBattle));
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::Game_Gui);
+    ASSERT_TRUE(g.Play("wait-for GameOver_Gui/Panel/restart_Btn 120\n"
+                       "wait 2.5\n"
+                       "expect-text GameOver_Gui/Panel/title_Txt Level 1\n"
+                       "expect-text result_Txt Victory\n"
+                       "tap GameOver_Gui/Panel/restart_Btn\n"
+                       "wait-for startGame_Btn 3\n"
+                       "wait 0.3\n"
+                       "expect-text level_Txt Level 2\n"));
+    ASSERT_EQ(g.ui().results.size(), 1u);
+    EXPECT_EQ(g.ui().results[0], game::BattleResult::Win);
+    EXPECT_EQ(host::Prefs::GetInt("LevelsCompleted"), 1);
+    EXPECT_EQ(host::Prefs::GetInt("Consumables"), 250 + g.ui().lastReward);
+    EXPECT_EQ(g.ui().level_Manager->levelIndex, 1);
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::SetUpArmy_Gui);
+    EXPECT_EQ(g.ui().audio_Manager->menuClicks, 4) << "campaign, quick army, start and continue each click";
+}
+
+TEST_F(FlowTest, LaterRunsLoadWithoutTheTermsAndGrantNoMoreCoins) {
+    { Game first; ASSERT_TRUE(first.Play(Game::kToMainMenu)); }
+    Game g;
+    ASSERT_TRUE(g.Play("wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\nexpect-hidden accept_Btn\n"));
+    EXPECT_EQ(host::Prefs::GetInt("Consumables"), 250);
+}
+
+TEST_F(FlowTest, ChineseChosenInTheSettingsShowsOnTheMainMenuAndIsSaved) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) +
+                       "expect-text playLevels_Btn Campaign\n"
+                       "tap settings_Btn\n"
+                       "wait-for Settings_Gui/Safe/Panel/back_Btn 3\n"
+                       "wait 0.3\n"
+                       "tap language_Btn\n"
+                       "wait 0.1\n"
+                       "expect-text language_Btn 中文\n"
+                       "expect-text Settings_Gui/Safe/Panel/Title 设置\n"
+                       "tap Settings_Gui/Safe/Panel/back_Btn\n"
+                       "wait-for Main_Gui/Safe/Buttons/playLevels_Btn 3\n"
+                       "wait 0.3\n"
+                       "expect-text playLevels_Btn 战役\n"
+                       "expect-text settings_Btn 设置\n"));
+    EXPECT_EQ(host::Prefs::GetString("lang"), "zh");
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::CanQuit);
+}
+
+TEST_F(FlowTest, AChannelWithTheNoticeShowsItThenStartsInChinese) {
+    Game g("oppo");
+    ASSERT_TRUE(g.Play("wait 0.1\n"
+                       "expect-shown health\n"
+                       "wait 2.5\n"
+                       "expect-shown health\n"
+                       "wait-for accept_Btn 1\n"
+                       "expect-text accept_Btn 同意\n"));
+}
+
+TEST_F(FlowTest, TheBackKeyLeavesEveryScreenAndQuitsFromTheMainMenu) {
+    Game g;
+    ASSERT_TRUE(g.Play(Game::kToMainMenu));
+    const struct {
+        const char* button;
+        const char* shown;
+    } screens[] = {{"settings_Btn", "Settings_Gui/Safe/Panel/back_Btn"},
+                   {"shop_Btn", "Shop_Gui/Safe/back_Btn"},
+                   {"playLevels_Btn", "SetUpArmy_Gui/Safe/TopBar/back_Btn"},
+                   {"playCustom_Btn", "SetUpArmy_Gui/Safe/TopBar/back_Btn"}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.button);
+        ASSERT_TRUE(g.Play(std::string("tap ") + s.button + "\nwait-for " + s.shown + " 3\nwait 0.3\nback\n" +
+                           "wait-gone " + s.shown + " 3\nwait 0.3\nexpect-shown Main_Gui/Safe/Buttons\n"));
+        EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::CanQuit);
+    }
+    ASSERT_TRUE(g.Play("back\n"));
+    EXPECT_TRUE(g.world().quitRequested());
+}
+
+TEST_F(FlowTest, BackDuringAFadeDoesNothing) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + "tap settings_Btn\nback\nwait 0.6\n"));
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::Settings_Gui);
+    EXPECT_FALSE(g.world().quitRequested());
+}
+
+TEST_F(FlowTest, PauseFreezesTheBattleAndResumeOrMenuRestoresTime) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "tap pause_Btn\nexpect-shown resume_Btn\n"));
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::Pause_Gui);
+    EXPECT_EQ(host::Time::timeScale(), 0.0f);
+    float frozen = host::Time::time();
+    ASSERT_TRUE(g.Play("wait 1\n"));
+    EXPECT_EQ(host::Time::time(), frozen) << "no game time passes while paused";
+    ASSERT_TRUE(g.Play("back\nexpect-shown pause_Btn\n"));
+    EXPECT_EQ(host::Time::timeScale(), 1.0f);
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::Game_Gui);
+    ASSERT_TRUE(g.Play("tap pause_Btn\ntap Pause_Gui/Panel/menu_Btn\nexpect-shown Main_Gui/Safe/Buttons/playLevels_Btn\n"));
+    EXPECT_EQ(host::Time::timeScale(), 1.0f);
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::CanQuit);
+    EXPECT_FALSE(g.ui().gc->canPlay) << "the battle was reset";
+}
+
+TEST_F(FlowTest, MusicAndSoundSwitchesAreHonouredSavedAndRestored) {
+    {
+        Game g;
+        ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) +
+                           "tap settings_Btn\nwait-for music_Toggle 3\nwait 0.3\ntap music_Toggle\n"));
+        game::sound::Audio_Manager& am = *g.ui().audio_Manager;
+        EXPECT_EQ(am.BackGroundMusic_Audio->volume, 0.0f);
+        EXPECT_EQ(host::AudioListener::volume(), 1.0f) << "effects stay on";
+        EXPECT_EQ(host::Prefs::GetInt("MusicSetUp"), 0);
+        ASSERT_TRUE(g.Play("tap sound_Toggle\ntap music_Toggle\n"));
+        EXPECT_EQ(am.BackGroundMusic_Audio->volume, am.backgroundMusicVolume) << "music back at its own volume";
+        EXPECT_EQ(host::AudioListener::volume(), 0.0f);
+        EXPECT_TRUE(am.BackGroundMusic_Audio->ignoreListenerVolume) << "music does not follow the effects switch";
+        EXPECT_GT(am.BackGroundMusic_Audio->effectiveVolume(), 0.0f);
+    }
+    // The next start of the application, on the store as saved.
+    Game g;
+    ASSERT_TRUE(g.Play("wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\nwait 0.1\n"));
+    EXPECT_EQ(host::AudioListener::volume(), 0.0f) << "sound off, as saved";
+    EXPECT_FALSE(g.ui().settings_Gui.sound_Toggle->isOn());
+    EXPECT_TRUE(g.ui().settings_Gui.music_Toggle->isOn());
+    host::AudioListener::SetVolume(1);
+}
