@@ -80,18 +80,10 @@ void SetUpScreen::BuildSide(host::GameObject& panel, std::vector<ButtonArmyValue
             for (int i = 0; i < s * s; ++i) cells.emplace_back();
             continue;
         }
-        size_t first = cells.size();
+        // The enemy's quads sit mirrored (its front faces the player's); its columns run the same
+        // way as on the field, so each cell shows where the troop will stand.
         InitButtonsArmy(quad->gameObject(), *ui->setUpArmy_Gui.buttonArmySample, static_cast<QuadID>(q), cells, s,
                         kCellGap, rect->size(), enemy, enemy ? nullptr : &press);
-        // The enemy faces the player: its columns run the other way.
-        if (enemy)
-            for (size_t i = first; i < cells.size(); ++i)
-                if (host::RectTransform* c = cells[i].button ? cells[i].button->GetComponent<host::RectTransform>() : nullptr) {
-                    host::Vector2 lo = c->anchorMin, hi = c->anchorMax;
-                    c->anchorMin = {1 - hi.x, lo.y};
-                    c->anchorMax = {1 - lo.x, hi.y};
-                    c->Sync();
-                }
     }
     for (size_t i = 0; i < cells.size() && i < before.size(); ++i)
         if (before[i].IsOccupied()) {
