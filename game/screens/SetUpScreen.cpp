@@ -132,16 +132,6 @@ void SetUpScreen::BuildKindBar() {
         }
         kinds.push_back(entry);
     }
-    float x = kEntryGap;
-    for (KindEntry& k : kinds) {
-        if (host::RectTransform* r = k.entry->GetComponent<host::RectTransform>()) {
-            r->anchoredPosition = {x, 0};
-            r->Sync();
-        }
-        x += kEntryWidth + kEntryGap;
-    }
-    g.kindContent->sizeDelta = {x, g.kindContent->sizeDelta.y};
-    g.kindContent->Sync();
 }
 
 void SetUpScreen::RefreshLocks() {
@@ -165,6 +155,10 @@ void SetUpScreen::RefreshLocks() {
             r->Sync();
         }
         x += kEntryWidth + kEntryGap;
+    }
+    if (host::RectTransform* content = ui->setUpArmy_Gui.kindContent) {
+        content->sizeDelta = {x, content->sizeDelta.y};
+        content->Sync();
     }
 }
 
