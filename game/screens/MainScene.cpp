@@ -3,6 +3,7 @@
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
 #include "game/persistence/FirstSave_SetUp.h"
+#include "game/armies/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/StartUp.h"
@@ -47,6 +48,7 @@ void RegisterScreenTypes() {
     host::RegisterUiTypes();
     host::RegisterAudioTypes();
     persistence::RegisterTypes();
+    armies::RegisterTypes();  // the set-up screen's grid cells and their touch
     host::TypeRegistry::Register<LocalizationText>("LocalizationText");
     host::TypeRegistry::Register<Health>("Health");
     host::TypeRegistry::Register<LoadingScene>("LoadingScene");
