@@ -40,6 +40,11 @@ void SetUpScreen::Start() {
     press.level_Manager = level_Manager;
     press.refreshTexts = [this] { ui->SetAvailableTexts(); };
     press.showNoMoneyTips = [this] { ui->OpenToast(kFailAddTroopTip); };
+    press.playerPanelActive = [] { return true; };
+    enemyPress.level_Manager = level_Manager;
+    enemyPress.refreshTexts = press.refreshTexts;
+    enemyPress.showNoMoneyTips = press.showNoMoneyTips;
+    enemyPress.playerPanelActive = [] { return false; };
     ui->onOpenSetUpArmy = [this] { Open(); };
 }
 
@@ -47,6 +52,12 @@ void SetUpScreen::Open() {
     if (!ui || !level_Manager) return;
     if (!built_) Build();
     RefreshLocks();
+    // The sandbox's enemy grid is the player's to fill; a campaign level's is the level's army.
+    const GameMode mode = level_Manager->gameMode;
+    if (ArmyButtonManager* m = ui->setUpArmy_Gui.enemyPanel ? ui->setUpArmy_Gui.enemyPanel->GetComponent<ArmyButtonManager>() : nullptr)
+        m->SetEnabled(mode == GameMode::Custom);
+    if (mode == GameMode::Custom && shownMode_ != GameMode::Custom) level_Manager->ResetEnemyButtons();
+    shownMode_ = mode;
     ShowEnemyArmy();
     if (level_Manager->armyValue == Army::None || !Select(level_Manager->armyValue))
         for (const KindEntry& k : kinds)
@@ -62,6 +73,7 @@ void SetUpScreen::Build() {
     BuildSide(*g.playerPanel, lm.ButtonsPlayerValues, false);
     BuildSide(*g.enemyPanel, lm.ButtonsEnemyValues, true);
     if (ArmyButtonManager* m = g.playerPanel->GetComponent<ArmyButtonManager>()) m->uimanager = &press;
+    if (ArmyButtonManager* m = g.enemyPanel->GetComponent<ArmyButtonManager>()) m->uimanager = &enemyPress;
     BuildKindBar();
 }
 
@@ -83,7 +95,7 @@ void SetUpScreen::BuildSide(host::GameObject& panel, std::vector<ButtonArmyValue
         // The enemy's quads sit mirrored (its front faces the player's); its columns run the same
         // way as on the field, so each cell shows where the troop will stand.
         InitButtonsArmy(quad->gameObject(), *ui->setUpArmy_Gui.buttonArmySample, static_cast<QuadID>(q), cells, s,
-                        kCellGap, rect->size(), enemy, enemy ? nullptr : &press);
+                        kCellGap, rect->size(), enemy, enemy ? &enemyPress : &press);
     }
     for (size_t i = 0; i < cells.size() && i < before.size(); ++i)
         if (before[i].IsOccupied()) {

@@ -29,7 +29,8 @@ class SetUpScreen : public host::Component {
 public:
     Ui_Manager* ui = nullptr;
     Level_Manager* level_Manager = nullptr;
-    SetUpPress press;
+    SetUpPress press;       // the player's grid
+    SetUpPress enemyPress;  // the enemy's grid, open to taps in the sandbox only
 
     struct KindEntry {
         Army army = Army::None;
@@ -61,6 +62,7 @@ private:
     const std::shared_ptr<host::Sprite>& Portrait(Army kind);
 
     bool built_ = false;
+    GameMode shownMode_ = GameMode::Levels;
     std::vector<Army> playerShown_, enemyShown_;
     std::vector<std::shared_ptr<host::Sprite>> portraits_;  // by kind index, loaded on first use
     std::vector<bool> portraitLoaded_;

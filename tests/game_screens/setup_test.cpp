@@ -93,3 +93,20 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
     ASSERT_TRUE(g.Play("tap startGame_Btn\nwait 0.5\nexpect-shown startGame_Btn\n"));
     EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::SetUpArmy_Gui);
 }
+
+// The sandbox: both grids take taps, each army is its own, and the battle starts only with both.
+TEST_F(FlowTest, TheSandboxPlacesBothArmiesByTapsAndStartsWithBoth) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + "tap playCustom_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"));
+    game::Level_Manager& lm = *g.ui().level_Manager;
+    ASSERT_EQ(lm.gameMode, game::GameMode::Custom);
+    ASSERT_TRUE(g.Play("tap kind_Boxer\ntap " + Cell("FrontTop", 7, 0) + "\ntap startGame_Btn\nwait 0.5\n"));
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::SetUpArmy_Gui) << "no red army yet";
+    ASSERT_TRUE(g.Play("tap \"EnemyPanel/FrontTop/Button Column 0 Row 0\"\n"
+                       "tap \"EnemyPanel/FrontTop/Button Column 0 Row 1\"\n"));
+    EXPECT_EQ(lm.CountActiveArmyPlayer(), 1);
+    EXPECT_EQ(lm.CountActiveArmyEnemy(), 2);
+    // The refusal's notice goes after about two seconds.
+    ASSERT_TRUE(g.Play("wait 2.5\ntap startGame_Btn\nwait-for pause_Btn 3\nwait 0.3\n"));
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::Game_Gui);
+}
