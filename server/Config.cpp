@@ -83,8 +83,6 @@ bool Config::Set(const std::string& key, const std::string& value, std::string& 
     } else if (key == "log-level") {
         if (value != "quiet" && value != "info" && value != "debug") return bad("quiet, info or debug");
         logLevel = value;
-    } else if (key == "redis") {
-        redis = value;
     } else {
         error = "unknown setting \"" + key + "\"";
         return false;

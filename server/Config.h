@@ -25,7 +25,6 @@ struct Config {
     int rateBurst = 80;              // ...with this many at once
     size_t outboundCap = 64 * 1024;  // bytes queued to a slow reader before it is dropped
     std::string logLevel = "info";   // quiet, info or debug
-    std::string redis;               // host:port of a Redis shared by several servers; empty: none
 
     // Reads a config file into this; false with `error` naming the line.
     bool LoadFile(const std::string& path, std::string& error);

@@ -41,8 +41,8 @@ public:
     virtual std::string Address() const = 0;
 };
 
-// Where waiting players and rooms are recorded. The default keeps them in this process; the
-// Redis directory shares them between several server processes.
+// Where waiting players and rooms are recorded. This process's own is the only one so far; a
+// directory shared by several server processes would stand here.
 class RoomDirectory {
 public:
     virtual ~RoomDirectory() = default;

@@ -1,6 +1,8 @@
 #include "CameraTour.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
@@ -68,6 +70,8 @@ bool Shot(const std::string& path, int w, int h, std::string& error) {
 
 bool RunCameraTour(host::World& world, game::BattleWatch& watch, game::GameController& gc, const std::string& dir,
                    int width, int height, std::string& error) {
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);  // a folder that cannot be made fails at the first picture
     Tour t{world, width, height};
     game::BattleCameras& cams = *watch.cameras.cameras;
     host::Vector2 at, sw;

@@ -3,7 +3,7 @@
 //
 //     nlohmann::json doc;
 //     std::string error;
-//     if (!host::ReadJson(text, "Armies/Level_Manager.json", doc, error)) { Log::Line(error); ... }
+//     if (!host::ReadJson(text, "Managers/Level_Manager.json", doc, error)) { Log::Line(error); ... }
 //
 // Refused, with one line "<source>: <place>: <reason>" where the place is "line L, column C"
 // for a syntax error and the JSON pointer ("/units/3/x") otherwise:

@@ -130,9 +130,11 @@ TEST_F(PrefsFile, SaveKilledAtAnyMomentKeepsOneWholeSave) {
         }
         EXPECT_GE(gen, lastGen);
         lastGen = gen;
-        // Nothing was set aside: every kill left a store that opens.
-        for (const auto& e : fs::directory_iterator(dir / "sub"))
-            EXPECT_EQ(e.path().string().find(".unreadable"), std::string::npos) << e.path();
+        // Nothing was set aside: every kill left a store that opens. (A writer killed before it
+        // made the store's folder leaves none.)
+        if (fs::exists(dir / "sub"))
+            for (const auto& e : fs::directory_iterator(dir / "sub"))
+                EXPECT_EQ(e.path().string().find(".unreadable"), std::string::npos) << e.path();
     }
     EXPECT_GT(lastGen, 0);
 }

@@ -47,7 +47,8 @@ struct Shared {
     std::vector<std::unique_ptr<std::atomic<double>[]>> sentAt;
     std::mutex mutex;
     std::vector<double> latencies;
-    std::vector<std::string> lostWhy;  // the first few reasons, for the report
+    std::vector<std::string> lostWhy;
+    std::atomic<bool> ending{false};  // the first few reasons, for the report
     // The longest pass over one thread's players: a relay can wait up to this long to be seen,
     // so it bounds how much of the latency is the tool's own.
     std::atomic<double> slowestSweepMs{0.0};
@@ -128,7 +129,8 @@ void Wire(Player& p, Shared& s, int tcp, int udp) {
         }
     });
     c->AddEventListener(ClientEvent::ConnectionLost, [&p, &s](const ClientEventArgs& e) {
-        if (!p.done) {
+        // Once the run ends, players leaving kick their partners: that is not a loss.
+        if (!p.done && !s.ending.load()) {
             ++s.lost;
             std::lock_guard<std::mutex> lock(s.mutex);
             std::string why = e.kickReason.empty() ? e.message : "kick: " + e.kickReason;
@@ -287,6 +289,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     double elapsed = Now() - t0;
+    s.ending = true;
     stop = true;
     for (auto& w : workers) w.join();
     long hwmKb = server > 0 ? ProcKb(server, "VmHWM:") : -1;
