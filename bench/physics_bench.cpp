@@ -37,6 +37,48 @@ btTransform ToBt(const physics::Shape& s) {
 
 enum Group : int { kGroupUnit = 1, kGroupWeapon = 2, kGroupShot = 4 };
 
+// The sphere queries of one step against a Bullet world: the units within kQueryRadius of each
+// centre, each unit counted once a query.
+struct SphereQueries {
+    btSphereShape sphere{kQueryRadius};
+    btCollisionObject query;
+    std::vector<uint32_t> seen;  // per object, the last query that counted it
+    uint32_t stamp = 0;
+    long long hits = 0;
+
+    explicit SphereQueries(size_t objects) : seen(objects, 0) { query.setCollisionShape(&sphere); }
+
+    void Run(btCollisionWorld& world, const Scenario& sc, int step) {
+        struct Hits : btCollisionWorld::ContactResultCallback {
+            SphereQueries* self = nullptr;
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                                     const btCollisionObjectWrapper* b, int, int) override {
+                if (cp.getDistance() > 0) return 0;
+                const btCollisionObject* o =
+                    a->getCollisionObject() == &self->query ? b->getCollisionObject() : a->getCollisionObject();
+                uint32_t& s = self->seen[static_cast<size_t>(o->getUserIndex())];
+                if (s != self->stamp) {
+                    s = self->stamp;
+                    ++self->hits;
+                }
+                return 0;
+            }
+        } cb;
+        cb.self = this;
+        cb.m_collisionFilterGroup = kGroupShot;
+        cb.m_collisionFilterMask = kGroupUnit;
+        for (int q = 0; q < sc.queriesPerStep; ++q) {
+            Vector3 c = sc.queries[static_cast<size_t>(step * sc.queriesPerStep + q)];
+            btTransform t;
+            t.setIdentity();
+            t.setOrigin({c.x, c.y, c.z});
+            query.setWorldTransform(t);
+            ++stamp;
+            world.contactTest(&query, cb);
+        }
+    }
+};
+
 struct BulletBattle {
     const Scenario& sc;
     bool dynamic;
@@ -49,14 +91,10 @@ struct BulletBattle {
     btCapsuleShape capsule{kRadius, kHeight - 2 * kRadius};
     btBoxShape blade{btVector3(kBladeHalf[0], kBladeHalf[1], kBladeHalf[2])};
     btBoxShape shotBox{btVector3(kShotHalf[0], kShotHalf[1], kShotHalf[2])};
-    btSphereShape querySphere{kQueryRadius};
-    btCollisionObject query;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btCollisionObject>> objects;  // units, weapons, shots
     std::vector<uint64_t> keys;
-    std::vector<uint32_t> seen;
-    uint32_t seenStamp = 0;
-    long long queryHits = 0;
+    std::unique_ptr<SphereQueries> queries;
 
     BulletBattle(const Scenario& s, bool dynamics) : sc(s), dynamic(dynamics) {
         if (dynamic) {
@@ -112,8 +150,7 @@ struct BulletBattle {
             objects.emplace_back(g);
             world->addCollisionObject(g, kGroupShot, kGroupUnit | kGroupWeapon);
         }
-        query.setCollisionShape(&querySphere);
-        seen.assign(objects.size(), 0);
+        queries = std::make_unique<SphereQueries>(objects.size());
         keys.reserve(65536);
     }
     ~BulletBattle() {
@@ -175,43 +212,13 @@ struct BulletBattle {
         std::sort(out.begin(), out.end());
     }
 
-    struct QueryHits : btCollisionWorld::ContactResultCallback {
-        BulletBattle* self = nullptr;
-        long long hits = 0;
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                                 const btCollisionObjectWrapper* b, int, int) override {
-            if (cp.getDistance() > 0) return 0;
-            const btCollisionObject* o = a->getCollisionObject() == &self->query ? b->getCollisionObject()
-                                                                                  : a->getCollisionObject();
-            uint32_t& s = self->seen[static_cast<size_t>(o->getUserIndex())];
-            if (s != self->seenStamp) {
-                s = self->seenStamp;
-                ++hits;
-            }
-            return 0;
-        }
-    };
-
     void Physics(int step) {
         PlaceWeapons(step);
         if (dyn)
             dyn->stepSimulation(kDt, 0, kDt);
         else
             world->performDiscreteCollisionDetection();
-        QueryHits cb;
-        cb.self = this;
-        cb.m_collisionFilterGroup = kGroupShot;
-        cb.m_collisionFilterMask = kGroupUnit;
-        for (int q = 0; q < sc.queriesPerStep; ++q) {
-            Vector3 c = sc.queries[static_cast<size_t>(step * sc.queriesPerStep + q)];
-            btTransform t;
-            t.setIdentity();
-            t.setOrigin({c.x, c.y, c.z});
-            query.setWorldTransform(t);
-            ++seenStamp;
-            world->contactTest(&query, cb);
-        }
-        queryHits += cb.hits;
+        queries->Run(*world, sc, step);
     }
 };
 
@@ -260,7 +267,7 @@ Timed RunBullet(const Scenario& sc) {
         total += bench::NowMs() - t0;
     }
     r.msPerStep = total / kSteps;
-    r.queryHits = b.queryHits;
+    r.queryHits = b.queries->hits;
     return r;
 }
 
@@ -438,12 +445,8 @@ struct FairBullet {
     btCapsuleShape capsule{kRadius, kHeight - 2 * kRadius};
     btBoxShape blade{btVector3(kBladeHalf[0], kBladeHalf[1], kBladeHalf[2])};
     btBoxShape shotBox{btVector3(kShotHalf[0], kShotHalf[1], kShotHalf[2])};
-    btSphereShape querySphere{kQueryRadius};
-    btCollisionObject query;
     std::vector<std::unique_ptr<btCollisionObject>> objects;  // units, weapons, shots
-    std::vector<uint32_t> seen;
-    uint32_t seenStamp = 0;
-    long long queryHits = 0;
+    std::unique_ptr<SphereQueries> queries;
     // The separation pass's state: each unit's ground position and inverse mass.
     std::vector<float> px, pz, invMass, dx, dz;
     struct Push {
@@ -494,8 +497,7 @@ struct FairBullet {
             objects.emplace_back(o);
             world->addCollisionObject(o, kGroupShot, kGroupUnit | kGroupWeapon);
         }
-        query.setCollisionShape(&querySphere);
-        seen.assign(objects.size(), 0);
+        queries = std::make_unique<SphereQueries>(objects.size());
         px.assign(static_cast<size_t>(n), 0);
         pz.assign(static_cast<size_t>(n), 0);
         dx.assign(static_cast<size_t>(n), 0);
@@ -605,37 +607,7 @@ struct FairBullet {
         std::swap(prev, cur);
     }
 
-    void Queries(int step) {
-        struct Hits : btCollisionWorld::ContactResultCallback {
-            FairBullet* self = nullptr;
-            long long hits = 0;
-            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                                     const btCollisionObjectWrapper* b, int, int) override {
-                if (cp.getDistance() > 0) return 0;
-                const btCollisionObject* o =
-                    a->getCollisionObject() == &self->query ? b->getCollisionObject() : a->getCollisionObject();
-                uint32_t& s = self->seen[static_cast<size_t>(o->getUserIndex())];
-                if (s != self->seenStamp) {
-                    s = self->seenStamp;
-                    ++hits;
-                }
-                return 0;
-            }
-        } hits;
-        hits.self = this;
-        hits.m_collisionFilterGroup = kGroupShot;
-        hits.m_collisionFilterMask = kGroupUnit;
-        for (int q = 0; q < sc.queriesPerStep; ++q) {
-            Vector3 c = sc.queries[static_cast<size_t>(step * sc.queriesPerStep + q)];
-            btTransform t;
-            t.setIdentity();
-            t.setOrigin({c.x, c.y, c.z});
-            query.setWorldTransform(t);
-            ++seenStamp;
-            world->contactTest(&query, hits);
-        }
-        queryHits += hits.hits;
-    }
+    void Queries(int step) { queries->Run(*world, sc, step); }
 };
 
 FairRun RunFair(const Scenario& sc) {
@@ -736,7 +708,7 @@ FairRun RunFair(const Scenario& sc) {
     perStep(r.bullet);
     r.agreementMean = agreementSum / kFairSteps;
     r.queryHitsOurs = ours.queryHits;
-    r.queryHitsBullet = bt.queryHits;
+    r.queryHitsBullet = bt.queries->hits;
     r.startsBullet = bt.starts;
     return r;
 }

@@ -75,7 +75,8 @@ public:
     bool canRate = false;
     float time = 0.2f;
     std::vector<host::Image*> ResultImages;
-    int lastReward = 0;
+    int lastReward = 0;   // coins granted at the last battle end
+    int finalReward = 0;  // the last battle's video offer
     // Every layout, art and key error met while loading the screens; the game does not start
     // with any.
     std::vector<std::string> loadErrors;
@@ -175,6 +176,7 @@ private:
     void RestartFade(const char* name, float duration, std::function<void()> swap, std::function<void()> end,
                      bool setBetween = true);
     host::Routine Loading_CR();
+    host::Routine CountReward_CR(int32_t reward);
     void Wire(host::Button* b, std::function<void()> action, bool click = true);
     void Click();
     void OpenUrl(const std::string& what, const std::string& url);

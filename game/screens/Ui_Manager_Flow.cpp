@@ -6,6 +6,7 @@
 #include "game/armies/SetUpPress.h"
 #include "game/battle/GameController.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
+#include "game/screens/Rewards.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
@@ -20,14 +21,13 @@ namespace {
 bool LevelInRange(const Level_Manager& lm) {
     return lm.levelIndex >= 0 && lm.levelIndex < static_cast<int>(lm.LevelsValues.size());
 }
+}  // namespace
 
-// "{n}" in a text becomes the number.
 std::string WithNumber(std::string text, int n) {
     size_t at = text.find("{n}");
     if (at != std::string::npos) text.replace(at, 3, std::to_string(n));
     return text;
 }
-}  // namespace
 
 void Ui_Manager::StartGame() {
     if (audioBattleManager) audioBattleManager->UnmuteAudio();
@@ -256,24 +256,6 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
         g.result_Txt->text = Tr(resultKey);
         if (auto* lt = g.result_Txt->gameObject().GetComponent<LocalizationText>()) lt->key = resultKey;
     }
-}
-
-void Ui_Manager::SetConsumablesReward(BattleResult tempResult) {
-    if (!Canvas) return;  // no screens: a battle watched on its own
-    // A battle pays coins by its result; the rewards screen's own rules (bonus offers, video
-    // rewards) come with the shop.
-    int reward = tempResult == BattleResult::Win ? 100 : tempResult == BattleResult::Draw ? 50 : 25;
-    lastReward = reward;
-    persistence::PlayerPrefs_Saves::SaveConsumables(reward);
-    host::Prefs::Save();
-    if (gameOver_Gui.consumablesReward_Txt) gameOver_Gui.consumablesReward_Txt->text = "+" + std::to_string(reward);
-}
-
-void Ui_Manager::SetConsumablesTexts() {
-    std::string coins = std::to_string(persistence::PlayerPrefs_Saves::LoadConsumables());
-    for (host::Text* t : {main_Gui.consumables_Txt, shop_Gui.consumables_Txt})
-        if (t) t->text = coins;
-    if (gameOver_Gui.consumables_Txt) gameOver_Gui.consumables_Txt->text = WithNumber(Tr("gameover.balance"), std::stoi(coins));
 }
 
 void Ui_Manager::SetAvailableTexts() {

@@ -21,6 +21,7 @@ TEST_F(FlowTest, FirstRunPlaysCampaignLevelOneAndMovesOnToLevelTwo) {
                        "wait 2.5\n"
                        "expect-text GameOver_Gui/Panel/title_Txt Level 1\n"
                        "expect-text result_Txt Victory\n"
+                       "expect-text consumablesReward_Txt +20\n"
                        "tap GameOver_Gui/Panel/restart_Btn\n"
                        "wait-for startGame_Btn 3\n"
                        "wait 0.3\n"
@@ -28,7 +29,9 @@ TEST_F(FlowTest, FirstRunPlaysCampaignLevelOneAndMovesOnToLevelTwo) {
     ASSERT_EQ(g.ui().results.size(), 1u);
     EXPECT_EQ(g.ui().results[0], game::BattleResult::Win);
     EXPECT_EQ(host::Prefs::GetInt("LevelsCompleted"), 1);
-    EXPECT_EQ(host::Prefs::GetInt("Consumables"), 250 + g.ui().lastReward);
+    EXPECT_EQ(g.ui().lastReward, 20) << "level 1 won pays 20 coins";
+    EXPECT_EQ(g.ui().finalReward, 120) << "and offers 120 for a video";
+    EXPECT_EQ(host::Prefs::GetInt("Consumables"), 270);
     EXPECT_EQ(g.ui().level_Manager->levelIndex, 1);
     EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::SetUpArmy_Gui);
     EXPECT_EQ(g.ui().audio_Manager->menuClicks, 4) << "campaign, quick army, start and continue each click";

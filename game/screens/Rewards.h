@@ -1,0 +1,29 @@
+#pragma once
+// Coins paid after a battle: the reward granted at once and the extra that only the video
+// offer adds, by mode and result, and the video offer kept within [minReward, maxReward].
+#include <cstdint>
+#include <string>
+
+#include "game/common/GameTypes.h"
+
+namespace game {
+
+struct BattleReward {
+    int32_t reward = 0;  // granted at once
+    int32_t extra = 0;   // added to the video offer only
+    int32_t offer = 0;   // reward + extra, clamped
+};
+
+constexpr int32_t kMinVideoReward = 50;
+constexpr int32_t kMaxVideoReward = 400;
+
+// `levelIndex` counts from 0; `bossReward` is read only for a won boss level.
+BattleReward RewardFor(GameMode mode, BattleResult result, int32_t levelIndex, bool isBossLevel, int32_t bossReward);
+
+// The number a counting reward text shows `t` seconds into a count lasting `duration`.
+int32_t CountedReward(int32_t reward, float t, float duration);
+
+// "{n}" in a text becomes the number.
+std::string WithNumber(std::string text, int n);
+
+}  // namespace game
