@@ -1,7 +1,12 @@
 #include "game/screens/MainScene.h"
 
+#include <vector>
+
 #include "game/armies/Level_Manager.h"
+#include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
+#include "game/battle/units/PlayerMovement.h"
+#include "game/cameras/Camera_Best.h"
 #include "game/persistence/FirstSave_SetUp.h"
 #include "game/armies/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
@@ -28,16 +33,51 @@ namespace game {
 
 namespace {
 // The battle's overview until the battle cameras are in the scene: from the side on a wide
-// screen, from behind the player's army on an upright phone, so the whole field fits.
+// screen, from behind the player's army on an upright phone. When a battle begins it moves in
+// (or out) to show both armies whole, however few or many they are; a new battle or a turned
+// screen frames them again.
 class OverviewCamera : public host::Component {
 public:
+    GameController* gc = nullptr;
+
     void LateUpdate() override {
         bool portrait = host::Screen::height() > host::Screen::width();
         host::Quaternion r = portrait ? host::Quaternion::Euler(42, 90, 0) : host::Quaternion::Euler(30, 0, 0);
         float distance = portrait ? 62.0f : 32.0f;
-        transform().SetPosition(host::Vector3(portrait ? 4.0f : 0.0f, 1, 0) - r * host::Vector3::forward() * distance);
+        host::Vector3 pos = host::Vector3(portrait ? 4.0f : 0.0f, 1, 0) - r * host::Vector3::forward() * distance;
+        if (gc && gc->beginTime >= 0.0f) {
+            if (gc->beginTime != framedAt_ || portrait != framedPortrait_) Frame(r, portrait);
+            if (hasFrame_) pos = framed_;
+        }
+        transform().SetPosition(pos);
         transform().SetRotation(r);
     }
+
+private:
+    void Frame(host::Quaternion r, bool portrait) {
+        framedAt_ = gc->beginTime;
+        framedPortrait_ = portrait;
+        points_.clear();
+        for (const auto& e : gc->bots) {
+            const PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
+            if (!pm || pm->isDead || !pm->gameObject().activeInHierarchy()) continue;
+            host::Vector3 p = pm->transform().position();
+            points_.push_back(p);
+            points_.push_back(p + host::Vector3(0.0f, 2.0f, 0.0f));
+        }
+        hasFrame_ = !points_.empty();
+        if (!hasFrame_) return;
+        float fov = 60.0f;
+        if (host::Camera* c = gameObject().GetComponent<host::Camera>()) fov = c->fieldOfView;
+        float aspect = static_cast<float>(host::Screen::width()) / static_cast<float>(host::Mathf::Max(1, host::Screen::height()));
+        framed_ = FramingPosition(points_, r, aspect, fov);
+    }
+
+    float framedAt_ = -1.0f;
+    bool framedPortrait_ = false;
+    bool hasFrame_ = false;
+    host::Vector3 framed_;
+    std::vector<host::Vector3> points_;
 };
 }  // namespace
 
@@ -127,7 +167,9 @@ void GameScenes::BuildMainScene() {
         // An overview of the field from the side until the battle cameras are in the scene.
         host::GameObject& cam = world.CreateObject("Battle Camera");
         cam.AddComponent<host::Camera>().farClipPlane = 600;
-        cam.AddComponent<OverviewCamera>().LateUpdate();
+        OverviewCamera& overview = cam.AddComponent<OverviewCamera>();
+        overview.gc = &gc;
+        overview.LateUpdate();
         lm.cameraBestGO = &cam;
         cam.SetActive(false);
     }
