@@ -45,6 +45,20 @@ template <class T>
 std::string Range(T min, T max) {
     return "from " + Shown(min) + " to " + Shown(max);
 }
+
+// A real number within [min, max] into *out (read as a double, then kept as T).
+template <class T>
+auto RealInto(T* out, T min, T max) {
+    return [out, min, max](const std::string& v, std::string& why) {
+        double n = 0;
+        if (!ReadReal(v, n) || n < min || n > max) {
+            why = "a number " + Range(min, max);
+            return false;
+        }
+        *out = static_cast<T>(n);
+        return true;
+    };
+}
 }  // namespace
 
 CommandLine::CommandLine(std::string program, std::string summary)
@@ -131,30 +145,12 @@ CommandLine& CommandLine::Number(std::string name, std::string metavar, uint64_t
 
 CommandLine& CommandLine::Number(std::string name, std::string metavar, double* out, double min, double max,
                                  std::string help) {
-    return Custom(std::move(name), std::move(metavar), std::move(help),
-                  [out, min, max](const std::string& v, std::string& why) {
-                      double n = 0;
-                      if (!ReadReal(v, n) || n < min || n > max) {
-                          why = "a number " + Range(min, max);
-                          return false;
-                      }
-                      *out = n;
-                      return true;
-                  });
+    return Custom(std::move(name), std::move(metavar), std::move(help), RealInto(out, min, max));
 }
 
 CommandLine& CommandLine::Number(std::string name, std::string metavar, float* out, float min, float max,
                                  std::string help) {
-    return Custom(std::move(name), std::move(metavar), std::move(help),
-                  [out, min, max](const std::string& v, std::string& why) {
-                      double n = 0;
-                      if (!ReadReal(v, n) || n < min || n > max) {
-                          why = "a number " + Range(min, max);
-                          return false;
-                      }
-                      *out = static_cast<float>(n);
-                      return true;
-                  });
+    return Custom(std::move(name), std::move(metavar), std::move(help), RealInto(out, min, max));
 }
 
 CommandLine& CommandLine::Numbers(std::string name, std::string metavar, char separator, std::vector<Bounds> ranges,
