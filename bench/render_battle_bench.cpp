@@ -60,7 +60,7 @@ SKIRMORA_BENCH(render_battle) {
         host::HeadlessLoop::RunSeconds(world, 5.0, 1.0f / 60.0f);
 
         host::RenderWorld& rw = world.System<host::RenderWorld>();
-        const int width = 1280, height = 720;
+        const int width = std::getenv("XPW") ? 128 : 1280, height = std::getenv("XPW") ? 72 : 720;
         host::gfx::Backend().BindOffscreen(width, height);
         rw.DrawAll(width, height, false);
         host::gfx::Backend().Finish();

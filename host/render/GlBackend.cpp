@@ -39,8 +39,8 @@ namespace {
 //   VERTEX_LIT  light and fog reckoned per vertex. Used for the untextured parts figures are
 //               made of: flat faces light the same either way, and a part is small beside
 //               its distance, so its fog hardly changes across it. On a software rasteriser
-//               this leaves each pixel a multiply and a mix. Textured surfaces (the ground,
-//               one quad hundreds of metres wide) keep light and fog per pixel.
+//               this leaves each pixel a multiply and a mix. Textured and wide surfaces
+//               (the ground, one quad hundreds of metres wide) keep light and fog per pixel.
 //   BLENDED     blended batches drop the pixels they leave clear; solid ones never discard,
 //               so the depth test can write as it goes and hidden pixels are never shaded.
 const char* kMeshVS = R"(
@@ -171,6 +171,7 @@ const char* kBlobVS = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iBlob;   // x, z, half size x, half size z
 layout(location = 2) in float iAlpha;
+layout(location = 3) in vec2 iAxis;   // the ground direction of the first half size
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec4 uFog;
@@ -179,7 +180,8 @@ out float vAlpha;
 )" FOG_AMOUNT_GLSL R"(void main() {
     // Just above the looks' ground (0.005) and below the placement quads (0.01), so the quads'
     // wash of colour still lies over a shadow on them.
-    vec3 w = vec3(iBlob.x + aCorner.x * iBlob.z, 0.0075, iBlob.y + aCorner.y * iBlob.w);
+    vec2 at = iBlob.xy + aCorner.x * iBlob.z * iAxis + aCorner.y * iBlob.w * vec2(-iAxis.y, iAxis.x);
+    vec3 w = vec3(at.x, 0.0075, at.y);
     vCorner = aCorner;
     // A blob is small beside its distance: its fading into the fog is taken at the corners.
     vAlpha = iAlpha * (1.0 - fogAmount(length(w - uEye)));
@@ -361,6 +363,9 @@ void Init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(BlobShadow), reinterpret_cast<void*>(16));
     glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BlobShadow), reinterpret_cast<void*>(20));
+    glVertexAttribDivisor(3, 1);
     glBindVertexArray(0);
 
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -477,7 +482,7 @@ void Draw(const DrawList& d) {
     bool primed[2][2] = {{false, false}, {false, false}};
     Program* current = nullptr;
     auto use = [&](const DrawBatch& b) -> Program& {
-        bool vertexLit = !b.texture && !(b.flags & kBatchDoubleSided);
+        bool vertexLit = !b.texture && !(b.flags & (kBatchDoubleSided | kBatchWide));
         bool blended = (b.flags & kBatchTransparent) != 0;
         Program& p = g.mesh[vertexLit][blended];
         if (&p != current) glUseProgram(p.id);
