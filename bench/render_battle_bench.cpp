@@ -60,7 +60,7 @@ SKIRMORA_BENCH(render_battle) {
         host::HeadlessLoop::RunSeconds(world, 5.0, 1.0f / 60.0f);
 
         host::RenderWorld& rw = world.System<host::RenderWorld>();
-        const int width = std::getenv("XPW") ? 128 : 1280, height = std::getenv("XPW") ? 72 : 720;
+        const int width = 1280, height = 720;
         host::gfx::Backend().BindOffscreen(width, height);
         rw.DrawAll(width, height, false);
         host::gfx::Backend().Finish();
@@ -85,7 +85,6 @@ SKIRMORA_BENCH(render_battle) {
             for (int i = 0; i < 5; ++i) rw.Prepare(camera, width, height, list);
             return (bench::NowMs() - t0) / 5;
         });
-        if (std::getenv("XPB")) for (auto& b : list.batches) std::printf("batch %s lod %d flags %d count %u tris %d tex %p\n", b.mesh->name.c_str(), b.lod, b.flags, b.count, b.mesh->triangleCount(b.lod), (const void*)b.texture);
         bench::Report("render_battle")
             .integer("units_per_side", perSide)
             .integer("renderers", static_cast<long long>(rw.rendererCount()))
