@@ -345,13 +345,16 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
 
     PrepareParticles(camera, out);
 
-    // Solid batches first, then blended ones; within each, in slot order (stable frame to frame).
+    // Solid batches first, wide surfaces (the ground) last among them, so that the figures
+    // standing on them hide their pixels before those are shaded; then the blended ones. Within
+    // each, in slot order (stable frame to frame).
     uint32_t offset = 0;
-    for (int pass = 0; pass < 2; ++pass)
+    for (int pass = 0; pass < 3; ++pass)
         for (size_t s = 0; s < slots_.size(); ++s) {
             if (!counts_[s]) continue;
-            bool blended = (slots_[s].flags & kBatchTransparent) != 0;
-            if (blended != (pass == 1)) continue;
+            uint8_t f = slots_[s].flags;
+            int wanted = (f & kBatchTransparent) ? 2 : ((f & kBatchWide) ? 1 : 0);
+            if (wanted != pass) continue;
             DrawBatch b = slots_[s];
             b.first = offset;
             b.count = counts_[s];
