@@ -395,7 +395,9 @@ int main(int argc, char** argv) {
     host::RegisterRenderTypes();
     host::Log::Line("Skirmora: battles watched so far: " + std::to_string(host::Prefs::GetInt(kBattlesWatched)));
     host::Screen::SetSize(width, height);
-    bool game = !uiDemo && !menu && !battle && shot.empty() && tourDir.empty() && !cl.Given("--army");
+    // --bench measures the generated battle (the browser's benchmark page asks for it alone).
+    bool game = !uiDemo && !menu && !battle && options.benchSeconds <= 0 && shot.empty() && tourDir.empty() &&
+                !cl.Given("--army");
     if (game) return RunGame(script, shots, channel, fresh, options.battle.seed);
     if (!script.empty()) return cl.Fail("--script plays the game, not --battle, --menu, --ui-demo or --screenshot");
     if (!shot.empty() || !tourDir.empty()) {
