@@ -44,6 +44,7 @@
 
 namespace host {
 struct Sprite;
+class Template;
 }
 
 namespace game {
@@ -75,6 +76,11 @@ struct ScreenLayouts {
     // the errors added when the file is missing or broken, a picture is missing or a key is
     // not in the table.
     static host::GameObject* Load(std::string_view path, host::Transform* parent, std::vector<std::string>& errors);
+    // The same from a layout's text (`file` names it in the errors), and from a parsed layout.
+    static host::GameObject* FromText(std::string_view text, std::string_view file, host::Transform* parent,
+                                      std::vector<std::string>& errors);
+    static host::GameObject* Place(const host::Template& t, std::string_view file, host::Transform* parent,
+                                   std::vector<std::string>& errors);
     // A troop kind's portrait ("Knight"): content/Ui/Portraits/<kind>.png, drawn from the unit's
     // looks, or the plain generated portrait Ui/Art/Portrait while that kind has none.
     static std::shared_ptr<host::Sprite> TroopPortrait(std::string_view kindName);

@@ -67,11 +67,11 @@ bool LocalizationManager::ParseTable(std::string_view text, std::string_view sou
         }
         std::string key(f[0]);
         if (key.empty() || key.find_first_of(" \t\r") != std::string::npos) {
-            error = where + "the key '" + key + "' is empty or holds a blank";
+            error = where + "the key '" + host::Echo(key) + "' is empty or holds a blank";
             return false;
         }
         if (out.dic1.count(key)) {
-            error = where + "the key '" + key + "' is there twice";
+            error = where + "the key '" + host::Echo(key) + "' is there twice";
             return false;
         }
         out.dic1[key] = Unescape(f[1]);
@@ -120,7 +120,7 @@ std::optional<std::string> LocalizationManager::GetValue(std::string_view key) c
 std::string LocalizationManager::Text(std::string_view key) const {
     auto v = GetValue(key);
     if (!v) {
-        host::Log::Line("LocalizationManager: no text for the key '" + std::string(key) + "' in My/lang.txt");
+        host::Log::Line("LocalizationManager: no text for the key '" + host::Echo(key) + "' in My/lang.txt");
         return {};
     }
     return *v;

@@ -170,3 +170,20 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
     host::Screen::SetSize(1280, 720);
     game::LocalizationManager::ResetInstance();
 }
+
+TEST(ScreenLayouts, AnArtListWithABadBorderIsRefusedNamingThePicture) {
+    // A border written as text or as a size no picture has used to abort the game on its
+    // first screen; it is an error naming the picture now, like a missing picture.
+    host::World world;
+    TempContent content;
+    std::filesystem::create_directories(content.root / "Ui" / "Art");
+    std::filesystem::copy_file(std::filesystem::path(SKIRMORA_CONTENT_DIR) / "Ui" / "Art" / "Button.png",
+                               content.root / "Ui" / "Art" / "Button.png");
+    content.Write("Ui/Art/Sprites.json",
+                  R"({"sprites": {"Button": {"border": ["32", 32, 32, 32]}, "Gone": {}}})");
+    std::vector<std::string> errors;
+    game::ScreenLayouts::RegisterArt(errors);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Ui/Art/Sprites.json: the border of 'Ui/Art/Button' is not four sizes in pixels (left, bottom, right, top)");
+    EXPECT_EQ(errors[1], "Ui/Art/Sprites.json: the picture 'Ui/Art/Gone' is missing");
+}
