@@ -29,22 +29,27 @@ void ScreenLoad::Error(const std::string& message) {
 void ScreenLayouts::RegisterArt(std::vector<std::string>& errors) {
     static bool done = false;
     if (done) return;
-    const char* file = "Ui/Art/Sprites.json";
+    const std::string file = "Ui/Art/Sprites.json";
     auto text = host::Resources::ReadFile("Ui/Art/Sprites", {".json"}, "interface art list");
     if (!text) {
-        errors.push_back(std::string(file) + ": missing (run build/bin/uiart content/Ui/Art)");
+        errors.push_back(file + ": missing (run build/bin/uiart content/Ui/Art)");
         return;
     }
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    done = RegisterArtList(*text, file, errors);
+}
+
+bool ScreenLayouts::RegisterArtList(std::string_view text, const std::string& file, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
-        errors.push_back(std::string(file) + ": not a list of sprites");
-        return;
+        errors.push_back(file + ": not a list of sprites");
+        return false;
     }
     for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it) {
         std::string path = "Ui/Art/" + it.key();
         auto base = host::Sprite::LoadAsset(path);
         if (!base) {
-            errors.push_back(std::string(file) + ": the picture '" + host::Echo(path) + "' is missing");
+            errors.push_back(file + ": the picture '" + host::Echo(path) + "' is missing");
             continue;
         }
         const nlohmann::json& v = it.value();
@@ -54,7 +59,7 @@ void ScreenLayouts::RegisterArt(std::vector<std::string>& errors) {
             for (size_t i = 0; sound && i < 4; ++i)
                 sound = b[i].is_number() && std::isfinite(b[i].get<double>()) && b[i].get<double>() >= 0 && b[i].get<double>() <= 8192;
             if (!sound) {
-                errors.push_back(std::string(file) + ": the border of '" + host::Echo(path) +
+                errors.push_back(file + ": the border of '" + host::Echo(path) +
                                  "' is not four sizes in pixels (left, bottom, right, top)");
                 continue;
             }
@@ -63,7 +68,7 @@ void ScreenLayouts::RegisterArt(std::vector<std::string>& errors) {
             host::Sprite::Register(path, sliced);
         }
     }
-    done = errors.empty();
+    return errors.size() == before;
 }
 
 std::shared_ptr<host::Sprite> ScreenLayouts::TroopPortrait(std::string_view kindName) {

@@ -72,6 +72,8 @@ struct ScreenLayouts {
     // The interface art is registered once (pictures and their nine-slice borders from
     // content/Ui/Art/Sprites.json); the errors name the file and the picture.
     static void RegisterArt(std::vector<std::string>& errors);
+    // The same from the list's text; true when every picture registered.
+    static bool RegisterArtList(std::string_view text, const std::string& file, std::vector<std::string>& errors);
     // Copies the layout `path` ("Ui/Main") under `parent` and checks its text keys. Null with
     // the errors added when the file is missing or broken, a picture is missing or a key is
     // not in the table.

@@ -179,10 +179,9 @@ TEST(ScreenLayouts, AnArtListWithABadBorderIsRefusedNamingThePicture) {
     std::filesystem::create_directories(content.root / "Ui" / "Art");
     std::filesystem::copy_file(std::filesystem::path(SKIRMORA_CONTENT_DIR) / "Ui" / "Art" / "Button.png",
                                content.root / "Ui" / "Art" / "Button.png");
-    content.Write("Ui/Art/Sprites.json",
-                  R"({"sprites": {"Button": {"border": ["32", 32, 32, 32]}, "Gone": {}}})");
     std::vector<std::string> errors;
-    game::ScreenLayouts::RegisterArt(errors);
+    EXPECT_FALSE(game::ScreenLayouts::RegisterArtList(R"({"sprites": {"Button": {"border": ["32", 32, 32, 32]}, "Gone": {}}})",
+                                                      "Ui/Art/Sprites.json", errors));
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "Ui/Art/Sprites.json: the border of 'Ui/Art/Button' is not four sizes in pixels (left, bottom, right, top)");
     EXPECT_EQ(errors[1], "Ui/Art/Sprites.json: the picture 'Ui/Art/Gone' is missing");
