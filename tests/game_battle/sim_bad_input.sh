@@ -37,5 +37,8 @@ check "$game" --at nonsense --units abc
 check "$game" --units 200000
 check "$game" --orbit 1,2,nan
 check "$game" --size 320x180junk
+check "$game" --script /dev/zero
+check "$game" --script "$fifo"
+check "$game" --script "$work"
 rm -f "$fifo"
 exit $failed
