@@ -87,11 +87,15 @@ LocalizationManager& LocalizationManager::GetInstance() {
     auto& inst = Instance();
     if (inst) return *inst;
     inst = std::make_unique<LocalizationManager>();
-    auto text = host::Resources::ReadFile(kTablePath, {".txt"}, "text table");
-    std::string error;
-    if (!text)
+    // The table is a few kilobytes; a file far past that is not the table.
+    constexpr size_t kMaxTableBytes = size_t{1} << 20;
+    std::optional<std::string> file = host::Resources::Resolve(kTablePath, {".txt"});
+    std::string text, error;
+    if (!file)
         inst->loadError = std::string(kTablePath) + ": the text table is missing";
-    else if (!ParseTable(*text, "My/lang.txt", *inst, error))
+    else if (!host::ReadRegularFile(*file, kMaxTableBytes, text, error))
+        inst->loadError = "My/lang.txt " + error;
+    else if (!ParseTable(text, "My/lang.txt", *inst, error))
         inst->loadError = error;
     if (!inst->loadError.empty()) host::Log::Line("LocalizationManager: " + inst->loadError);
     if (!host::Prefs::HasKey("lang")) {
