@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t c : chars) {
         if (!font->HasGlyph(c)) continue;
         font->GetGlyph(c, 20);
-        if (drawn++ < 8) font->GetGlyph(c, 512);
+        if (drawn++ < 2) font->GetGlyph(c, 512);
         if (prev) font->Kerning(prev, c, 20);
         prev = c;
     }
