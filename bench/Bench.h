@@ -63,6 +63,8 @@ Spread Measure(const std::function<double()>& body, int atLeast = 1);
 
 // Heap allocations counted since the program started (operator new calls).
 long long AllocationCount();
+// Heap bytes held through operator new right now.
+long long LiveBytes();
 // Peak resident memory of the process, in MiB.
 double PeakRssMb();
 
