@@ -54,6 +54,10 @@ inline double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// This thread's processor time in milliseconds: unlike the wall clock it leaves out the time a
+// loaded machine keeps the benchmark waiting.
+double CpuMs();
+
 // Best of Runs() calls of `body`, in milliseconds; `body` returns the figure it measured.
 double BestOf(const std::function<double()>& body);
 

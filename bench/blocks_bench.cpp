@@ -5,8 +5,6 @@
 // heap each unit holds once the battle is set up. battle_rate plays whole battles at the set-up grid's size (256 a side)
 // and prints battles per second of one core's time: the level prover and the balance tools live
 // on that figure.
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -65,14 +63,10 @@ private:
     float halfX_, halfZ_;
 };
 
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
 
 struct BlockRun {
     double msPerFrame = 0;
+    double cpuMsPerFrame = 0;  // this thread's own time: what a loaded machine's waiting leaves out
     host::FrameProfile phases;  // per frame
     double allocationsPerFrame = 0;
     double kbPerUnit = 0;
@@ -101,7 +95,7 @@ BlockRun PlayBlocks(const Block& block) {
     out.kbPerUnit = static_cast<double>(bench::LiveBytes() - bytes0) / 1024.0 / units;
     host::World& world = session.world();
     long long allocs = 0;
-    double t0 = bench::NowMs();
+    double t0 = bench::NowMs(), c0 = bench::CpuMs();
     for (int f = 0; f < kFrames; ++f) {
         long long a0 = bench::AllocationCount();
         session.Step();
@@ -114,6 +108,7 @@ BlockRun PlayBlocks(const Block& block) {
         out.phases.lateMs += p.lateMs / kFrames;
     }
     out.msPerFrame = (bench::NowMs() - t0) / kFrames;
+    out.cpuMsPerFrame = (bench::CpuMs() - c0) / kFrames;
     out.allocationsPerFrame = static_cast<double>(allocs) / (kFrames - kAllocFrom);
     out.hash = session.StateHash();
     return out;
@@ -122,12 +117,13 @@ BlockRun PlayBlocks(const Block& block) {
 void ProfileBlocks(int perSide) {
     host::Application::SetHeadless(true);
     Block block = Blocks(perSide);
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     BlockRun best;
     best.msPerFrame = 1e300;
     for (int r = 0; r < bench::Runs(); ++r) {
         BlockRun run = PlayBlocks(block);
         ms.push_back(run.msPerFrame);
+        cpu.push_back(run.cpuMsPerFrame);
         if (run.msPerFrame < best.msPerFrame) best = run;
     }
     bench::Spread s = bench::SpreadOf(ms);
@@ -136,6 +132,7 @@ void ProfileBlocks(int perSide) {
     bench::Report("battle_profile")
         .integer("units_per_side", perSide)
         .spread("ms_per_frame", s)
+        .spread("cpu_ms_per_frame", bench::SpreadOf(cpu))
         .num("sim_speed_best", kDt * 1000.0 / s.min)
         .num("sim_speed_median", kDt * 1000.0 / s.median)
         .num("physics_ms", best.phases.fixedMs)
@@ -168,10 +165,10 @@ SKIRMORA_BENCH(battle_rate) {
         game::BattleSettings settings;
         settings.seed = static_cast<uint64_t>(r + 1);
         std::string error;
-        double c0 = CpuMs();
+        double c0 = bench::CpuMs();
         if (!session.Setup(armies, settings, error)) return;
         game::BattleRecord rec = session.RunToEnd();
-        rates.push_back(1000.0 / (CpuMs() - c0));
+        rates.push_back(1000.0 / (bench::CpuMs() - c0));
         simSeconds += rec.simSeconds;
         result = rec.gameOver ? game::BattleResultName(rec.result) : "None";
     }

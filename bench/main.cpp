@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <malloc.h>
+#include <time.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,12 @@ std::vector<Scenario>& Scenarios() {
 int Runs() { return g_runs; }
 long long AllocationCount() { return g_allocations; }
 long long LiveBytes() { return g_liveBytes; }
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 double PeakRssMb() {
     std::ifstream f("/proc/self/status");

@@ -70,6 +70,9 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The lifecycle steps (LifecycleMask) that any component ever added to it overrides: the
+    // physics world passes over objects with no handler for an event without visiting each part.
+    uint8_t lifecycle() const { return lifecycle_; }
 
     // Kept when a single scene load replaces the others.
     void DontDestroyOnLoad();
@@ -96,6 +99,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    uint8_t lifecycle_ = 0;
 };
 
 template <class T>

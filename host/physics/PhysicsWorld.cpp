@@ -53,36 +53,37 @@ size_t Pow2AtLeast(size_t n) {
 
 void PhysicsWorld::PairSet::Reset(size_t expected) {
     size_t want = Pow2AtLeast(expected * 2 + 1);
-    if (keys.size() < want) {
-        keys.assign(want, 0);
-        stamps.assign(want, 0);
+    if (slots.size() < want) {
+        slots.assign(want, Slot{});
         stamp = 1;
         mask = want - 1;
         return;
     }
-    mask = keys.size() - 1;
+    mask = slots.size() - 1;
     if (++stamp == 0) {
-        std::fill(stamps.begin(), stamps.end(), 0u);
+        for (Slot& s : slots) s.stamp = 0;
         stamp = 1;
     }
 }
 
 void PhysicsWorld::PairSet::Insert(uint64_t key) {
     for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
-        if (stamps[i] != stamp) {
-            stamps[i] = stamp;
-            keys[i] = key;
+        Slot& s = slots[i];
+        if (s.stamp != stamp) {
+            s.stamp = stamp;
+            s.key = key;
             return;
         }
-        if (keys[i] == key) return;
+        if (s.key == key) return;
     }
 }
 
 bool PhysicsWorld::PairSet::Contains(uint64_t key) const {
-    if (keys.empty()) return false;
+    if (slots.empty()) return false;
     for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
-        if (stamps[i] != stamp) return false;
-        if (keys[i] == key) return true;
+        const Slot& s = slots[i];
+        if (s.stamp != stamp) return false;
+        if (s.key == key) return true;
     }
 }
 
@@ -389,13 +390,19 @@ void PhysicsWorld::FindPairs() {
         }
     // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
     // whatever order the grid found them in.
-    pushOrder_.clear();
-    for (size_t k = 0; k < pushes_.size(); ++k)
-        pushOrder_.push_back({(uint64_t(uint32_t(pushes_[k].a)) << 32) | uint32_t(pushes_[k].b), static_cast<uint32_t>(k)});
-    std::sort(pushOrder_.begin(), pushOrder_.end(),
-              [](const PushKey& x, const PushKey& y) { return x.pair < y.pair; });
-    sortedPushes_.clear();
-    for (const PushKey& k : pushOrder_) sortedPushes_.push_back(pushes_[k.index]);
+    // Every pair is found once and stands as (lower, higher) proxy: counted out by the lower one,
+    // then each proxy's few partners put in order, which is the full order of the pairs.
+    pushStart_.assign(proxies_.size() + 1, 0u);
+    for (const Push& q : pushes_) ++pushStart_[static_cast<size_t>(q.a) + 1];
+    for (size_t k = 1; k < pushStart_.size(); ++k) pushStart_[k] += pushStart_[k - 1];
+    sortedPushes_.resize(pushes_.size());
+    for (const Push& q : pushes_) sortedPushes_[pushStart_[static_cast<size_t>(q.a)]++] = q;
+    for (size_t k = 1; k < sortedPushes_.size(); ++k) {
+        Push q = sortedPushes_[k];
+        size_t w = k;
+        for (; w > 0 && sortedPushes_[w - 1].a == q.a && sortedPushes_[w - 1].b > q.b; --w) sortedPushes_[w] = sortedPushes_[w - 1];
+        sortedPushes_[w] = q;
+    }
     std::swap(pushes_, sortedPushes_);
 }
 
@@ -588,9 +595,13 @@ void PhysicsWorld::Deliver() {
     });
     auto send = [&](const PairEvent& e, Collider* to, Collider* other) {
         GameObject& g = to->gameObject();
+        // Most parts of an object (meshes, colliders, animators) have no say in a touch.
+        uint8_t wants = e.kind == PairKind::Trigger ? kHasTriggerEnter : kHasCollisionEnter;
+        if (!(g.lifecycle() & wants)) return;
         for (size_t k = 0; k < g.components().size(); ++k) {
-            if (!Live(e)) return;
             Component* c = g.components()[k].get();
+            if (!(c->type().lifecycle & wants)) continue;
+            if (!Live(e)) return;
             if (!c->isActiveAndEnabled()) continue;
             if (e.kind == PairKind::Trigger)
                 c->OnTriggerEnter(*other);

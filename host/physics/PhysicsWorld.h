@@ -146,10 +146,14 @@ private:
         bool settled = false;
         uint32_t movesA = 0, movesB = 0;
     };
-    // Open-addressed set of pair keys, cleared by bumping a stamp.
+    // Open-addressed set of pair keys, cleared by bumping a stamp. A slot's key and stamp share
+    // a cache line: a lookup of a pair not in the set costs one miss, not two.
     struct PairSet {
-        std::vector<uint64_t> keys;
-        std::vector<uint32_t> stamps;
+        struct Slot {
+            uint64_t key = 0;
+            uint32_t stamp = 0;
+        };
+        std::vector<Slot> slots;
         uint32_t stamp = 1;
         size_t mask = 0;
         void Reset(size_t expected);
@@ -209,12 +213,8 @@ private:
     uint32_t visitStamp_ = 0;
     float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
 
-    struct PushKey {
-        uint64_t pair;
-        uint32_t index;
-    };
     std::vector<Push> pushes_, sortedPushes_;
-    std::vector<PushKey> pushOrder_;
+    std::vector<uint32_t> pushStart_;  // counting the pushes out by their lower proxy
     std::vector<physics::Shape> sweeps_;
     std::vector<PairEvent> curPairs_;
     PairSet prev_, cur_;
