@@ -65,6 +65,12 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same into `out` (emptied first), for hot paths that keep their buffer.
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, std::vector<T*>& out) const {
+        out.clear();
+        Collect(*this, includeInactive, out);
+    }
     // On this object or its ancestors.
     template <class T>
     T* GetComponentInParent() const;
