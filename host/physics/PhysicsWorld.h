@@ -146,19 +146,10 @@ private:
         bool settled = false;
         uint32_t movesA = 0, movesB = 0;
     };
-    // Open-addressed set of pair keys, cleared by bumping a stamp. A slot's key and stamp share
-    // a cache line: a lookup of a pair not in the set costs one miss, not two.
-    struct PairSet {
-        struct Slot {
-            uint64_t key = 0;
-            uint32_t stamp = 0;
-        };
-        std::vector<Slot> slots;
-        uint32_t stamp = 1;
-        size_t mask = 0;
-        void Reset(size_t expected);
-        void Insert(uint64_t key);
-        bool Contains(uint64_t key) const;
+    // A touching pair as pair finding meets it: its proxies (lower, upper) and its event.
+    struct Touch {
+        uint32_t lower, upper;
+        PairEvent e;
     };
 
     void Compact();
@@ -214,10 +205,11 @@ private:
     float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
 
     std::vector<Push> pushes_, sortedPushes_;
-    std::vector<uint32_t> pushStart_;  // counting the pushes out by their lower proxy
+    std::vector<uint32_t> pairStart_;  // counting pairs out by their lower proxy
     std::vector<physics::Shape> sweeps_;
     std::vector<PairEvent> curPairs_;
-    PairSet prev_, cur_;
+    std::vector<Touch> touches_, sortedTouches_;
+    std::vector<uint64_t> prevPairs_;  // the pairs touching at the last step, in id order
     std::vector<PairEvent> events_;
     std::vector<int> scratch_;
 
