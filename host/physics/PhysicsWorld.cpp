@@ -407,7 +407,15 @@ void PhysicsWorld::TestPair(int i, int j) {
                         pa.shape.vertical && pb.shape.vertical &&
                         Mathf::Min(pa.shape.p0.y, pa.shape.p1.y) <= Mathf::Max(pb.shape.p0.y, pb.shape.p1.y) &&
                         Mathf::Min(pb.shape.p0.y, pb.shape.p1.y) <= Mathf::Max(pa.shape.p0.y, pa.shape.p1.y);
-            pushes_.push_back({i, j, pa.body, pb.body, ia / (ia + ib), ib / (ia + ib), flat});
+            Push q{i, j, pa.body, pb.body, ia / (ia + ib), ib / (ia + ib), flat};
+            if (flat) {
+                q.ax = pa.shape.p0.x;
+                q.az = pa.shape.p0.z;
+                q.bx = pb.shape.p0.x;
+                q.bz = pb.shape.p0.z;
+                q.reach = pa.shape.radius + pb.shape.radius;
+            }
+            pushes_.push_back(q);
         }
         if (s.distance >= contactOffset) return;
         kind = PairKind::Contact;
@@ -421,14 +429,12 @@ uint32_t PhysicsWorld::MovesOf(int body) const {
 }
 
 bool PhysicsWorld::PushDepth(const Push& q, Separation& s) const {
-    const Proxy& pa = proxies_[static_cast<size_t>(q.a)];
-    const Proxy& pb = proxies_[static_cast<size_t>(q.b)];
     Vector3 da = q.ba >= 0 ? bodies_[static_cast<size_t>(q.ba)].delta : Vector3();
     Vector3 db = q.bb >= 0 ? bodies_[static_cast<size_t>(q.bb)].delta : Vector3();
     if (q.flat) {
-        float dx = (pb.shape.p0.x + db.x) - (pa.shape.p0.x + da.x);
-        float dz = (pb.shape.p0.z + db.z) - (pa.shape.p0.z + da.z);
-        float r = pa.shape.radius + pb.shape.radius;
+        float dx = (q.bx + db.x) - (q.ax + da.x);
+        float dz = (q.bz + db.z) - (q.az + da.z);
+        float r = q.reach;
         float sq = dx * dx + dz * dz;
         if (sq >= r * r) return false;
         float len = std::sqrt(sq);
@@ -436,7 +442,8 @@ bool PhysicsWorld::PushDepth(const Push& q, Separation& s) const {
         s.normal = len > 1e-6f ? Vector3(dx / len, 0.0f, dz / len) : Vector3::right();
         return s.distance < 0.0f;
     }
-    Shape sb = pb.shape;
+    const Proxy& pa = proxies_[static_cast<size_t>(q.a)];
+    Shape sb = proxies_[static_cast<size_t>(q.b)].shape;
     sb.Translate(db - da);
     s = physics::Distance(pa.shape, sb);
     if (s.distance < 0.0f && pushAlongGround) {

@@ -145,6 +145,9 @@ private:
         // the same the next pass would find the same, so it skips the pair.
         bool settled = false;
         uint32_t movesA = 0, movesB = 0;
+        // A flat pair's ground positions and reach, kept here so that the solver's passes read
+        // the pushes in order and never the proxies.
+        float ax = 0, az = 0, bx = 0, bz = 0, reach = 0;
     };
     // A touching pair as pair finding meets it: its proxies (lower, upper) and its event.
     struct Touch {
