@@ -108,6 +108,8 @@ void OnlineFlow::Start() {
     ui->onOpenSetUpArmy = [this, open] {
         if (open) open();
         if (setUpOnline_Gui.root) setUpOnline_Gui.root->SetActive(Online());
+        // The quick army fills the grid past the press rule, so it would never reach the opponent.
+        if (ui->setUpArmy_Gui.quickArmy_Btn) ui->setUpArmy_Gui.quickArmy_Btn->gameObject().SetActive(!Online());
         if (!Online()) return;
         multiplayerConnect_Gui.SetCanvas(false);
         ResetReadyMultiplayer();
@@ -407,9 +409,14 @@ bool OnlineFlow::StartOnlineBattle() {
     CloseSetUpArmyPanel();
     Level_Manager& lm = *level_Manager;
     ArmyFile army = OnlineArmyFile(lm.ButtonsPlayerValues, lm.ButtonsEnemyValues, iAmBlue_, lm.sides);
-    // The battle replays from the room's seed and from a whole physics step, whatever ran before.
+    // The battle replays from the room's seed, from a whole physics step and from a game time
+    // both devices share (taken from the seed, so two battles in a row rarely begin at the same
+    // time), whatever ran before on each.
     host::Random::InitState(battleSeed_);
-    host::World::Current().time().fixedAccumulator = 0.0;
+    host::World& world = host::World::Current();
+    world.SetGameTime(64.0 + static_cast<double>(battleSeed_ % 4096) * 0.25);
+    world.time().fixedAccumulator = 0.0;
+    world.time().fixedTime = world.time().time;
     std::string error;
     if (!ArmyFileDeal(std::move(army))(lm, error)) {
         host::Log::Line("OnlineFlow: no battle (" + error + ")");
