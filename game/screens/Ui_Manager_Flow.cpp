@@ -69,8 +69,10 @@ void Ui_Manager::StartGameMode() {
                 lm.SpawnEnemyArmy(lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp->ArmySetUp);
             }
             break;
-        case GameMode::Custom:
         case GameMode::Multiplayer:
+            if (online && online->StartOnlineBattle()) return;
+            [[fallthrough]];
+        case GameMode::Custom:
             lm.SetEnemyArmyValues();
             lm.SpawnEnemyArmy(lm.EnemyArmyValues);
             break;
@@ -125,6 +127,18 @@ void Ui_Manager::ResetPlayerButtons() {
 
 void Ui_Manager::Restart() {
     if (gameOver_Gui.thisCanvasGroup) gameOver_Gui.thisCanvasGroup->interactable = false;
+    if (Online()) {
+        // Playing again online goes back to the lobby and looks for a new opponent at once.
+        RestartFade(
+            "Restart_CR", 0.25f,
+            [this] {
+                gameOver_Gui.SetCanvas(false);
+                if (gc) gc->Reset();
+                online->Restart_GameMode();
+            },
+            nullptr, false);
+        return;
+    }
     RestartFade(
         "Restart_CR", 0.25f,
         [this] {
@@ -202,6 +216,7 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
     host::Log::Line("SetGameOver");
     results.push_back(tempResult);
     if (audioBattleManager) audioBattleManager->StopAudio_Battle();
+    if (Online()) tempResult = online->ForPlayer(tempResult);
     if (level_Manager) level_Manager->battleResult = tempResult;
     GameMode mode = level_Manager ? level_Manager->gameMode : GameMode::Levels;
     GameOver_Gui& g = gameOver_Gui;
@@ -267,11 +282,15 @@ void Ui_Manager::SetAvailableTexts() {
             ++placed;
             if (ArmyInspector* a = lm.ReturnArmyInspector(cell.armyValue)) used += a->price;
         }
-    bool levels = lm.gameMode == GameMode::Levels;
+    bool levels = lm.gameMode == GameMode::Levels, online = lm.gameMode == GameMode::Multiplayer;
     if (setUpArmy_Gui.level_Txt)
-        setUpArmy_Gui.level_Txt->text = levels ? WithNumber(Tr("level.title"), lm.levelIndex + 1) : Tr("setup.sandbox");
+        setUpArmy_Gui.level_Txt->text = levels   ? WithNumber(Tr("level.title"), lm.levelIndex + 1)
+                                        : online ? std::string()  // the names and the countdown show instead
+                                                 : Tr("setup.sandbox");
     if (setUpArmy_Gui.gold_Txt)
-        setUpArmy_Gui.gold_Txt->text = levels ? std::to_string(std::max(0, lm.availableGold)) : std::to_string(used);
+        setUpArmy_Gui.gold_Txt->text = levels   ? std::to_string(std::max(0, lm.availableGold))
+                                       : online ? std::to_string(std::max(0, lm.tempUserAvailableGold))
+                                                : std::to_string(used);
     if (setUpArmy_Gui.army_Txt) {
         std::string t = WithNumber(Tr("setup.troops"), placed);
         if (levels) t += " / " + std::to_string(placed + std::max(0, lm.availableArmy));
@@ -351,8 +370,13 @@ void Ui_Manager::StartPressed() {
     }
     StartCheck check = CheckCanStartGame(*level_Manager);
     switch (check.decision) {
-        case StartDecision::Start:
-        case StartDecision::OnlineReady: StartGame(); return;
+        case StartDecision::Start: StartGame(); return;
+        case StartDecision::OnlineReady:
+            if (online)
+                online->MultiplayerPlayerReady();
+            else
+                StartGame();
+            return;
         case StartDecision::Locked: ClearPlayerArmy(); break;
         case StartDecision::Refuse: break;
     }
