@@ -110,14 +110,13 @@ void SetUpPress::ResetRedArmyGoldCustom() {
 
 StartCheck CheckCanStartGame(Level_Manager& lm) {
     const bool player = lm.CountActiveArmyPlayer() > 0, enemy = lm.CountActiveArmyEnemy() > 0;
-    static const char* kNoTroops = "Add Some Troops First!";
     switch (lm.gameMode) {
         case GameMode::Multiplayer:
-            return player ? StartCheck{StartDecision::OnlineReady, ""} : StartCheck{StartDecision::Refuse, kNoTroops};
+            return player ? StartCheck{StartDecision::OnlineReady, ""} : StartCheck{StartDecision::Refuse, kNoTroopsMessage};
         case GameMode::Custom:
             if (player && enemy) return {StartDecision::Start, ""};
-            if (!player && !enemy) return {StartDecision::Refuse, kNoTroops};
-            return {StartDecision::Refuse, player ? "Red Team Has No Troops!" : "Blue Team Has No Troops!"};
+            if (!player && !enemy) return {StartDecision::Refuse, kNoTroopsMessage};
+            return {StartDecision::Refuse, player ? kRedNoTroopsMessage : kBlueNoTroopsMessage};
         case GameMode::Levels:
             break;
     }
@@ -125,9 +124,9 @@ StartCheck CheckCanStartGame(Level_Manager& lm) {
         lm.SetTargetLevel();
         lm.GetAvailableValues();
         if (const LevelValues* level = lm.CurrentLevel()) lm.SetLevelDesign(level->design);
-        return {StartDecision::Locked, "First Win All Previous Levels"};
+        return {StartDecision::Locked, kLockedLevelMessage};
     }
-    if (!player) return {StartDecision::Refuse, kNoTroops};
+    if (!player) return {StartDecision::Refuse, kNoTroopsMessage};
     lm.lastPlayedLevelIndex = lm.levelIndex;
     return {StartDecision::Start, ""};
 }

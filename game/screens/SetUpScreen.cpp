@@ -5,9 +5,11 @@
 #include "game/armies/ArmyButton.h"
 #include "game/armies/ArmyKinds.h"
 #include "game/armies/Level_Manager.h"
+#include "game/persistence/PlayerPrefs_Players.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/LocalizationManager.h"
+#include "game/sound/Audio_Manager.h"
 #include "host/core/Log.h"
 #include "host/core/Template.h"
 #include "host/prefs/Prefs.h"
@@ -30,20 +32,46 @@ host::Image* TroopImage(const ButtonArmyValues& cell) {
 
 void SetUpScreen::Describe(host::TypeBuilder<SetUpScreen>& t) { (void)t; }
 
-bool SetUpScreen::IsKindLocked(std::string_view kindName) {
-    std::string key(kindName);
-    return host::Prefs::HasKey(key) && host::Prefs::GetString(key) == "locked";
+bool SetUpScreen::IsKindLocked(std::string_view kindName) { return persistence::PlayerPrefs_Players::IsLocked(kindName); }
+
+bool SetUpScreen::KindOpen(Army army, const Level_Manager& lm) {
+    const ArmyKind* kind = FindArmyKind(army);
+    if (!kind) return false;
+    // The bosses are never for sale outside the campaign; a troop the shop still holds is shut.
+    if (!IsBoss(army) && persistence::PlayerPrefs_Players::IsLocked(kind->name)) return false;
+    if (lm.gameMode != GameMode::Levels) return true;
+    // A campaign level offers the kinds the shop has opened by then, and whatever the player has
+    // unlocked beyond them; a boss is no exception.
+    const bool listed = lm.levelIndex >= 0 && lm.levelIndex < static_cast<int>(lm.LevelsFiles.size()) &&
+                        lm.LevelsFiles[static_cast<size_t>(lm.levelIndex)].KindAvailable(army);
+    return listed || persistence::PlayerPrefs_Players::IsUnlocked(kind->name);
 }
 
 void SetUpScreen::Start() {
     if (!ui) return;
     press.level_Manager = level_Manager;
     press.refreshTexts = [this] { ui->SetAvailableTexts(); };
-    press.showNoMoneyTips = [this] { ui->OpenToast(kFailAddTroopTip); };
+    press.showNoMoneyTips = [this] { ui->OpenToast(Tr(kFailAddTroopTip)); };
     press.playerPanelActive = [] { return true; };
+    // The press rule's sounds: placed, taken off, refused.
+    press.playAdd = [this] {
+        if (ui->audio_Manager) ui->audio_Manager->AddTroop();
+    };
+    press.playRemove = [this] {
+        if (ui->audio_Manager) ui->audio_Manager->RemoveTroop();
+    };
+    press.playFail = [this] {
+        if (ui->audio_Manager) ui->audio_Manager->FailAddTroop();
+    };
+    press.sendToOpponent = [this](QuadID quad, Army army, int column, int row, bool added) {
+        if (sendToOpponent) sendToOpponent(quad, army, column, row, added);
+    };
     enemyPress.level_Manager = level_Manager;
     enemyPress.refreshTexts = press.refreshTexts;
     enemyPress.showNoMoneyTips = press.showNoMoneyTips;
+    enemyPress.playAdd = press.playAdd;
+    enemyPress.playRemove = press.playRemove;
+    enemyPress.playFail = press.playFail;
     enemyPress.playerPanelActive = [] { return false; };
     ui->onOpenSetUpArmy = [this] { Open(); };
 }
@@ -148,14 +176,7 @@ void SetUpScreen::BuildKindBar() {
 
 void SetUpScreen::RefreshLocks() {
     for (KindEntry& k : kinds) {
-        const ArmyKind* kind = FindArmyKind(k.army);
-        k.locked = kind && IsKindLocked(kind->name);
-        // A campaign level offers the kinds the shop has opened by then.
-        const Level_Manager& lm = *level_Manager;
-        if (lm.gameMode == GameMode::Levels && lm.levelIndex >= 0 &&
-            lm.levelIndex < static_cast<int>(lm.LevelsFiles.size()) &&
-            !lm.LevelsFiles[static_cast<size_t>(lm.levelIndex)].KindAvailable(k.army))
-            k.locked = true;
+        k.locked = !KindOpen(k.army, *level_Manager);
         if (k.lock) k.lock->SetActive(k.locked);
     }
     // Open kinds first, each group by price (the build order).

@@ -5,9 +5,11 @@
 // screen each time it opens (Ui_Manager::onOpenSetUpArmy).
 //
 // A kind is locked while the store holds "locked" under its name (the shop's unlock state) or,
-// on a campaign level, while the level does not list it among the kinds open by then; a locked kind shows its lock and cannot be picked. Cells show the portrait of the kind on
+// on a campaign level, while the level does not list it among the kinds open by then and the
+// player has not unlocked it (KindOpen); a locked kind shows its lock and cannot be picked. Cells show the portrait of the kind on
 // them; the pictures follow the cell records every frame the screen is shown, whatever filled
 // them (a press, the quick army, the clear button, a restart).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ public:
     Level_Manager* level_Manager = nullptr;
     SetUpPress press;       // the player's grid
     SetUpPress enemyPress;  // the enemy's grid, open to taps in the sandbox only
+    // Online: each placement (added) or removal the player makes on the grid, for the opponent
+    // (the online set-up sets it to send the change to the room). Only called in Multiplayer.
+    std::function<void(QuadID, Army, int column, int row, bool added)> sendToOpponent;
 
     struct KindEntry {
         Army army = Army::None;
@@ -51,6 +56,9 @@ public:
     // Picks a kind for the next presses; false for a locked or unknown kind.
     bool Select(Army kind);
     static bool IsKindLocked(std::string_view kindName);
+    // Whether the player may pick `army` in the mode and level of `lm`: never while the shop holds
+    // it locked; on a campaign level when the level lists it or the player has unlocked it.
+    static bool KindOpen(Army army, const Level_Manager& lm);
 
 private:
     void Build();

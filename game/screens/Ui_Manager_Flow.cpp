@@ -4,6 +4,7 @@
 
 #include "game/armies/Level_Manager.h"
 #include "game/armies/SetUpPress.h"
+#include "game/screens/SetUpScreen.h"
 #include "game/battle/GameController.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/screens/Rewards.h"
@@ -312,7 +313,7 @@ void Ui_Manager::QuickArmy() {
     int placed = 0;
     auto place = [&](Army kind, QuadID quad, int column, int row) {
         ArmyInspector* a = lm.ReturnArmyInspector(kind);
-        if (!a || !a->GO || a->price > gold || placed >= slots) return false;
+        if (!a || !a->GO || a->price > gold || placed >= slots || !SetUpScreen::KindOpen(kind, lm)) return false;
         int at = CellIndex(quad, column, row, lm.sides);
         if (at < 0 || at >= static_cast<int>(lm.ButtonsPlayerValues.size())) return false;
         ButtonArmyValues& cell = lm.ButtonsPlayerValues[static_cast<size_t>(at)];
@@ -327,7 +328,7 @@ void Ui_Manager::QuickArmy() {
     for (const EnemyArmySetUp& e : enemy) {
         place(e.armyValue, e.quadID, e.column, e.row);
         ArmyInspector* a = lm.ReturnArmyInspector(e.armyValue);
-        if (a && a->GO && a->price < cheapestPrice) {
+        if (a && a->GO && a->price < cheapestPrice && SetUpScreen::KindOpen(e.armyValue, lm)) {
             cheapest = e.armyValue;
             cheapestPrice = a->price;
         }
@@ -356,7 +357,7 @@ void Ui_Manager::StartPressed() {
         case StartDecision::Locked: ClearPlayerArmy(); break;
         case StartDecision::Refuse: break;
     }
-    OpenToast(check.message);
+    OpenToast(Tr(check.message));
 }
 
 }  // namespace game
