@@ -52,6 +52,10 @@ EventResultTroop SetUpPress::ButtonsEvent(ButtonArmyValues& C) {
         } else if (M == GameMode::Multiplayer) {
             goldLeft = lm.tempUserAvailableGold - P;
             charged = P;
+        } else {
+            // The sandbox charges nothing to the campaign's gold but holds each army to its own
+            // budget: what the side being edited already costs, plus this troop.
+            goldLeft = lm.customAvailableGold - lm.ArmyGold(PlayerPanel()) - P;
         }
         const bool budget = lm.CreateLevels || (goldLeft >= 0 && slots > 0);
         const bool boss = lm.CanAddBossEachTeamCustom(lm.armyValue, PlayerPanel());

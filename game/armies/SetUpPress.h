@@ -1,7 +1,8 @@
 #pragma once
 // The set-up screen's press rule: what one touch on a grid cell does (place the selected kind,
 // remove the troop there, or nothing), with the gold, slot, cap and boss checks of each game
-// mode, and the sandbox's two army totals.
+// mode, and the sandbox's two army totals. The sandbox holds each of its armies to the authored
+// `customAvailableGold` (what that side's troops cost), without slots or caps.
 //
 // A gesture (press, drag across cells, release) either only places or only removes, decided by
 // its first successful action: `previousResult` remembers it until the gesture ends

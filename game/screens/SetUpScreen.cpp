@@ -13,6 +13,7 @@
 #include "host/core/Log.h"
 #include "host/core/Template.h"
 #include "host/prefs/Prefs.h"
+#include "host/ui/Layout.h"
 #include "host/ui/Ui.h"
 
 namespace game {
@@ -84,8 +85,16 @@ void SetUpScreen::Open() {
     const GameMode mode = level_Manager->gameMode;
     if (ArmyButtonManager* m = ui->setUpArmy_Gui.enemyPanel ? ui->setUpArmy_Gui.enemyPanel->GetComponent<ArmyButtonManager>() : nullptr)
         m->SetEnabled(mode == GameMode::Custom);
-    if (mode == GameMode::Custom && shownMode_ != GameMode::Custom) level_Manager->ResetEnemyButtons();
+    // Another mode starts from empty grids: a campaign army is not carried into the sandbox.
+    if (mode != shownMode_) {
+        level_Manager->ResetPlayerButtons();
+        if (mode == GameMode::Custom) level_Manager->ResetEnemyButtons();
+        ui->ChargePlayerArmy();
+    }
     shownMode_ = mode;
+    // Each visit starts on the four quads of both sides.
+    zoomed_[0] = zoomed_[1] = -1;
+    LayoutGrid();
     ShowEnemyArmy();
     if (level_Manager->armyValue == Army::None || !Select(level_Manager->armyValue))
         for (const KindEntry& k : kinds)
@@ -100,9 +109,99 @@ void SetUpScreen::Build() {
     g.buttonArmySample->SetActive(false);
     BuildSide(*g.playerPanel, lm.ButtonsPlayerValues, false);
     BuildSide(*g.enemyPanel, lm.ButtonsEnemyValues, true);
-    if (ArmyButtonManager* m = g.playerPanel->GetComponent<ArmyButtonManager>()) m->uimanager = &press;
-    if (ArmyButtonManager* m = g.enemyPanel->GetComponent<ArmyButtonManager>()) m->uimanager = &enemyPress;
+    host::GameObject* panels[2] = {g.playerPanel, g.enemyPanel};
+    SetUpPress* presses[2] = {&press, &enemyPress};
+    host::Button* closers[2] = {g.closeToggles_Btn, g.closeEnemyToggles_Btn};
+    for (int side = 0; side < 2; ++side) {
+        if (ArmyButtonManager* m = panels[side]->GetComponent<ArmyButtonManager>()) {
+            m->uimanager = presses[side];
+            // While the four quads show, a press picks the quad to zoom onto and places nothing.
+            m->takePress = [this, side](const host::PointerEventData& e) {
+                if (zoomed_[side] >= 0) return false;
+                int quad = QuadUnder(side, e.position);
+                if (quad >= 0) {
+                    if (ui->audio_Manager) ui->audio_Manager->MenuClick();
+                    Zoom(side, quad);
+                }
+                return true;
+            };
+        }
+        if (closers[side])
+            closers[side]->onClick.AddListener([this, side] {
+                Zoom(side, -1);
+                if (ui->audio_Manager) ui->audio_Manager->MenuClick();
+            });
+    }
     BuildKindBar();
+}
+
+void SetUpScreen::Zoom(int side, int quad) {
+    if (side < 0 || side > 1) return;
+    zoomed_[side] = quad >= 0 && quad < 4 ? quad : -1;
+    LayoutGrid();
+}
+
+int SetUpScreen::QuadUnder(int side, host::Vector2 p) const {
+    host::GameObject* panel = side == 0 ? ui->setUpArmy_Gui.playerPanel : ui->setUpArmy_Gui.enemyPanel;
+    if (!panel) return -1;
+    for (int q = 0; q < 4; ++q)
+        if (host::Transform* t = panel->transform().Find(kQuadNames[q]))
+            if (host::RectTransform* r = t->gameObject().GetComponent<host::RectTransform>();
+                r && t->gameObject().activeInHierarchy() && r->ContainsScreenPoint(p))
+                return q;
+    return -1;
+}
+
+void SetUpScreen::LayoutGrid() {
+    SetUpArmy_Gui& g = ui->setUpArmy_Gui;
+    if (!built_ || !g.playerPanel || !g.enemyPanel) return;
+    const int portrait = host::ScreenIsPortrait() ? 1 : 0;
+    if (portrait == laidPortrait_ && zoomed_[0] == laidZoom_[0] && zoomed_[1] == laidZoom_[1]) return;
+    // Lower-left corner of each quad (BackTop, BackBottom, FrontTop, FrontBottom) in its panel,
+    // by orientation and side: the player's front towards the enemy, the enemy's mirrored.
+    static const host::Vector2 kCorner[2][2][4] = {
+        {{{0, 0.5f}, {0, 0}, {0.5f, 0.5f}, {0.5f, 0}}, {{0.5f, 0.5f}, {0.5f, 0}, {0, 0.5f}, {0, 0}}},
+        {{{0, 0}, {0.5f, 0}, {0, 0.5f}, {0.5f, 0.5f}}, {{0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0.5f, 0}}},
+    };
+    host::GameObject* panels[2] = {g.playerPanel, g.enemyPanel};
+    host::Button* closers[2] = {g.closeToggles_Btn, g.closeEnemyToggles_Btn};
+    for (int side = 0; side < 2; ++side) {
+        const int zoom = zoomed_[side];
+        for (int q = 0; q < 4; ++q) {
+            host::Transform* t = panels[side]->transform().Find(kQuadNames[q]);
+            host::RectTransform* r = t ? t->gameObject().GetComponent<host::RectTransform>() : nullptr;
+            if (!r) continue;
+            t->gameObject().SetActive(zoom < 0 || zoom == q);
+            const host::Vector2 lo = zoom == q ? host::Vector2(0, 0) : kCorner[portrait][side][q];
+            const host::Vector2 hi = zoom == q ? host::Vector2(1, 1) : lo + host::Vector2(0.5f, 0.5f);
+            r->anchorMin = lo;
+            r->anchorMax = hi;
+            r->anchoredPosition = {0, 0};
+            r->sizeDelta = {-6, -6};
+            r->Sync();
+        }
+        if (closers[side]) closers[side]->gameObject().SetActive(zoom >= 0);
+    }
+    if (portrait != laidPortrait_) {
+        // Cells as fractions of their quad: columns along the field's length, rows across it.
+        const int n = std::max(1, level_Manager->sides);
+        const float f = 1.0f / static_cast<float>(n), gap = 0.012f;
+        for (std::vector<ButtonArmyValues>* cells : {&level_Manager->ButtonsPlayerValues, &level_Manager->ButtonsEnemyValues})
+            for (ButtonArmyValues& c : *cells) {
+                host::RectTransform* r = c.button ? c.button->GetComponent<host::RectTransform>() : nullptr;
+                if (!r) continue;
+                const float i = static_cast<float>(c.column), j = static_cast<float>(c.row);
+                host::Vector2 lo = portrait ? host::Vector2(j * f, i * f) : host::Vector2(i * f, 1 - (j + 1) * f);
+                r->anchorMin = lo + host::Vector2(gap / 2, gap / 2);
+                r->anchorMax = lo + host::Vector2(f - gap / 2, f - gap / 2);
+                r->anchoredPosition = {0, 0};
+                r->sizeDelta = {0, 0};
+                r->Sync();
+            }
+    }
+    laidPortrait_ = portrait;
+    laidZoom_[0] = zoomed_[0];
+    laidZoom_[1] = zoomed_[1];
 }
 
 void SetUpScreen::BuildSide(host::GameObject& panel, std::vector<ButtonArmyValues>& cells, bool enemy) {
@@ -248,6 +347,7 @@ void SetUpScreen::SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector
 
 void SetUpScreen::Update() {
     if (!built_ || !ui || !level_Manager || !ui->setUpArmy_Gui.isShown()) return;
+    LayoutGrid();
     SyncPictures(level_Manager->ButtonsPlayerValues, playerShown_);
     SyncPictures(level_Manager->ButtonsEnemyValues, enemyShown_);
 }

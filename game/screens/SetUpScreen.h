@@ -9,6 +9,12 @@
 // player has not unlocked it (KindOpen); a locked kind shows its lock and cannot be picked. Cells show the portrait of the kind on
 // them; the pictures follow the cell records every frame the screen is shown, whatever filled
 // them (a press, the quick army, the clear button, a restart).
+//
+// Each side's grid shows its four quads; a press on a quad zooms it to fill the panel, where its
+// cells take taps and drags, and the side's close button shows the four again. The grid is laid
+// out as the field is seen: the player's front faces the enemy, on the right in landscape and
+// upwards in portrait (the field turned a quarter: columns run up, rows run right), the enemy's
+// mirrored. The layout follows the orientation and the zoom every frame the screen is shown.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +22,7 @@
 
 #include "game/armies/SetUpPress.h"
 #include "host/core/Component.h"
+#include "host/math/Math.h"
 
 namespace host {
 class Image;
@@ -55,6 +62,10 @@ public:
     void Open();
     // Picks a kind for the next presses; false for a locked or unknown kind.
     bool Select(Army kind);
+    // Zooms one side's grid (0 the player's, 1 the enemy's) onto one quad, so that its cells fill
+    // the whole panel and are big enough for a finger; -1 shows the four quads again.
+    void Zoom(int side, int quad);
+    int zoomedQuad(int side) const { return zoomed_[side]; }
     static bool IsKindLocked(std::string_view kindName);
     // Whether the player may pick `army` in the mode and level of `lm`: never while the shop holds
     // it locked; on a campaign level when the level lists it or the player has unlocked it.
@@ -67,9 +78,15 @@ private:
     void ShowEnemyArmy();
     void RefreshLocks();
     void SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector<Army>& shown);
+    // Places quads and cells for the orientation and the zoom; a no-op while neither changed.
+    void LayoutGrid();
+    int QuadUnder(int side, host::Vector2 screenPoint) const;
     const std::shared_ptr<host::Sprite>& Portrait(Army kind);
 
     bool built_ = false;
+    int zoomed_[2] = {-1, -1};
+    int laidZoom_[2] = {-2, -2};
+    int laidPortrait_ = -1;
     GameMode shownMode_ = GameMode::Levels;
     std::vector<Army> playerShown_, enemyShown_;
     std::vector<std::shared_ptr<host::Sprite>> portraits_;  // by kind index, loaded on first use

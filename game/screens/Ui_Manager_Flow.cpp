@@ -1,6 +1,7 @@
 // The match flow: from the set-up screen into a battle, pause and resume, the game over and
 // its result, and back to the set-up screen or the main menu.
 #include <algorithm>
+#include <utility>
 
 #include "game/armies/Level_Manager.h"
 #include "game/armies/SetUpPress.h"
@@ -24,11 +25,13 @@ bool LevelInRange(const Level_Manager& lm) {
 }
 }  // namespace
 
-std::string WithNumber(std::string text, int n) {
+std::string WithText(std::string text, const std::string& value) {
     size_t at = text.find("{n}");
-    if (at != std::string::npos) text.replace(at, 3, std::to_string(n));
+    if (at != std::string::npos) text.replace(at, 3, value);
     return text;
 }
+
+std::string WithNumber(std::string text, int n) { return WithText(std::move(text), std::to_string(n)); }
 
 void Ui_Manager::StartGame() {
     if (audioBattleManager) audioBattleManager->UnmuteAudio();
@@ -271,8 +274,30 @@ void Ui_Manager::SetAvailableTexts() {
     bool levels = lm.gameMode == GameMode::Levels;
     if (setUpArmy_Gui.level_Txt)
         setUpArmy_Gui.level_Txt->text = levels ? WithNumber(Tr("level.title"), lm.levelIndex + 1) : Tr("setup.sandbox");
+    // Gold left: the level's, or the blue army's sandbox budget.
     if (setUpArmy_Gui.gold_Txt)
-        setUpArmy_Gui.gold_Txt->text = levels ? std::to_string(std::max(0, lm.availableGold)) : std::to_string(used);
+        setUpArmy_Gui.gold_Txt->text =
+            std::to_string(std::max(0, levels ? lm.availableGold : lm.customAvailableGold - lm.ArmyGold(true)));
+    // What each army costs: against its budget, and the level's enemy at its price.
+    const int blue = lm.ArmyGold(true);
+    const int blueBudget = levels                                     ? blue + std::max(0, lm.availableGold)
+                           : lm.gameMode == GameMode::Multiplayer ? blue + std::max(0, lm.tempUserAvailableGold)
+                                                                  : lm.customAvailableGold;
+    if (setUpArmy_Gui.armyBlueGold_Txt)
+        setUpArmy_Gui.armyBlueGold_Txt->text =
+            WithText(Tr("setup.blue"), std::to_string(blue) + " / " + std::to_string(blueBudget));
+    if (setUpArmy_Gui.armyRedGold_Txt) {
+        int red = 0;
+        if (levels) {
+            for (const EnemyArmySetUp& e : lm.ModeEnemyArmy())
+                if (ArmyInspector* a = lm.ReturnArmyInspector(e.armyValue)) red += a->price;
+            setUpArmy_Gui.armyRedGold_Txt->text = WithText(Tr("setup.enemy"), std::to_string(red));
+        } else {
+            red = lm.ArmyGold(false);
+            setUpArmy_Gui.armyRedGold_Txt->text =
+                WithText(Tr("setup.red"), std::to_string(red) + " / " + std::to_string(lm.customAvailableGold));
+        }
+    }
     if (setUpArmy_Gui.army_Txt) {
         std::string t = WithNumber(Tr("setup.troops"), placed);
         if (levels) t += " / " + std::to_string(placed + std::max(0, lm.availableArmy));
@@ -294,6 +319,8 @@ void Ui_Manager::ChargePlayerArmy() {
 
 void Ui_Manager::ClearPlayerArmy() {
     ResetPlayerButtons();
+    // Both sandbox armies are the player's to place, and both are cleared.
+    if (level_Manager && level_Manager->gameMode == GameMode::Custom) level_Manager->ResetEnemyButtons();
     ChargePlayerArmy();
     SetAvailableTexts();
 }
@@ -302,11 +329,12 @@ void Ui_Manager::QuickArmy() {
     if (!level_Manager) return;
     Level_Manager& lm = *level_Manager;
     lm.EnsureGridCells();
-    ClearPlayerArmy();
+    ResetPlayerButtons();
+    ChargePlayerArmy();
     std::vector<EnemyArmySetUp> enemy;
     if (lm.gameMode == GameMode::Levels && LevelInRange(lm) && lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp)
         enemy = lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp->ArmySetUp;
-    int gold = lm.gameMode == GameMode::Levels ? lm.availableGold : 2000;
+    int gold = lm.gameMode == GameMode::Levels ? lm.availableGold : lm.customAvailableGold;
     int slots = lm.gameMode == GameMode::Levels ? lm.availableArmy : 20;
     Army cheapest = Army::Sword2H;
     int cheapestPrice = 1 << 30;
