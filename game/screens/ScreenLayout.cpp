@@ -55,8 +55,8 @@ void ScreenLayouts::RegisterArt(std::vector<std::string>& errors) {
     done = errors.empty();
 }
 
-std::shared_ptr<host::Sprite> ScreenLayouts::TroopPortrait(std::string_view kindName) {
-    std::string path = "Ui/Portraits/" + std::string(kindName);
+std::shared_ptr<host::Sprite> ScreenLayouts::TroopPortrait(std::string_view kindName, bool red) {
+    std::string path = (red ? "Ui/Portraits/Red/" : "Ui/Portraits/") + std::string(kindName);
     if (host::Resources::Resolve(path, {".png"}))
         if (auto s = host::Sprite::LoadAsset(path)) return s;
     return host::Sprite::LoadAsset("Ui/Art/Portrait");

@@ -318,38 +318,38 @@ void SetUpScreen::ShowEnemyArmy() {
     }
 }
 
-const std::shared_ptr<host::Sprite>& SetUpScreen::Portrait(Army army) {
+const std::shared_ptr<host::Sprite>& SetUpScreen::Portrait(Army army, bool red) {
     static const std::shared_ptr<host::Sprite> none;
     const ArmyKind* k = FindArmyKind(army);
     if (!k) return none;
     if (portraits_.empty()) {
-        portraits_.resize(kArmyKindCount);
-        portraitLoaded_.assign(kArmyKindCount, false);
+        portraits_.resize(2 * kArmyKindCount);
+        portraitLoaded_.assign(2 * kArmyKindCount, false);
     }
-    size_t i = static_cast<size_t>(k->index);
+    size_t i = static_cast<size_t>(k->index + (red ? kArmyKindCount : 0));
     if (!portraitLoaded_[i]) {
-        portraits_[i] = ScreenLayouts::TroopPortrait(k->name);
+        portraits_[i] = ScreenLayouts::TroopPortrait(k->name, red);
         portraitLoaded_[i] = true;
     }
     return portraits_[i];
 }
 
-void SetUpScreen::SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector<Army>& shown) {
+void SetUpScreen::SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector<Army>& shown, bool red) {
     if (shown.size() != cells.size()) return;
     for (size_t i = 0; i < cells.size(); ++i) {
         Army now = cells[i].IsOccupied() ? cells[i].armyValue : Army::None;
         if (now == shown[i]) continue;
         shown[i] = now;
         if (now == Army::None) continue;
-        if (host::Image* img = TroopImage(cells[i])) img->sprite = Portrait(now);
+        if (host::Image* img = TroopImage(cells[i])) img->sprite = Portrait(now, red);
     }
 }
 
 void SetUpScreen::Update() {
     if (!built_ || !ui || !level_Manager || !ui->setUpArmy_Gui.isShown()) return;
     LayoutGrid();
-    SyncPictures(level_Manager->ButtonsPlayerValues, playerShown_);
-    SyncPictures(level_Manager->ButtonsEnemyValues, enemyShown_);
+    SyncPictures(level_Manager->ButtonsPlayerValues, playerShown_, false);
+    SyncPictures(level_Manager->ButtonsEnemyValues, enemyShown_, true);
 }
 
 }  // namespace game

@@ -77,11 +77,12 @@ private:
     void BuildKindBar();
     void ShowEnemyArmy();
     void RefreshLocks();
-    void SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector<Army>& shown);
+    void SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector<Army>& shown, bool red);
     // Places quads and cells for the orientation and the zoom; a no-op while neither changed.
     void LayoutGrid();
     int QuadUnder(int side, host::Vector2 screenPoint) const;
-    const std::shared_ptr<host::Sprite>& Portrait(Army kind);
+    // A kind's portrait in its side's colours (red for the enemy's grid).
+    const std::shared_ptr<host::Sprite>& Portrait(Army kind, bool red = false);
 
     bool built_ = false;
     int zoomed_[2] = {-1, -1};
@@ -89,7 +90,7 @@ private:
     int laidPortrait_ = -1;
     GameMode shownMode_ = GameMode::Levels;
     std::vector<Army> playerShown_, enemyShown_;
-    std::vector<std::shared_ptr<host::Sprite>> portraits_;  // by kind index, loaded on first use
+    std::vector<std::shared_ptr<host::Sprite>> portraits_;  // by side and kind index, loaded on first use
     std::vector<bool> portraitLoaded_;
 };
 

@@ -2,7 +2,9 @@
 // removing and clearing, and the campaign's first level won with an army placed by hand.
 #include "GameKit.h"
 #include "game/armies/Level_Manager.h"
+#include "game/screens/ScreenLayout.h"
 #include "game/screens/SetUpScreen.h"
+#include "host/ui/Ui.h"
 
 using gamekit::FlowTest;
 using gamekit::Game;
@@ -83,6 +85,17 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
     game::Level_Manager& lm = *g.ui().level_Manager;
     const int gold = lm.availableGold, slots = lm.availableArmy;
     const int price = lm.ReturnArmyInspector(game::Army::Boxer)->price;
+    // The level's enemy shows on its grid in red.
+    int enemies = 0;
+    for (const game::ButtonArmyValues& c : lm.ButtonsEnemyValues) {
+        if (!c.IsOccupied()) continue;
+        ++enemies;
+        host::Image* img = c.armyImage->GetComponent<host::Image>();
+        ASSERT_TRUE(img && img->sprite);
+        EXPECT_EQ(img->sprite->texture,
+                  game::ScreenLayouts::TroopPortrait(game::FindArmyKind(c.armyValue)->name, true)->texture);
+    }
+    EXPECT_GT(enemies, 0);
     // The grid shows its four quads: the first press zooms onto one and places nothing.
     ASSERT_TRUE(g.Play("tap kind_Boxer\ntap " + Cell("BackTop", 0, 0) + "\nexpect-shown closeToggles_Btn\n"));
     EXPECT_EQ(Placed(lm, game::Army::Boxer), 0);
