@@ -81,6 +81,9 @@ void SetUpArmy_Gui::Bind(ScreenLoad& s) {
     closeEnemyToggles_Btn = s.Get<host::Button>("Safe/Board/closeEnemyToggles_Btn", "Button");
     armyBlueGold_Txt = s.Get<host::Text>("Safe/Board/Totals/armyBlueGold_Txt", "Text");
     armyRedGold_Txt = s.Get<host::Text>("Safe/Board/Totals/armyRedGold_Txt", "Text");
+    nextLevel_Btn = s.Get<host::Button>("Safe/nextLevel_Btn", "Button");
+    previousLevel_Btn = s.Get<host::Button>("Safe/previousLevel_Btn", "Button");
+    LockedPanel = s.Object("Safe/Board/LockedPanel");
     kindBar = s.Get<host::ScrollRect>("Safe/KindBar", "ScrollRect");
     kindContent = s.Get<host::RectTransform>("Safe/KindBar/Content", "RectTransform");
     kindSample = s.Object("Safe/KindBar/Content/kindSample");

@@ -97,6 +97,10 @@ struct SetUpArmy_Gui : ScreenRecord {
     host::Button* closeEnemyToggles_Btn = nullptr;
     host::Text* armyBlueGold_Txt = nullptr;
     host::Text* armyRedGold_Txt = nullptr;
+    // The campaign's steps between levels, and the overlay over the grid of a level not yet open.
+    host::Button* nextLevel_Btn = nullptr;
+    host::Button* previousLevel_Btn = nullptr;
+    host::GameObject* LockedPanel = nullptr;
     // The scrolling bar of troop kinds: entries are copies of the sample under the content.
     host::ScrollRect* kindBar = nullptr;
     host::RectTransform* kindContent = nullptr;

@@ -75,12 +75,55 @@ void SetUpScreen::Start() {
     enemyPress.playFail = press.playFail;
     enemyPress.playerPanelActive = [] { return false; };
     ui->onOpenSetUpArmy = [this] { Open(); };
+    // Every budget computation may have changed the level (a step, a locked start sent back).
+    if (level_Manager)
+        level_Manager->onAvailableValues = [this] {
+            if (built_ && ui->setUpArmy_Gui.isShown()) ShowLevel();
+        };
+}
+
+void SetUpScreen::ShowLevel() {
+    ShowEnemyArmy();
+    RefreshLocks();
+    if (level_Manager->armyValue == Army::None || !Select(level_Manager->armyValue))
+        for (const KindEntry& k : kinds)
+            if (Select(k.army)) break;
+    SetLevelButtons();
+}
+
+void SetUpScreen::SetLevelButtons() {
+    SetUpArmy_Gui& g = ui->setUpArmy_Gui;
+    const Level_Manager& lm = *level_Manager;
+    const bool levels = lm.gameMode == GameMode::Levels;
+    const bool interactable[2] = {lm.levelIndex > 0, !lm.IsLastLevel()};
+    host::Button* steps[2] = {g.previousLevel_Btn, g.nextLevel_Btn};
+    for (int i = 0; i < 2; ++i)
+        if (steps[i]) {
+            steps[i]->gameObject().SetActive(levels);
+            steps[i]->interactable = interactable[i];
+        }
+    if (g.LockedPanel) g.LockedPanel->SetActive(levels && !lm.IsCurrentLevelUnlocked());
+}
+
+void SetUpScreen::StepLevel(int delta) {
+    Level_Manager& lm = *level_Manager;
+    if (lm.gameMode != GameMode::Levels) return;
+    if (delta > 0)
+        lm.NextLevel();
+    else if (lm.levelIndex > 0)
+        lm.PreviousLevel();
+    lm.ResetPlayerButtons();
+    zoomed_[0] = zoomed_[1] = -1;
+    LayoutGrid();
+    ui->ChargePlayerArmy();  // the new level's budgets (and through them its enemy and locks)
+    if (const LevelValues* level = lm.CurrentLevel()) lm.SetLevelDesign(level->design);
+    ui->SetAvailableTexts();
+    if (ui->audio_Manager) ui->audio_Manager->MenuClick();
 }
 
 void SetUpScreen::Open() {
     if (!ui || !level_Manager) return;
     if (!built_) Build();
-    RefreshLocks();
     // The sandbox's enemy grid is the player's to fill; a campaign level's is the level's army.
     const GameMode mode = level_Manager->gameMode;
     if (ArmyButtonManager* m = ui->setUpArmy_Gui.enemyPanel ? ui->setUpArmy_Gui.enemyPanel->GetComponent<ArmyButtonManager>() : nullptr)
@@ -95,10 +138,7 @@ void SetUpScreen::Open() {
     // Each visit starts on the four quads of both sides.
     zoomed_[0] = zoomed_[1] = -1;
     LayoutGrid();
-    ShowEnemyArmy();
-    if (level_Manager->armyValue == Army::None || !Select(level_Manager->armyValue))
-        for (const KindEntry& k : kinds)
-            if (Select(k.army)) break;
+    ShowLevel();
 }
 
 void SetUpScreen::Build() {
@@ -132,6 +172,8 @@ void SetUpScreen::Build() {
                 if (ui->audio_Manager) ui->audio_Manager->MenuClick();
             });
     }
+    if (g.nextLevel_Btn) g.nextLevel_Btn->onClick.AddListener([this] { StepLevel(1); });
+    if (g.previousLevel_Btn) g.previousLevel_Btn->onClick.AddListener([this] { StepLevel(-1); });
     BuildKindBar();
 }
 

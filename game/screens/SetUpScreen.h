@@ -66,6 +66,12 @@ public:
     // the whole panel and are big enough for a finger; -1 shows the four quads again.
     void Zoom(int side, int quad);
     int zoomedQuad(int side) const { return zoomed_[side]; }
+    // The campaign's level steps (+1 next, -1 previous): the level's budgets, look and enemy, an
+    // empty grid. A locked level may be looked at, not set up.
+    void StepLevel(int delta);
+    // The step buttons (shown in the campaign; each not interactable at its end of the table)
+    // and the lock overlay of a level not yet open.
+    void SetLevelButtons();
     static bool IsKindLocked(std::string_view kindName);
     // Whether the player may pick `army` in the mode and level of `lm`: never while the shop holds
     // it locked; on a campaign level when the level lists it or the player has unlocked it.
@@ -76,6 +82,8 @@ private:
     void BuildSide(host::GameObject& panel, std::vector<ButtonArmyValues>& cells, bool enemy);
     void BuildKindBar();
     void ShowEnemyArmy();
+    // What the level (or mode) shown offers: its enemy, the kinds' locks, a kind picked, the steps.
+    void ShowLevel();
     void RefreshLocks();
     void SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector<Army>& shown, bool red);
     // Places quads and cells for the orientation and the zoom; a no-op while neither changed.

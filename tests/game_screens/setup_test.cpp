@@ -184,3 +184,28 @@ TEST_F(FlowTest, TheGridsFaceEachOtherInBothOrientations) {
         EXPECT_TRUE(find("BackTop")->activeInHierarchy());
     }
 }
+
+// The campaign's steps: they follow the level table, show a level not yet open under its lock,
+// and give every level its own budget on an empty grid.
+TEST_F(FlowTest, LevelStepsShowEachLevelAndLockTheOnesNotYetOpen) {
+    host::Prefs::SetInt("LevelsCompleted", 1);
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + kToSetUp + "expect-text level_Txt Level 2\n"));
+    game::Level_Manager& lm = *g.ui().level_Manager;
+    game::SetUpArmy_Gui& gui = g.ui().setUpArmy_Gui;
+    EXPECT_TRUE(gui.previousLevel_Btn->interactable);
+    EXPECT_FALSE(gui.LockedPanel->activeSelf());
+    ASSERT_TRUE(g.Play("tap kind_Boxer\n" + ZoomTo("PlayerPanel", "BackTop") + "tap " + Cell("BackTop", 0, 0) + "\n"));
+    ASSERT_EQ(lm.CountActiveArmyPlayer(), 1);
+    ASSERT_TRUE(g.Play("tap nextLevel_Btn\nexpect-text level_Txt Level 3\nexpect-shown LockedPanel\n"));
+    EXPECT_EQ(lm.CountActiveArmyPlayer(), 0) << "a step empties the grid";
+    EXPECT_EQ(lm.availableGold, lm.LevelsFiles[2].availableGold + lm.bonusGoldValue);
+    EXPECT_EQ(g.ui().gameObject().GetComponent<game::SetUpScreen>()->zoomedQuad(0), -1) << "and shows its four quads";
+    // The lock takes the taps: nothing is zoomed or placed on a level not yet open.
+    ASSERT_TRUE(g.Play("tap LockedPanel\n"));
+    EXPECT_EQ(lm.CountActiveArmyPlayer(), 0);
+    ASSERT_TRUE(g.Play("tap previousLevel_Btn\ntap previousLevel_Btn\nexpect-text level_Txt Level 1\n"));
+    EXPECT_FALSE(gui.previousLevel_Btn->interactable) << "nothing before level 1";
+    EXPECT_FALSE(gui.LockedPanel->activeSelf());
+    EXPECT_EQ(lm.availableGold, lm.LevelsFiles[0].availableGold + lm.bonusGoldValue);
+}
