@@ -1,6 +1,7 @@
 #include "game/screens/SetUpScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/armies/ArmyButton.h"
 #include "game/armies/ArmyKinds.h"
@@ -32,6 +33,66 @@ host::Image* TroopImage(const ButtonArmyValues& cell) {
 }  // namespace
 
 void SetUpScreen::Describe(host::TypeBuilder<SetUpScreen>& t) { (void)t; }
+
+void KindDrag::Describe(host::TypeBuilder<KindDrag>& t) { t.field("carrying", &KindDrag::carrying); }
+
+void KindDrag::OnBeginDrag(host::PointerEventData& e) {
+    const host::Vector2 moved = e.position - e.pressPosition;
+    carrying = screen && std::fabs(moved.y) > std::fabs(moved.x) && screen->BeginCarry(army);
+    if (carrying)
+        screen->MoveCarry(e.position);
+    else if (bar)
+        bar->OnBeginDrag(e);
+}
+
+void KindDrag::OnDrag(host::PointerEventData& e) {
+    if (carrying)
+        screen->MoveCarry(e.position);
+    else if (bar)
+        bar->OnDrag(e);
+}
+
+void KindDrag::OnEndDrag(host::PointerEventData& e) {
+    if (carrying)
+        screen->DropCarry(e);
+    else if (bar)
+        bar->OnEndDrag(e);
+    carrying = false;
+}
+
+bool SetUpScreen::BeginCarry(Army kind) {
+    if (!Select(kind)) {
+        ui->OpenToast(Tr("setup.locked"));
+        return false;
+    }
+    if (carried_) {
+        if (host::Image* img = carried_->GetComponent<host::Image>()) img->sprite = Portrait(kind);
+        carried_->SetActive(true);
+        carried_->transform().SetAsLastSibling();
+    }
+    return true;
+}
+
+void SetUpScreen::MoveCarry(host::Vector2 p) {
+    if (carried_) carried_->transform().SetPosition({p.x, p.y, 0});
+}
+
+void SetUpScreen::DropCarry(const host::PointerEventData& e) {
+    if (carried_) carried_->SetActive(false);
+    std::vector<host::RaycastResult> hits;
+    host::EventSystem::RaycastAll(e, hits);
+    for (const host::RaycastResult& hit : hits) {
+        if (!hit.gameObject || !hit.gameObject->CompareTag("ButtonArmySample")) continue;
+        ArmyButton* cell = hit.gameObject->GetComponent<ArmyButton>();
+        ButtonArmyValues* values = cell ? cell->buttonArmyValues() : nullptr;
+        // The enemy's grid takes a drop only where it takes taps (the sandbox).
+        ArmyButtonManager* side = hit.gameObject->GetComponentInParent<ArmyButtonManager>();
+        if (!values || !cell->uimanager || !side || !side->isActiveAndEnabled() || values->IsOccupied()) return;
+        cell->uimanager->ButtonsEvent(*values);
+        cell->uimanager->EndGesture();
+        return;
+    }
+}
 
 bool SetUpScreen::IsKindLocked(std::string_view kindName) { return persistence::PlayerPrefs_Players::IsLocked(kindName); }
 
@@ -280,6 +341,15 @@ void SetUpScreen::BuildKindBar() {
     Level_Manager& lm = *level_Manager;
     if (!g.kindContent || !g.kindSample) return;
     g.kindSample->SetActive(false);
+    // The portrait that follows a kind dragged off the bar, above everything on the screen.
+    if (host::Transform* safe = g.kindBar->transform().parent()) {
+        carried_ = &gameObject().world().CreateObject("carriedKind", safe);
+        host::RectTransform& r = carried_->AddComponent<host::RectTransform>();
+        r.sizeDelta = {96, 96};
+        host::Image& img = carried_->AddComponent<host::Image>();
+        img.raycastTarget = false;
+        carried_->SetActive(false);
+    }
     std::vector<const ArmyKind*> order;
     for (int i = 0; i < kArmyKindCount; ++i) {
         const ArmyKind& k = AllArmyKinds()[i];
@@ -311,6 +381,10 @@ void SetUpScreen::BuildKindBar() {
                 if (!Select(army)) ui->OpenToast(Tr("setup.locked"));
             });
         }
+        KindDrag& drag = e->AddComponent<KindDrag>();
+        drag.screen = this;
+        drag.bar = g.kindBar;
+        drag.army = k->army;
         kinds.push_back(entry);
     }
 }

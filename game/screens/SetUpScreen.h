@@ -23,9 +23,11 @@
 #include "game/armies/SetUpPress.h"
 #include "host/core/Component.h"
 #include "host/math/Math.h"
+#include "host/ui/EventSystem.h"
 
 namespace host {
 class Image;
+class ScrollRect;
 struct Sprite;
 }  // namespace host
 
@@ -33,6 +35,27 @@ namespace game {
 
 class Ui_Manager;
 class Level_Manager;
+
+class SetUpScreen;
+
+// A troop kind's entry on the bar, as a finger or the mouse drags it: a drag that sets off across
+// the bar scrolls the bar; one that sets off up (or down) carries the kind's portrait and drops
+// one troop of it on the cell where it is let go (the press rule decides, as for a tap).
+class KindDrag : public host::Component,
+                 public host::IBeginDragHandler,
+                 public host::IDragHandler,
+                 public host::IEndDragHandler {
+public:
+    SetUpScreen* screen = nullptr;
+    host::ScrollRect* bar = nullptr;
+    Army army = Army::None;
+    bool carrying = false;
+
+    void OnBeginDrag(host::PointerEventData& e) override;
+    void OnDrag(host::PointerEventData& e) override;
+    void OnEndDrag(host::PointerEventData& e) override;
+    static void Describe(host::TypeBuilder<KindDrag>& t);
+};
 
 class SetUpScreen : public host::Component {
 public:
@@ -72,6 +95,11 @@ public:
     // The step buttons (shown in the campaign; each not interactable at its end of the table)
     // and the lock overlay of a level not yet open.
     void SetLevelButtons();
+    // The drag of a kind from the bar: picked up (false for a locked kind), carried to a screen
+    // point, let go there (placing it on the cell under the point, if any).
+    bool BeginCarry(Army kind);
+    void MoveCarry(host::Vector2 screenPoint);
+    void DropCarry(const host::PointerEventData& e);
     static bool IsKindLocked(std::string_view kindName);
     // Whether the player may pick `army` in the mode and level of `lm`: never while the shop holds
     // it locked; on a campaign level when the level lists it or the player has unlocked it.
@@ -92,6 +120,7 @@ private:
     // A kind's portrait in its side's colours (red for the enemy's grid).
     const std::shared_ptr<host::Sprite>& Portrait(Army kind, bool red = false);
 
+    host::GameObject* carried_ = nullptr;  // the portrait under a finger dragging a kind
     bool built_ = false;
     int zoomed_[2] = {-1, -1};
     int laidZoom_[2] = {-2, -2};

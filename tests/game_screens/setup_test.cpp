@@ -209,3 +209,38 @@ TEST_F(FlowTest, LevelStepsShowEachLevelAndLockTheOnesNotYetOpen) {
     EXPECT_FALSE(gui.LockedPanel->activeSelf());
     EXPECT_EQ(lm.availableGold, lm.LevelsFiles[0].availableGold + lm.bonusGoldValue);
 }
+
+// A kind dragged up off the bar lands on the cell where it is let go, whether the grid shows one
+// quad or all four; a drag along the bar only scrolls it.
+TEST_F(FlowTest, AKindDraggedFromTheBarLandsOnTheCellItIsDroppedOn) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + kToSetUp));
+    game::Level_Manager& lm = *g.ui().level_Manager;
+    auto centre = [&](const std::string& path) {
+        host::Transform* t = g.ui().setUpArmy_Gui.thisCanvas->transform().Find(path);
+        host::Vector3 c[4];
+        t->gameObject().GetComponent<host::RectTransform>()->GetWorldCorners(c);
+        return host::Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+    };
+    auto dragTo = [&](const char* kind, const std::string& cell) {
+        const std::string from = "Safe/KindBar/Content/kind_" + std::string(kind);
+        host::Vector2 d = centre("Safe/Board/" + cell) - centre(from);
+        return "drag kind_" + std::string(kind) + " " + std::to_string(d.x) + " " + std::to_string(d.y) + "\n";
+    };
+    const int gold = lm.availableGold;
+    const int axe = lm.ReturnArmyInspector(game::Army::Axe)->price;
+    ASSERT_TRUE(g.Play(dragTo("Axe", "PlayerPanel/FrontTop/Button Column 6 Row 2")));
+    ASSERT_EQ(Placed(lm, game::Army::Axe), 1) << "dropped on the four quads' view";
+    const game::ButtonArmyValues* at = nullptr;
+    for (const game::ButtonArmyValues& c : lm.ButtonsPlayerValues)
+        if (c.IsOccupied()) at = &c;
+    EXPECT_EQ(at->quadID, game::QuadID::FrontTop);
+    EXPECT_EQ(at->column, 6);
+    EXPECT_EQ(at->row, 2);
+    EXPECT_EQ(lm.availableGold, gold - axe);
+    ASSERT_TRUE(g.Play(ZoomTo("PlayerPanel", "BackBottom") + dragTo("Axe", "PlayerPanel/BackBottom/Button Column 0 Row 7")));
+    EXPECT_EQ(Placed(lm, game::Army::Axe), 2) << "and on a zoomed quad";
+    // Across the bar: a scroll, nothing placed.
+    ASSERT_TRUE(g.Play("drag kind_Axe -300 0\n"));
+    EXPECT_EQ(Placed(lm, game::Army::Axe), 2);
+}
