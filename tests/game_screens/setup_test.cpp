@@ -4,6 +4,8 @@
 #include "game/armies/Level_Manager.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/SetUpScreen.h"
+#include "game/sound/Audio_Manager.h"
+#include "host/audio/AudioSource.h"
 #include "host/ui/Ui.h"
 
 using gamekit::FlowTest;
@@ -102,9 +104,12 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
     ASSERT_TRUE(g.Play("tap " + Cell("BackTop", 0, 0) + "\ntap " + Cell("BackTop", 1, 0) + "\n" +
                        "expect-text gold_Txt " + std::to_string(gold - 2 * price) + "\n"));
     EXPECT_EQ(Placed(lm, game::Army::Boxer), 2);
+    game::Audio_Manager& sound = *g.ui().audio_Manager;
+    EXPECT_TRUE(sound.AddTroop_Audio->isPlaying());
     // A tap on a placed cell takes the troop off and refunds it.
     ASSERT_TRUE(g.Play("tap " + Cell("BackTop", 0, 0) + "\nexpect-text gold_Txt " + std::to_string(gold - price) + "\n"));
     EXPECT_EQ(Placed(lm, game::Army::Boxer), 1);
+    EXPECT_TRUE(sound.RemoveTroop_Audio->isPlaying());
     EXPECT_EQ(lm.availableArmy, slots - 1);
     // A kind the level does not offer stays locked and places nothing.
     const game::ArmyKind* locked = nullptr;
@@ -143,6 +148,7 @@ TEST_F(FlowTest, TheSandboxPlacesBothArmiesByTapsAndStartsWithBoth) {
     lm.customAvailableGold = 2 * boxer;
     ASSERT_TRUE(g.Play("tap \"EnemyPanel/FrontTop/Button Column 0 Row 2\"\ntap " + Cell("FrontTop", 7, 1) + "\n"));
     EXPECT_EQ(lm.CountActiveArmyEnemy(), 2) << "the red army is at its budget";
+    EXPECT_TRUE(g.ui().audio_Manager->FailAddTroop_Audio->isPlaying()) << "the refusal is heard";
     EXPECT_EQ(lm.CountActiveArmyPlayer(), 2) << "the blue army still had room";
     // The refusal's notice goes after about two seconds.
     ASSERT_TRUE(g.Play("wait 2.5\ntap startGame_Btn\nwait-for pause_Btn 3\nwait 0.3\n"));
