@@ -82,11 +82,15 @@ TEST(ScreenLayouts, AFaultyLayoutIsRefusedNamingTheFileAndTheName) {
 
 TEST(ScreenLayouts, EveryTroopHasAPortraitThatIsAPicture) {
     host::World world;
-    for (const char* kind : {"Knight", "FireDragon", "NoSuchKind"}) {
-        auto p = game::ScreenLayouts::TroopPortrait(kind);
-        ASSERT_TRUE(p) << kind;
-        EXPECT_TRUE(p->texture) << kind << ": a drawn picture, not a blank";
-    }
+    for (const char* kind : {"Knight", "FireDragon", "NoSuchKind"})
+        for (bool red : {false, true}) {
+            auto p = game::ScreenLayouts::TroopPortrait(kind, red);
+            ASSERT_TRUE(p) << kind;
+            EXPECT_TRUE(p->texture) << kind << ": a drawn picture, not a blank";
+        }
+    EXPECT_NE(game::ScreenLayouts::TroopPortrait("Knight", true)->texture,
+              game::ScreenLayouts::TroopPortrait("Knight", false)->texture)
+        << "each side in its own colours";
 }
 
 namespace {
