@@ -40,6 +40,10 @@ void Ui_Manager::Describe(host::TypeBuilder<Ui_Manager>& t) {
         .field("gc", &Ui_Manager::gc)
         .field("Canvas", &Ui_Manager::Canvas)
         .field("playerName", &Ui_Manager::playerName)
+        .field("rateUrl", &Ui_Manager::rateUrl)
+        .field("facebookUrl", &Ui_Manager::facebookUrl)
+        .field("twitterUrl", &Ui_Manager::twitterUrl)
+        .field("privacyUrl", &Ui_Manager::privacyUrl)
         .field("enemyName", &Ui_Manager::enemyName);
 }
 
@@ -76,6 +80,17 @@ bool Ui_Manager::LoadScreens() {
     });
     load("Ui/Loading", [this](ScreenLoad& s) { loading_Gui.Bind(s); });
     load("Ui/Animation", [this](ScreenLoad& s) { animation_Gui.Bind(s); });
+    // The round icon buttons and the result picture stay round and unstretched.
+    AspectRatioRects.clear();
+    auto square = [this](host::Component* c) {
+        if (c)
+            if (auto* r = c->gameObject().GetComponent<host::RectTransform>()) AspectRatioRects.push_back(r);
+    };
+    square(settings_Gui.back_Btn);
+    square(shop_Gui.back_Btn);
+    square(setUpArmy_Gui.back_Btn);
+    square(game_Gui.pause_Btn);
+    square(gameOver_Gui.result_Img);
     for (const std::string& e : loadErrors) host::Log::Line("Ui_Manager: " + e);
     return loadErrors.empty();
 }
@@ -99,9 +114,22 @@ void Ui_Manager::Start() {
     if (Constant::instance) Constant::instance->changeState(1);
     if (!level_Manager || !(level_Manager->IsProfile || level_Manager->CreateLevels)) Loading();
     CanvasInitialize();
+    SetAspectRatioRects();
     visited.push_back(GuiName(whichGuiIsOpen));
     host::Log::Line(std::string("Screen: ") + GuiName(whichGuiIsOpen));
     started_ = true;
+}
+
+void Ui_Manager::SetAspectRatioRects() {
+    for (host::RectTransform* r : AspectRatioRects) SetAspectRatioSize(r);
+}
+
+void Ui_Manager::SetAspectRatioSize(host::RectTransform* tempRect) {
+    if (!tempRect) return;
+    host::Vector2 size = tempRect->size();
+    float side = host::Mathf::Min(size.x, size.y);
+    tempRect->SetSizeWithCurrentAnchors(host::RectTransform::Axis::Horizontal, side);
+    tempRect->SetSizeWithCurrentAnchors(host::RectTransform::Axis::Vertical, side);
 }
 
 void Ui_Manager::Update() {
@@ -178,7 +206,7 @@ void Ui_Manager::CanvasInitialize() {
     Wire(settings_Gui.twitter_Btn, [this] { LinkTwitter(); });
     Wire(settings_Gui.achievemetns_Btn, [this] { MessagePopUp(); });
     Wire(settings_Gui.leaderboards_Btn, [this] { MessagePopUp(); });
-    Wire(settings_Gui.terms_Btn, [this] { OpenUrl("terms", "https://skirmora.example/privacy"); }, false);
+    Wire(settings_Gui.terms_Btn, [this] { OpenUrl("terms", privacyUrl); }, false);
     Wire(settings_Gui.language_Btn, [this] { SwitchLanguage(); });
     Wire(settings_Gui.back_Btn, [this] { CloseSettings(); });
     if (settings_Gui.music_Toggle)

@@ -44,7 +44,7 @@ TEST_F(FlowTest, TheLevelListMarksCompletedLevelsInThePlayersLanguage) {
     host::Prefs::SetInt("TermsAccepted", 1);
     host::Prefs::SetInt("LevelsCompleted", 2);
     Game g;
-    ASSERT_TRUE(g.Play("wait-for settings_Btn 10\nwait 0.7\ntap settings_Btn\nwait-for levelstats_Btn 3\nwait 0.3\n"
+    ASSERT_TRUE(g.Play(std::string(Game::kAgainToMainMenu) + "tap settings_Btn\nwait-for levelstats_Btn 3\nwait 0.3\n"
                        "tap levelstats_Btn\nexpect-text \"scrollView/Image 0\" Level 1\nexpect-text \"scrollView/Image 3\" Level 4\n"));
     game::Ui_Manager& ui = g.ui();
     ASSERT_EQ(ui.ResultImages.size(), ui.level_Manager->LevelsValues.size());
