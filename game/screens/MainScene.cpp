@@ -203,7 +203,8 @@ void GameScenes::BuildMainScene() {
     auto& am = audio.AddComponent<sound::Audio_Manager>();
     std::vector<std::string> missing;
     am.CreateSources(missing);
-    for (const std::string& m : missing) host::Log::Line("Audio_Manager: no sound at " + m);
+    // A sound the content lacks is a fault of the build, like a missing picture.
+    for (const std::string& m : missing) errors_.push_back(m + ": the sound is missing");
 
     // The screens, under the root canvas, inactive until every reference is set.
     host::GameObject& holder = world.CreateObject("Ui");

@@ -15,6 +15,7 @@
 #include "host/input/Input.h"
 #include "host/core/Application.h"
 #include "host/prefs/Prefs.h"
+#include "host/ui/Font.h"
 
 namespace game {
 
@@ -56,6 +57,7 @@ bool Ui_Manager::LoadScreens() {
     ScreenLayouts::RegisterArt(loadErrors);
     LocalizationManager& lm = LocalizationManager::GetInstance();
     if (!lm.loadError.empty()) loadErrors.push_back(lm.loadError);
+    if (!host::Font::Default()) loadErrors.push_back("Fonts/Default.ttf: the interface font is missing");
     auto load = [this](const char* path, auto&& bind) {
         ScreenLoad s;
         s.file = std::string(path) + ".json";
