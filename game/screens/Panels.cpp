@@ -6,6 +6,7 @@
 #include "host/core/Log.h"
 #include "host/core/Time.h"
 #include "host/core/World.h"
+#include "host/ui/Controls.h"
 
 namespace game {
 
@@ -35,6 +36,8 @@ void NextLevelButton::Awake() {
 
 void NextLevelButton::OnPointerDown(host::PointerEventData& e) {
     if (pointerID != kNoPointer) return;
+    // A step with no level that way shows its button greyed out and does nothing.
+    if (auto* b = gameObject().GetComponent<host::Selectable>(); b && !b->interactable) return;
     isHolding = true;
     pointerID = e.pointerId;
     timeStartedHolding = host::Time::time();

@@ -69,6 +69,8 @@ void SetUpArmy_Gui::Bind(ScreenLoad& s) {
     BindCommon(s);
     back_Btn = s.Get<host::Button>("Safe/TopBar/back_Btn", "Button");
     level_Txt = s.Get<host::Text>("Safe/TopBar/level_Txt", "Text");
+    previousLevel_Btn = s.Get<host::Button>("Safe/TopBar/previousLevel_Btn", "Button");
+    nextLevel_Btn = s.Get<host::Button>("Safe/TopBar/nextLevel_Btn", "Button");
     gold_Txt = s.Get<host::Text>("Safe/TopBar/Gold/gold_Txt", "Text");
     army_Txt = s.Get<host::Text>("Safe/BottomBar/army_Txt", "Text");
     quickArmy_Btn = s.Get<host::Button>("Safe/BottomBar/quickArmy_Btn", "Button");

@@ -84,6 +84,9 @@ struct SetUpArmy_Gui : ScreenRecord {
     host::Button* startGame_Btn = nullptr;
     host::Button* quickArmy_Btn = nullptr;
     host::Button* clear_Btn = nullptr;
+    // The campaign's level steps beside the level's name (press and hold, NextLevelButton).
+    host::Button* previousLevel_Btn = nullptr;
+    host::Button* nextLevel_Btn = nullptr;
     host::Text* level_Txt = nullptr;
     host::Text* gold_Txt = nullptr;
     host::Text* army_Txt = nullptr;

@@ -226,6 +226,9 @@ void Ui_Manager::CanvasInitialize() {
     Wire(setUpArmy_Gui.clear_Btn, [this] { ClearPlayerArmy(); });
     Wire(setUpArmy_Gui.quickArmy_Btn, [this] { QuickArmy(); });
     Wire(setUpArmy_Gui.back_Btn, [this] { CloseSetUpArmy(); });
+    // The level steps act on the press (NextLevelButton); the release only clicks.
+    Wire(setUpArmy_Gui.previousLevel_Btn, [] {});
+    Wire(setUpArmy_Gui.nextLevel_Btn, [] {});
     // Battle screen.
     Wire(game_Gui.pause_Btn, [this] { Pause(); });
     Wire(game_Gui.cameraSwitch_Btn, [this] { NextCamera(); });

@@ -135,6 +135,9 @@ public:
     // grid emptied and the level shown as PlayFirstIncompleteLevel shows it.
     void NextLevel();
     void PreviousLevel();
+    // The level steps are shown in the campaign only, each usable while there is a level
+    // that way.
+    void SetLevelButtons();
     void GameOverBegin();
     void GameOverEnd();
     void SaveGameOver(BattleResult tempResult);

@@ -168,6 +168,19 @@ void Ui_Manager::PreviousLevel() {
     ShowChosenLevel();
 }
 
+void Ui_Manager::SetLevelButtons() {
+    if (!level_Manager) return;
+    const Level_Manager& lm = *level_Manager;
+    bool levels = lm.gameMode == GameMode::Levels;
+    auto set = [levels](host::Button* b, bool usable) {
+        if (!b) return;
+        b->gameObject().SetActive(levels);
+        b->interactable = usable;
+    };
+    set(setUpArmy_Gui.previousLevel_Btn, lm.levelIndex > 0);
+    set(setUpArmy_Gui.nextLevel_Btn, !lm.IsLastLevel());
+}
+
 void Ui_Manager::ShowChosenLevel() {
     level_Manager->GetAvailableValues();
     if (LevelInRange(*level_Manager))
@@ -287,6 +300,7 @@ void Ui_Manager::SetAvailableTexts() {
             if (ArmyInspector* a = lm.ReturnArmyInspector(cell.armyValue)) used += a->price;
         }
     bool levels = lm.gameMode == GameMode::Levels;
+    SetLevelButtons();
     if (setUpArmy_Gui.level_Txt)
         setUpArmy_Gui.level_Txt->text = levels ? WithNumber(Tr("level.title"), lm.levelIndex + 1) : Tr("setup.sandbox");
     if (setUpArmy_Gui.gold_Txt)

@@ -106,11 +106,12 @@ TEST_F(FlowTest, SocialRateAndPrivacyButtonsOpenTheirPagesInTheBrowser) {
 
 TEST_F(FlowTest, HoldingTheLevelStepButtonStepsAtOnceThenRepeatsAndIgnoresASecondFinger) {
     Game g;
-    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + "tap playLevels_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"));
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + "tap playLevels_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"
+                       "tap previousLevel_Btn\nexpect-text level_Txt Level 1\n"));
     game::Ui_Manager& ui = g.ui();
-    ASSERT_EQ(ui.level_Manager->levelIndex, 0);
-    host::GameObject& b = g.world().CreateObject("nextLevel_Btn");
-    auto& step = b.AddComponent<game::NextLevelButton>();
+    ASSERT_EQ(ui.level_Manager->levelIndex, 0) << "no level before the first";
+    EXPECT_FALSE(ui.setUpArmy_Gui.previousLevel_Btn->interactable);
+    auto& step = *ui.setUpArmy_Gui.nextLevel_Btn->gameObject().GetComponent<game::NextLevelButton>();
     EXPECT_EQ(step.uimanager, &ui) << "found by the manager's tag";
     auto press = [&](int id, bool down) {
         host::PointerEventData e;
@@ -130,10 +131,11 @@ TEST_F(FlowTest, HoldingTheLevelStepButtonStepsAtOnceThenRepeatsAndIgnoresASecon
     EXPECT_EQ(ui.level_Manager->levelIndex, 4);
     ASSERT_TRUE(g.Play("wait 1\nexpect-text level_Txt Level 5\n"));
     EXPECT_EQ(ui.level_Manager->levelIndex, 4) << "released: no more steps";
-    step.isNext = false;
-    press(2, true);
-    press(2, false);
-    EXPECT_EQ(ui.level_Manager->levelIndex, 3);
+    EXPECT_TRUE(ui.setUpArmy_Gui.previousLevel_Btn->interactable);
+    ASSERT_TRUE(g.Play("tap previousLevel_Btn\nexpect-text level_Txt Level 4\n"));
+    // A level not yet open is refused at the start, back on the first one not won.
+    ASSERT_TRUE(g.Play("tap quickArmy_Btn\ntap startGame_Btn\nwait 0.5\nexpect-text level_Txt Level 1\n"
+                       "expect-shown startGame_Btn\n"));
 }
 
 TEST(Panels, ASelfHidingNoticeHidesASecondAfterEachShowing) {
