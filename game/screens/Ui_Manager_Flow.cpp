@@ -171,10 +171,29 @@ void Ui_Manager::Restart_GameMode() {
 void Ui_Manager::PlayFirstIncompleteLevel() {
     if (!level_Manager) return;
     level_Manager->SetTargetLevel();
+    ShowChosenLevel();
+}
+
+void Ui_Manager::NextLevel() {
+    if (!level_Manager) return;
+    level_Manager->NextLevel();
+    ShowChosenLevel();
+}
+
+void Ui_Manager::PreviousLevel() {
+    if (!level_Manager) return;
+    level_Manager->PreviousLevel();
+    ShowChosenLevel();
+}
+
+void Ui_Manager::ShowChosenLevel() {
     level_Manager->GetAvailableValues();
     if (LevelInRange(*level_Manager))
         level_Manager->SetLevelDesign(level_Manager->LevelsValues[static_cast<size_t>(level_Manager->levelIndex)].design);
     ResetPlayerButtons();
+    // The set-up screen shows the new level's enemy and budgets at once.
+    if (setUpArmy_Gui.isShown() && onOpenSetUpArmy) onOpenSetUpArmy();
+    ChargePlayerArmy();
     SetAvailableTexts();
 }
 
