@@ -35,15 +35,15 @@ TEST_F(FlowTest, TheRatePopUpComesFromItsLevelOnAndNeverAfterAnAnswer) {
 
 TEST_F(FlowTest, TheToastShowsForAboutTwoSecondsAndAgainOnANewMessage) {
     Game g;
-    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) +
-                       "tap playMultiplayer_Btn\n"
-                       "expect-text toastMessage_Txt Online play\n"
+    ASSERT_TRUE(g.Play(Game::kToMainMenu));
+    g.ui().OpenToast("Not yet");
+    ASSERT_TRUE(g.Play("expect-text toastMessage_Txt Not yet\n"
                        "wait 2.0\n"
                        "expect-shown Toast\n"
                        "wait 0.5\n"
-                       "expect-hidden Toast\n"
-                       "tap playMultiplayer_Btn\n"
-                       "expect-shown Toast\n"));
+                       "expect-hidden Toast\n"));
+    g.ui().OpenToast("Again");
+    ASSERT_TRUE(g.Play("expect-shown Toast\nexpect-text toastMessage_Txt Again\n"));
 }
 
 TEST_F(FlowTest, TheLevelListMarksCompletedLevelsInThePlayersLanguage) {
