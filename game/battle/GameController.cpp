@@ -128,15 +128,20 @@ void GameController::GameOver(BattleResult tempResult) {
     if (mode.isProfile || mode.isBalance || !canPlay) return;
     canPlay = false;
     int levelIndex = mode.levelIndex;
+    // A battle watched again is the same battle with the same result: it is neither saved nor
+    // rewarded a second time.
+    bool again = ui_Manager && ui_Manager->watchingAgain;
     if (ui_Manager) {
         ui_Manager->GameOverBegin();
-        ui_Manager->SaveGameOver(tempResult);
+        if (!again) ui_Manager->SaveGameOver(tempResult);
         ui_Manager->SetGameOver(tempResult);
-        ui_Manager->SetConsumablesReward(tempResult);
-        ui_Manager->SetConsumablesTexts();
-        if (tempResult == BattleResult::Win) ui_Manager->OpenRatePopUp(levelIndex);
+        if (!again) {
+            ui_Manager->SetConsumablesReward(tempResult);
+            ui_Manager->SetConsumablesTexts();
+            if (tempResult == BattleResult::Win) ui_Manager->OpenRatePopUp(levelIndex);
+        }
     }
-    ShopReward();
+    if (!again) ShopReward();
 }
 
 void GameController::Win() { GameOver(BattleResult::Win); }

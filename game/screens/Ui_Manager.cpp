@@ -104,9 +104,14 @@ void Ui_Manager::Start() {
     started_ = true;
 }
 
+void Ui_Manager::LateUpdate() {
+    // The back key is read in the late step, which runs in a paused battle's still frames too,
+    // and only in the last of a fast-motion frame's steps: one press, one answer.
+    if (Canvas && host::Input::backKeyDown() && gameObject().world().time().shownFrame) Android_BackButton();
+}
+
 void Ui_Manager::Update() {
     if (!Canvas) return;
-    if (host::Input::backKeyDown()) Android_BackButton();
     unsigned gen = LocalizationManager::GetInstance().generation();
     if (gen != languageSeen_) {
         languageSeen_ = gen;

@@ -87,6 +87,15 @@ public:
 
     std::function<void()> onOpenSetUpArmy;
     std::function<void()> onStartBattle;
+    // Pauses or resumes the battle for the pause screen (the battle watch's time controls:
+    // still frames, so the battle goes on exactly as unpaused). Unset: the time scale is 0.
+    std::function<void(bool paused)> onPauseBattle;
+
+    // Each battle is dealt from its own seed (the next of `nextBattleSeed`); "Watch again" deals
+    // the last one's seed once more, for the identical battle, which grants no second reward.
+    uint64_t battleSeed = 0;
+    uint64_t nextBattleSeed = 1;
+    bool watchingAgain = false;
 
     static void Describe(host::TypeBuilder<Ui_Manager>& t);
     // Loads every screen's layout under `Canvas` and binds its record; false when any failed.
@@ -95,6 +104,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     // --- navigation (screen manager) ---
     void SetWhichGuiIsOpen(WhichGuiIsOpen guiIsOpen);
@@ -113,6 +123,8 @@ public:
     // --- match flow ---
     void StartGame();
     void StartGameMode();
+    // From the game-over screen: the battle just watched, once more from its seed.
+    void WatchAgain();
     void Pause();
     void Resume();
     void MainMenu();

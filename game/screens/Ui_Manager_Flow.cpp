@@ -4,6 +4,7 @@
 
 #include "game/armies/Level_Manager.h"
 #include "game/armies/SetUpPress.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/screens/Rewards.h"
@@ -34,6 +35,10 @@ void Ui_Manager::StartGame() {
     RestartFade(
         "StartGame_CR", 0.25f,
         [this] {
+            if (watchingAgain) {
+                gameOver_Gui.SetCanvas(false);
+                if (gc) gc->Reset();
+            }
             StartGameMode();
             setUpArmy_Gui.SetCanvas(false);
             game_Gui.SetCanvas(true);
@@ -52,7 +57,15 @@ void Ui_Manager::StartGame() {
         });
 }
 
+void Ui_Manager::WatchAgain() {
+    if (gameOver_Gui.thisCanvasGroup) gameOver_Gui.thisCanvasGroup->interactable = false;
+    watchingAgain = true;
+    StartGame();
+}
+
 void Ui_Manager::StartGameMode() {
+    if (!watchingAgain) battleSeed = nextBattleSeed++;
+    if (gc) SeedBattle(*gc, battleSeed);
     if (onStartBattle) {
         onStartBattle();
         return;
@@ -85,7 +98,10 @@ void Ui_Manager::Pause() {
     SetWhichGuiIsOpen(WhichGuiIsOpen::Pause_Gui);
     pause_Gui.SetCanvas(true);
     game_Gui.SetCanvas(false);
-    host::Time::SetTimeScale(0);
+    if (onPauseBattle)
+        onPauseBattle(true);
+    else
+        host::Time::SetTimeScale(0);
 }
 
 void Ui_Manager::Resume() {
@@ -93,7 +109,10 @@ void Ui_Manager::Resume() {
     SetWhichGuiIsOpen(WhichGuiIsOpen::Game_Gui);
     pause_Gui.SetCanvas(false);
     game_Gui.SetCanvas(true);
-    host::Time::SetTimeScale(1);
+    if (onPauseBattle)
+        onPauseBattle(false);
+    else
+        host::Time::SetTimeScale(1);
 }
 
 void Ui_Manager::MainMenu() {
@@ -110,6 +129,8 @@ void Ui_Manager::MainMenu() {
     }
     Menu_GameMode();
     SetConsumablesTexts();
+    watchingAgain = false;
+    if (onPauseBattle) onPauseBattle(false);
     host::Time::SetTimeScale(1);
 }
 
@@ -130,6 +151,7 @@ void Ui_Manager::Restart() {
         [this] {
             gameOver_Gui.SetCanvas(false);
             setUpArmy_Gui.SetCanvas(true);
+            watchingAgain = false;
             if (gc) gc->Reset();
             Restart_GameMode();
             if (onOpenSetUpArmy) onOpenSetUpArmy();
