@@ -10,6 +10,7 @@
 #include "game/watch/BattleWatch.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"
+#include "host/platform/ScriptDriver.h"
 #include "host/render/Camera.h"
 #include "host/render/Renderer.h"
 #include "host/ui/Ui.h"
@@ -35,7 +36,7 @@ struct Tour {
     }
     // The middle of a named control on the screen.
     bool Centre(const char* name, host::Vector2& at) {
-        host::GameObject* g = world.Find(name);
+        host::GameObject* g = host::FindShownObject(world, name);
         host::RectTransform* r = g ? g->GetComponent<host::RectTransform>() : nullptr;
         if (!r || !g->activeInHierarchy()) return false;
         host::Vector3 c[4];
