@@ -290,6 +290,7 @@ void Ui_Manager::OpenSetUpArmy() {
                 }
             }
             setUpArmy_Gui.SetCanvas(true);
+            CamerasToStart();
             ChargePlayerArmy();
             if (onOpenSetUpArmy) onOpenSetUpArmy();
             SetAvailableTexts();

@@ -182,6 +182,12 @@ public:
         if (battleCameras) battleCameras->ChangeCamera(type);
     }
     void NextCamera();
+    // Every battle starts in the overview, every camera at its start pose, no stick held.
+    void CamerasToStart() {
+        if (!battleCameras) return;
+        ChangeCamera(Custom_CameraType::Best);
+        battleCameras->ResetCameras();
+    }
 
 private:
     host::Routine Fade(float duration, bool setBetween, std::function<void()> swap, std::function<void()> end);

@@ -38,6 +38,7 @@ void Ui_Manager::StartGame() {
             if (watchingAgain) {
                 gameOver_Gui.SetCanvas(false);
                 if (gc) gc->Reset();
+                CamerasToStart();
             }
             StartGameMode();
             setUpArmy_Gui.SetCanvas(false);
@@ -96,6 +97,7 @@ void Ui_Manager::Pause() {
     if (!Canvas) return;  // no screens: a battle watched on its own
     if (audioBattleManager) audioBattleManager->MuteAudio();
     SetWhichGuiIsOpen(WhichGuiIsOpen::Pause_Gui);
+    if (battleCameras) battleCameras->ResetJoysticks();  // a held stick would fly on after the pause
     pause_Gui.SetCanvas(true);
     game_Gui.SetCanvas(false);
     if (onPauseBattle)
@@ -151,6 +153,7 @@ void Ui_Manager::Restart() {
         [this] {
             gameOver_Gui.SetCanvas(false);
             setUpArmy_Gui.SetCanvas(true);
+            CamerasToStart();
             watchingAgain = false;
             if (gc) gc->Reset();
             Restart_GameMode();
@@ -185,6 +188,7 @@ void Ui_Manager::PlayFirstIncompleteLevel() {
 void Ui_Manager::GameOverBegin() {
     if (!Canvas) return;  // no screens: a battle watched on its own
     SetWhichGuiIsOpen(WhichGuiIsOpen::Between);
+    if (battleCameras) battleCameras->ResetJoysticks();
     if (game_Gui.thisCanvasGroup) {
         game_Gui.thisCanvasGroup->interactable = false;
         host::Tweens::Fade(*game_Gui.thisCanvasGroup, 0.0f, 0.6f).SetEase(host::Ease::InCirc).OnComplete([this] {

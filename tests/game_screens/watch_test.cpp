@@ -99,7 +99,9 @@ TEST_F(FlowTest, EveryCameraMovesAndTheBattleWatchedAgainIsTheSameBattle) {
     ASSERT_EQ(left.size(), 5u);
     for (const auto& a : left)
         for (const auto& b : left)
-            if (a.first < b.first) EXPECT_FALSE(a.second == b.second) << "modes " << a.first << " and " << b.first << " look alike";
+            if (a.first < b.first) {
+                EXPECT_FALSE(a.second == b.second) << "modes " << a.first << " and " << b.first << " look alike";
+            }
 
     ASSERT_EQ(endings.size(), 2u) << "the battle and the battle watched again";
     EXPECT_EQ(endings[1], endings[0]) << "watched again, the battle ends exactly as it did";
