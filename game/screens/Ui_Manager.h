@@ -91,8 +91,9 @@ public:
     // still frames, so the battle goes on exactly as unpaused). Unset: the time scale is 0.
     std::function<void(bool paused)> onPauseBattle;
 
-    // Each battle is dealt from its own seed (the next of `nextBattleSeed`); "Watch again" deals
-    // the last one's seed once more, for the identical battle, which grants no second reward.
+    // Each battle is dealt from its own seed (the next of `nextBattleSeed`, or an online room's
+    // seed); "Watch again" deals the last one's seed once more, for the identical battle, which
+    // grants no second reward.
     uint64_t battleSeed = 0;
     uint64_t nextBattleSeed = 1;
     bool watchingAgain = false;

@@ -6,6 +6,7 @@
 #include "game/armies/SetUpPress.h"
 #include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
+#include "game/multiplayer/NetworkUtils.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/screens/Rewards.h"
 #include "game/screens/Ui_Manager.h"
@@ -65,7 +66,9 @@ void Ui_Manager::WatchAgain() {
 }
 
 void Ui_Manager::StartGameMode() {
-    if (!watchingAgain) battleSeed = nextBattleSeed++;
+    // An online battle is the room's: both devices deal the seed the server handed them.
+    bool online = level_Manager && level_Manager->gameMode == GameMode::Multiplayer && NetworkUtils::battleSeed != 0;
+    if (!watchingAgain) battleSeed = online ? NetworkUtils::battleSeed : nextBattleSeed++;
     if (gc) SeedBattle(*gc, battleSeed);
     if (onStartBattle) {
         onStartBattle();
