@@ -376,7 +376,13 @@ void Ui_Manager::Android_BackButton() {
         case WhichGuiIsOpen::CanQuit: host::Application::Quit(); break;
         case WhichGuiIsOpen::Settings_Gui: CloseSettings(); break;
         case WhichGuiIsOpen::SetUpArmy_Gui: CloseSetUpArmy(); break;
-        case WhichGuiIsOpen::Game_Gui: Pause(); break;
+        case WhichGuiIsOpen::Game_Gui:
+            // Riding a unit's head, back leaves it; otherwise it pauses.
+            if (battleCameras && battleCameras->currentCamera == Custom_CameraType::Head)
+                NextCamera();
+            else
+                Pause();
+            break;
         case WhichGuiIsOpen::Shop_Gui: CloseShop(); break;
         case WhichGuiIsOpen::MultiplayerConnect_Gui: break;
         case WhichGuiIsOpen::Pause_Gui: Resume(); break;

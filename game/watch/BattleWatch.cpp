@@ -67,6 +67,7 @@ BattleWatch BuildBattleWatch(host::World& world, GameController& gc, Ui_Manager*
     w.cameras = BuildBattleCameras(world, &gc, root, battleScreen);
     BattleCameras& cams = *w.cameras.cameras;
     ui->battleCameras = &cams;
+    cams.backLeavesHead = ownScreens;  // in the match flow the screen manager answers the back key
     ui->game_Gui.cameraHead = cams.cameraHead;
     HandScreenManagerToUnits(gc, *ui);
 
