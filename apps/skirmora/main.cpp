@@ -33,6 +33,7 @@
 #include "game/screens/StartUp.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/watch/AfterBattlePanel.h"
+#include "game/services/Constant.h"
 #include "game/watch/BattleWatch.h"
 #include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
@@ -413,6 +414,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         world = &scene->world();
+        // The store channel picks the texts' language on a first run, as in the game.
+        world->CreateObject("Constant").AddComponent<game::Constant>().channel = channel;
         game::Level_Manager& lm = scene->manager();
         lm.SetStateFog(true);
         if (menu) {
