@@ -34,6 +34,7 @@
 #include "game/screens/StartUp.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/watch/AfterBattlePanel.h"
+#include "game/services/Constant.h"
 #include "game/watch/BattleWatch.h"
 #include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
@@ -276,8 +277,6 @@ void AddViewer(host::World& world, const Options& options, game::GameController&
 // The generated battle (or the army file's) on the Ruins look, watched through the orbit camera,
 // dealt afresh after each one ends. False (with `error`) when the army file cannot be used.
 game::BattleWatch watch;
-bool replayRequested = false;  // "Watch again": the window loop ends, a fresh scene replays
-uint64_t replaySeed = 1;
 
 bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::string& error) {
     game::ArmyDeal deal;
@@ -314,15 +313,9 @@ bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::stri
         if (!session->Deal(s, why)) host::Log::Line("Skirmora: no battle (" + why + ")");
         game::HandScreenManagerToUnits(*gc, *ui);
     };
-    // Watch again plays the battle in a fresh scene: a battle dealt again into the same world
-    // does not replay bit for bit (state the reset leaves behind), a fresh one from its seed does.
-    host::World* w = &world;
-    watch.afterBattle->onWatchAgain = [seed, w] {
-        replaySeed = *seed;
-        replayRequested = true;
-        w->RequestQuit();
-    };
-    watch.afterBattle->onNextBattle = [deal_, seed] { deal_(*seed + 1); };
+    // Watch again deals the same seed once more into this world: the identical battle.
+    if (watch.afterBattle) watch.afterBattle->onWatchAgain = [deal_, seed] { deal_(*seed); };
+    if (watch.afterBattle) watch.afterBattle->onClose = [deal_, seed] { deal_(*seed + 1); };
     world.CreateObject("Back Key").AddComponent<BackKey>().cameras = watch.cameras.cameras;
     return true;
 }
@@ -438,7 +431,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::World> uiWorld;
     std::unique_ptr<game::ArmyBattleScene> scene;
     host::World* world = nullptr;
-    // Builds the scene (again, for Watch again); an exit code when it cannot, else -1.
+    // Builds the scene; an exit code when it cannot, else -1.
     auto build = [&]() -> int {
         watch = {};
         scene.reset();
@@ -451,6 +444,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         world = &scene->world();
+        // The store channel picks the texts' language on a first run, as in the game.
+        world->CreateObject("Constant").AddComponent<game::Constant>().channel = channel;
         game::Level_Manager& lm = scene->manager();
         lm.SetStateFog(true);
         if (menu) {
@@ -536,12 +531,7 @@ int main(int argc, char** argv) {
 #endif
     std::string why;
     host::WindowSettings ws;
-    while (host::WindowLoop::Run(*world, ws, {}, &why)) {
-        if (!replayRequested) return 0;
-        replayRequested = false;
-        options.battle.seed = replaySeed;
-        if (int code = build(); code >= 0) return code;
-    }
+    if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
     std::printf("Skirmora: no window (%s), running the %s headless for 60 s of game time.\n", why.c_str(),
                 menu ? "menu" : "battle");
     long frames = host::HeadlessLoop::RunSeconds(*world, 60.0, 1.0f / 60.0f);

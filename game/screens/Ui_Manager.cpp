@@ -134,9 +134,14 @@ void Ui_Manager::SetAspectRatioSize(host::RectTransform* tempRect) {
     tempRect->SetSizeWithCurrentAnchors(host::RectTransform::Axis::Vertical, side);
 }
 
+void Ui_Manager::LateUpdate() {
+    // The back key is read in the late step, which runs in a paused battle's still frames too,
+    // and only in the last of a fast-motion frame's steps: one press, one answer.
+    if (Canvas && host::Input::backKeyDown() && gameObject().world().time().shownFrame) Android_BackButton();
+}
+
 void Ui_Manager::Update() {
     if (!Canvas) return;
-    if (host::Input::backKeyDown()) Android_BackButton();
     unsigned gen = LocalizationManager::GetInstance().generation();
     if (gen != languageSeen_) {
         languageSeen_ = gen;
@@ -331,6 +336,7 @@ void Ui_Manager::OpenSetUpArmy() {
                 }
             }
             setUpArmy_Gui.SetCanvas(true);
+            CamerasToStart();
             ChargePlayerArmy();
             if (onOpenSetUpArmy) onOpenSetUpArmy();
             SetAvailableTexts();
@@ -416,7 +422,13 @@ void Ui_Manager::Android_BackButton() {
         case WhichGuiIsOpen::CanQuit: host::Application::Quit(); break;
         case WhichGuiIsOpen::Settings_Gui: CloseSettings(); break;
         case WhichGuiIsOpen::SetUpArmy_Gui: CloseSetUpArmy(); break;
-        case WhichGuiIsOpen::Game_Gui: Pause(); break;
+        case WhichGuiIsOpen::Game_Gui:
+            // Riding a unit's head, back leaves it; otherwise it pauses.
+            if (battleCameras && battleCameras->currentCamera == Custom_CameraType::Head)
+                NextCamera();
+            else
+                Pause();
+            break;
         case WhichGuiIsOpen::Shop_Gui: CloseShop(); break;
         case WhichGuiIsOpen::MultiplayerConnect_Gui:
             if (online) online->CloseMultiplayerConnect();

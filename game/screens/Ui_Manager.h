@@ -115,6 +115,16 @@ public:
     std::function<void()> onOpenSetUpArmy;
     std::function<void()> onStartBattle;
     OnlineHooks* online = nullptr;
+    // Pauses or resumes the battle for the pause screen (the battle watch's time controls:
+    // still frames, so the battle goes on exactly as unpaused). Unset: the time scale is 0.
+    std::function<void(bool paused)> onPauseBattle;
+
+    // Each battle is dealt from its own seed (the next of `nextBattleSeed`, or an online room's
+    // seed); "Watch again" deals the last one's seed once more, for the identical battle, which
+    // grants no second reward.
+    uint64_t battleSeed = 0;
+    uint64_t nextBattleSeed = 1;
+    bool watchingAgain = false;
 
     static void Describe(host::TypeBuilder<Ui_Manager>& t);
     // Loads every screen's layout under `Canvas` and binds its record; false when any failed.
@@ -123,6 +133,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     // --- navigation (screen manager) ---
     void SetWhichGuiIsOpen(WhichGuiIsOpen guiIsOpen);
@@ -143,6 +154,8 @@ public:
     // --- match flow ---
     void StartGame();
     void StartGameMode();
+    // From the game-over screen: the battle just watched, once more from its seed.
+    void WatchAgain();
     void Pause();
     void Resume();
     void MainMenu();
@@ -210,6 +223,12 @@ public:
         if (battleCameras) battleCameras->ChangeCamera(type);
     }
     void NextCamera();
+    // Every battle starts in the overview, every camera at its start pose, no stick held.
+    void CamerasToStart() {
+        if (!battleCameras) return;
+        ChangeCamera(Custom_CameraType::Best);
+        battleCameras->ResetCameras();
+    }
 
 private:
     host::Routine Fade(float duration, bool setBetween, std::function<void()> swap, std::function<void()> end);

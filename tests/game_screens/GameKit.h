@@ -3,6 +3,7 @@
 // scripts: one fixture for the flow tests.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,14 +43,18 @@ public:
     }
     ~Game() { world_.reset(); }
 
-    // Plays script lines; the failure message names the line.
-    ::testing::AssertionResult Play(const std::string& lines) {
+    // Plays script lines; the failure message names the line. `eachFrame`, when given, looks on
+    // after every frame.
+    ::testing::AssertionResult Play(const std::string& lines, std::function<void()> eachFrame = {}) {
         host::InputScript s;
         std::string error;
         if (!host::InputScript::Parse(lines, "test script", s, error)) return ::testing::AssertionFailure() << error;
         host::ScriptRunOptions o;
         o.print = [](const std::string&) {};
-        o.check = [this]() -> std::string { return scenes_.errors().empty() ? "" : scenes_.errors().front(); };
+        o.check = [this, eachFrame]() -> std::string {
+            if (eachFrame) eachFrame();
+            return scenes_.errors().empty() ? "" : scenes_.errors().front();
+        };
         host::ScriptResult r = host::RunInputScript(*world_, s, o);
         if (!r.ok) return ::testing::AssertionFailure() << r.message;
         return ::testing::AssertionSuccess();
