@@ -1,6 +1,7 @@
 #include "game/battle/BattleSession.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 
 #include "game/battle/BattleLayers.h"
@@ -142,6 +143,15 @@ void AddBattleFlags(host::CommandLine& cl, BattleSettings& s) {
         .Text("--trace", "FILE", &s.tracePath, "write every unit's state each second as JSON lines");
 }
 
+void SeedBattle(GameController& gc, uint64_t seed) {
+    host::Random::InitState(seed);
+    // The physics steps fall on the same frames as in any other battle from this seed: what
+    // the last frames gathered toward the next step (or slow motion toward the next frame)
+    // would shift every step of this one.
+    gc.RestartClock();
+    gc.gameObject().world().time().speedAccumulator = 0.0;
+}
+
 GameController& SpawnBattleManagers(host::World& world) {
     host::GameObject& sound = world.CreateObject("AudioBattleManager");
     sound.SetTag("AudioBattleManager");
@@ -197,7 +207,7 @@ bool BattleSession::Deal(uint64_t seed, std::string& error) {
     }
     world_->MakeCurrent();
     controller_->Reset();
-    host::Random::InitState(seed);
+    SeedBattle(*controller_, seed);
     if (!armies_->Spawn(*this, error)) return false;
     Begin();
     return true;
@@ -315,7 +325,18 @@ void BattleSession::Trace() {
                 (pm->isDead ? "true" : "false") + "}";
     }
     line += "]}\n";
-    std::fputs(line.c_str(), trace_);
+    if (std::fputs(line.c_str(), trace_) == EOF && !traceErrno_) traceErrno_ = errno ? errno : EIO;
+}
+
+bool BattleSession::FinishTrace(std::string& error) {
+    if (!trace_) return true;
+    // A full disk shows at the last write or at the close: either makes the trace incomplete.
+    if ((std::fflush(trace_) != 0 || std::ferror(trace_)) && !traceErrno_) traceErrno_ = errno ? errno : EIO;
+    if (std::fclose(trace_) != 0 && !traceErrno_) traceErrno_ = errno ? errno : EIO;
+    trace_ = nullptr;
+    if (!traceErrno_) return true;
+    error = "the trace file " + host::Echo(settings_.tracePath) + " could not be written (" + std::strerror(traceErrno_) + ")";
+    return false;
 }
 
 }  // namespace game

@@ -94,6 +94,12 @@ private:
 // The flags every program that runs a battle takes: --seed, --dt, --max-seconds, --trace.
 void AddBattleFlags(host::CommandLine& commandLine, BattleSettings& settings);
 
+// What a battle's deal starts from, so that the same seed gives the same battle in a world that
+// has run others before: the random generator restarts from `seed` and the next frame begins on
+// a whole physics step, with the battle's clock (GameController::Now) at 0. Call it before the
+// armies spawn.
+void SeedBattle(GameController& gc, uint64_t seed);
+
 // The battle's sound manager and controller, then the projectile pools and effect sets, which
 // must stand before any unit (a unit finds its pool on creation). Returns the controller.
 GameController& SpawnBattleManagers(host::World& world);
@@ -133,6 +139,9 @@ public:
     // The battle as it stands.
     BattleRecord Record() const;
     uint64_t StateHash() const;
+    // Closes the --trace file; false with the reason when a line of it could not be written
+    // (a full disk, say), so a cut-short trace is not reported as a finished battle.
+    bool FinishTrace(std::string& error);
 
     host::World& world() { return *world_; }
     GameController& controller() { return *controller_; }
@@ -149,6 +158,7 @@ private:
     std::unique_ptr<BattleArmies> ownArmies_;
     BattleSettings settings_;
     std::FILE* trace_ = nullptr;
+    int traceErrno_ = 0;  // the first failed write's
     double nextTrace_ = 0.0;
     double begunAt_ = 0.0;
     long frames_ = 0;
