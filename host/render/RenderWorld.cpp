@@ -252,7 +252,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         int lod = 0;
         if (vc.z > radius) {
             float onScreen = mesh->radius * middle / (vc.z * tanY);
-            lod = onScreen > 0.06f ? 0 : (onScreen > 0.03f ? 1 : 2);
+            lod = onScreen > 0.06f ? 0 : (onScreen > 0.03f ? 1 : (onScreen > 0.012f ? 2 : 3));
         }
         lod = std::min(lod, static_cast<int>(mesh->lods.size()) - 1);
         uint32_t slot = BatchFor(mesh, lod, tex, flags, out);
