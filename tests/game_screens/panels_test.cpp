@@ -35,14 +35,16 @@ TEST_F(FlowTest, TheRatePopUpComesFromItsLevelOnAndNeverAfterAnAnswer) {
 
 TEST_F(FlowTest, TheToastShowsForAboutTwoSecondsAndAgainOnANewMessage) {
     Game g;
+    // Start pressed with no troops placed says so in a toast.
     ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) +
-                       "tap playMultiplayer_Btn\n"
-                       "expect-text toastMessage_Txt Online play\n"
+                       "tap playLevels_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"
+                       "tap startGame_Btn\n"
+                       "expect-text toastMessage_Txt Add Some Troops\n"
                        "wait 2.0\n"
                        "expect-shown Toast\n"
                        "wait 0.5\n"
                        "expect-hidden Toast\n"
-                       "tap playMultiplayer_Btn\n"
+                       "tap startGame_Btn\n"
                        "expect-shown Toast\n"));
 }
 
