@@ -52,4 +52,8 @@ void PlayerPrefs_Players::UnlockBosses() {
 
 void PlayerPrefs_Players::UnLockPlayer(std::string_view columnName) { Prefs::SetString(columnName, "unlocked"); }
 
+bool PlayerPrefs_Players::IsKindUnlocked(std::string_view columnName) {
+    return IsBossName(columnName) || Prefs::GetString(columnName) == "unlocked";
+}
+
 }  // namespace game::persistence

@@ -26,6 +26,9 @@ public:
     void UnlockBosses();
 
     static void UnLockPlayer(std::string_view columnName);
+    // Whether a kind can be placed as far as the shop is concerned: a boss always; another
+    // kind when the store holds "unlocked" under its name. The set-up screen asks this.
+    static bool IsKindUnlocked(std::string_view columnName);
     static bool IsBossName(std::string_view columnName);
 
     static void Describe(host::TypeBuilder<PlayerPrefs_Players>& t);

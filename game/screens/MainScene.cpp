@@ -9,12 +9,14 @@
 #include "game/cameras/Camera_Best.h"
 #include "game/persistence/FirstSave_SetUp.h"
 #include "game/armies/RegisterTypes.h"
+#include "game/battle/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/SetUpScreen.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Constant.h"
+#include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
 #include "game/sound/Audio_Manager.h"
@@ -143,10 +145,21 @@ void GameScenes::BuildMainScene() {
     host::World& world = host::World::Current();
     ui_ = nullptr;
     // First-run creation of the saved keys comes before anything that reads one.
+    // The shop's troop list is authored content (Managers/Players); its entries' states are
+    // created and loaded with the rest of the saved keys. Its models are unit templates, whose
+    // types must be known first.
+    battle::RegisterTypes();
     host::GameObject& saves = world.CreateObject("FirstSave_SetUp");
     saves.SetActive(false);
-    auto& players = saves.AddComponent<persistence::PlayerPrefs_Players>();
-    saves.AddComponent<persistence::FirstSave_SetUp>().playerPrefs_Players = &players;
+    auto& first = saves.AddComponent<persistence::FirstSave_SetUp>();
+    persistence::PlayerPrefs_Players* players = nullptr;
+    if (host::GameObject* list = host::Instantiate(host::Template::LoadAsset("Managers/Players"), &saves.transform()))
+        players = list->GetComponent<persistence::PlayerPrefs_Players>();
+    if (!players) {
+        errors_.push_back("Managers/Players.json: the shop's troop list could not be loaded");
+        players = &saves.AddComponent<persistence::PlayerPrefs_Players>();
+    }
+    first.playerPrefs_Players = players;
     saves.SetActive(true);
 
     battle_ = std::make_unique<ArmyBattleScene>(world);
@@ -207,6 +220,19 @@ void GameScenes::BuildMainScene() {
     SetUpScreen& setUp = mgr.AddComponent<SetUpScreen>();
     setUp.ui = &ui;
     setUp.level_Manager = &lm;
+    // The shop's models stand on the shop stage, which shows only while the shop is open.
+    Shop_Manager& shop = mgr.AddComponent<Shop_Manager>();
+    shop.ui_Manager = &ui;
+    shop.level_Manager = &lm;
+    shop.playerPrefs_Players = players;
+    shop.audio_Manager = &am;
+    for (host::GameObject* stage : lm.ShopGOs)
+        if (stage && !shop.stage) {
+            host::Transform* spot = stage->transform().Find("Model Spot");
+            shop.stage = spot ? spot : &stage->transform();
+        }
+    ui.shop_Manager = &shop;
+    ui.playerPrefs_Players = players;
     audio.SetActive(true);
     holder.SetActive(true);
     ui_ = &ui;

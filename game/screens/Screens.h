@@ -122,6 +122,15 @@ struct GameOver_Gui : ScreenRecord {
     host::Text* result_Txt = nullptr;
     host::Text* consumables_Txt = nullptr;
     host::Text* consumablesReward_Txt = nullptr;
+    // The video button: watching a rewarded video pays `finalReward` more coins.
+    host::Button* consumables_Btn = nullptr;
+    host::Text* consumablesRewardButton_Txt = nullptr;
+    float alphaAdButtons = 0.45f;  // alpha of a used video button
+    int32_t minReward = 50;
+    int32_t maxReward = 400;
+    int32_t finalReward = 0;
+    // The video offer: reward + extra within [minReward, maxReward], shown on the button.
+    void SetRewardNumber(int32_t reward, int32_t rewardExtra);
     host::Image* result_Img = nullptr;
     std::shared_ptr<host::Sprite> result_level_win, result_level_fail, result_custom_blue_win, result_custom_red_win,
         result_multi_you_win, result_multi_you_lose, result_custom_multi_draw;
@@ -159,9 +168,23 @@ struct ToastCustom_Gui {
     void Bind(ScreenLoad& s);
 };
 
+// The shop: the shown kind's name and tier, previous and next, the buy panel with its price
+// (shown for a locked kind), the "unlocked" label, the balance and the two follow rewards.
 struct Shop_Gui : ScreenRecord {
+    host::GameObject* buyPanel = nullptr;
+    host::Button* next_Btn = nullptr;
+    host::Button* previous_Btn = nullptr;
+    host::Button* buy_Btn = nullptr;
+    host::Button* facebookReward_Btn = nullptr;
+    host::Button* twitterReward_Btn = nullptr;
     host::Button* back_Btn = nullptr;
+    host::Image* buy_Img = nullptr;
     host::Text* consumables_Txt = nullptr;
+    host::Text* price_Txt = nullptr;
+    host::Text* name_Txt = nullptr;
+    host::Text* tier_Txt = nullptr;
+    host::GameObject* unlocked_Txt = nullptr;
+    int rewardSocialMedia = 100;  // coins granted by each follow reward
     void Bind(ScreenLoad& s);
 };
 

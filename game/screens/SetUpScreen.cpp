@@ -5,6 +5,8 @@
 #include "game/armies/ArmyButton.h"
 #include "game/armies/ArmyKinds.h"
 #include "game/armies/Level_Manager.h"
+#include "game/persistence/PlayerPrefs_Players.h"
+#include "game/sound/Audio_Manager.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/LocalizationManager.h"
@@ -30,10 +32,7 @@ host::Image* TroopImage(const ButtonArmyValues& cell) {
 
 void SetUpScreen::Describe(host::TypeBuilder<SetUpScreen>& t) { (void)t; }
 
-bool SetUpScreen::IsKindLocked(std::string_view kindName) {
-    std::string key(kindName);
-    return host::Prefs::HasKey(key) && host::Prefs::GetString(key) == "locked";
-}
+bool SetUpScreen::IsKindLocked(std::string_view kindName) { return !persistence::PlayerPrefs_Players::IsKindUnlocked(kindName); }
 
 void SetUpScreen::Start() {
     if (!ui) return;
@@ -139,7 +138,12 @@ void SetUpScreen::BuildKindBar() {
         if (host::Button* b = e->GetComponent<host::Button>()) {
             Army army = k->army;
             b->onClick.AddListener([this, army] {
-                if (!Select(army)) ui->OpenToast(Tr("setup.locked"));
+                if (Select(army)) return;
+                // A locked kind answers with a red flash, the notice and the cancel sound.
+                auto it = std::find_if(kinds.begin(), kinds.end(), [army](const KindEntry& k) { return k.army == army; });
+                if (it != kinds.end()) ui->FailBuy(it->background);
+                ui->OpenToast(Tr("setup.locked"));
+                if (ui->audio_Manager) ui->audio_Manager->PlayerCancel();
             });
         }
         kinds.push_back(entry);
@@ -150,12 +154,12 @@ void SetUpScreen::RefreshLocks() {
     for (KindEntry& k : kinds) {
         const ArmyKind* kind = FindArmyKind(k.army);
         k.locked = kind && IsKindLocked(kind->name);
-        // A campaign level offers the kinds the shop has opened by then.
+        // A campaign level also offers the kinds it lists as opened by then.
         const Level_Manager& lm = *level_Manager;
-        if (lm.gameMode == GameMode::Levels && lm.levelIndex >= 0 &&
+        if (k.locked && lm.gameMode == GameMode::Levels && lm.levelIndex >= 0 &&
             lm.levelIndex < static_cast<int>(lm.LevelsFiles.size()) &&
-            !lm.LevelsFiles[static_cast<size_t>(lm.levelIndex)].KindAvailable(k.army))
-            k.locked = true;
+            lm.LevelsFiles[static_cast<size_t>(lm.levelIndex)].KindAvailable(k.army))
+            k.locked = false;
         if (k.lock) k.lock->SetActive(k.locked);
     }
     // Open kinds first, each group by price (the build order).

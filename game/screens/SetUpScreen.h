@@ -4,8 +4,9 @@
 // with their portraits, prices and locks. It sits beside the screen manager and fills the
 // screen each time it opens (Ui_Manager::onOpenSetUpArmy).
 //
-// A kind is locked while the store holds "locked" under its name (the shop's unlock state) or,
-// on a campaign level, while the level does not list it among the kinds open by then; a locked kind shows its lock and cannot be picked. Cells show the portrait of the kind on
+// A kind is open when the shop has unlocked it (PlayerPrefs_Players::IsKindUnlocked: bought, a
+// first-run kind or a boss) or, on a campaign level, when the level lists it among the kinds
+// open by then; any other kind shows its lock and cannot be picked. Cells show the portrait of the kind on
 // them; the pictures follow the cell records every frame the screen is shown, whatever filled
 // them (a press, the quick army, the clear button, a restart).
 #include <memory>

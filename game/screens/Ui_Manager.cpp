@@ -2,9 +2,11 @@
 
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
+#include "game/persistence/PlayerPrefs_Players.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/persistence/PlayerPrefs_Settings.h"
 #include "game/services/Constant.h"
+#include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
 #include "game/sound/Audio_Manager.h"
@@ -96,7 +98,12 @@ void Ui_Manager::Awake() {
 
 void Ui_Manager::Start() {
     if (!Canvas) return;
-    if (Constant::instance) Constant::instance->changeState(1);
+    if (Constant::instance) {
+        Constant::instance->changeState(1);
+        Constant::instance->onTip = [this](const std::string& tip) { OpenToast(tip); };
+    }
+    // The five bosses are always available, whatever the store holds for them.
+    if (playerPrefs_Players) playerPrefs_Players->UnlockBosses();
     if (!level_Manager || !(level_Manager->IsProfile || level_Manager->CreateLevels)) Loading();
     CanvasInitialize();
     visited.push_back(GuiName(whichGuiIsOpen));
@@ -201,13 +208,30 @@ void Ui_Manager::CanvasInitialize() {
     Wire(game_Gui.cameraSwitch_Btn, [this] { NextCamera(); });
     // Shop.
     Wire(shop_Gui.back_Btn, [this] { CloseShop(); });
+    Wire(shop_Gui.next_Btn, [this] {
+        if (shop_Manager) shop_Manager->ChooseNext();
+    });
+    Wire(shop_Gui.previous_Btn, [this] {
+        if (shop_Manager) shop_Manager->ChoosePrevious();
+    });
+    Wire(shop_Gui.buy_Btn, [this] {
+        if (shop_Manager) shop_Manager->BuyPlayer();
+    });
+    Wire(shop_Gui.facebookReward_Btn, [this] { LinkFacebookReward(); });
+    Wire(shop_Gui.twitterReward_Btn, [this] { LinkTwitterReward(); });
+    // A follow reward already collected is gone for good.
+    if (shop_Gui.facebookReward_Btn && !persistence::PlayerPrefs_Saves::LoadFacebookReward())
+        shop_Gui.facebookReward_Btn->gameObject().SetActive(false);
+    if (shop_Gui.twitterReward_Btn && !persistence::PlayerPrefs_Saves::LoadTwitterReward())
+        shop_Gui.twitterReward_Btn->gameObject().SetActive(false);
     // Level list.
     LevelStats_Initialize();
     // Game over.
     Wire(gameOver_Gui.restart_Btn, [this] { Restart(); });
     Wire(gameOver_Gui.menu_Btn, [this] { MainMenu(); });
     Wire(gameOver_Gui.rate_Btn, [this] { Rate(); });
-    Wire(gameOver_Gui.share_Btn, [] {});
+    Wire(gameOver_Gui.share_Btn, [this] { ShareResult(); });
+    Wire(gameOver_Gui.consumables_Btn, [this] { AdLogic(); });
     // Pause.
     Wire(pause_Gui.resume_Btn, [this] { Resume(); });
     Wire(pause_Gui.menu_Btn, [this] { MainMenu(); });
@@ -329,7 +353,10 @@ void Ui_Manager::CloseSettings() {
 }
 
 void Ui_Manager::OpenShop() {
+    if (Constant::instance) Constant::instance->changeState(7);
     SetConsumablesTexts();
+    SetState_RewardedButtons(true);
+    if (shop_Manager) shop_Manager->CheckIfBossIsLocked();
     RestartFade(
         "OpenShop_CR", 0.3f,
         [this] {

@@ -35,8 +35,12 @@ namespace game {
 class Level_Manager;
 class GameController;
 class AudioBattleManager;
+class Shop_Manager;
 namespace sound {
 class Audio_Manager;
+}
+namespace persistence {
+class PlayerPrefs_Players;
 }
 
 class Ui_Manager : public host::Component {
@@ -50,6 +54,8 @@ public:
     // manager only answers the battle's calls and changes nothing.
     host::GameObject* Canvas = nullptr;
     BattleCameras* battleCameras = nullptr;  // the camera modes and their switch
+    Shop_Manager* shop_Manager = nullptr;
+    persistence::PlayerPrefs_Players* playerPrefs_Players = nullptr;  // the shop's troop list
 
     // --- screens ---
     Main_Gui main_Gui;
@@ -77,6 +83,7 @@ public:
     std::vector<host::Image*> ResultImages;
     int lastReward = 0;   // coins granted at the last battle end
     int finalReward = 0;  // the last battle's video offer
+    LastPressed_AdButton Last_AdButton = LastPressed_AdButton::EarnConsumableGameOver;
     // Every layout, art and key error met while loading the screens; the game does not start
     // with any.
     std::vector<std::string> loadErrors;
@@ -126,6 +133,21 @@ public:
     void SetGameOver(BattleResult tempResult);
     void SetConsumablesReward(BattleResult tempResult);
     void SetConsumablesTexts();
+    // --- rewards (videos, follow rewards) ---
+    // The game-over video button: a rewarded video, then RewardedCompleted.
+    void AdLogic();
+    void RewardedCompleted();
+    void SetState_RewardedButtons(bool state);
+    void ResetAdButtons();
+    void IsRewardedVideo_Available() { SetState_RewardedButtons(true); }
+    void CacheAds() {}
+    void LinkFacebookReward();
+    void LinkTwitterReward();
+    // The game-over share button: the result's picture saved to a file and the share text
+    // (with the battle's code) shown and logged.
+    void ShareResult();
+    // The refusal flash of a locked kind's picture: white to red and back over 0.3 s.
+    void FailBuy(host::Image* tempImage);
     // The set-up screen's level, gold and army texts.
     void SetAvailableTexts();
     // Fills the player's grid for the current level: the enemy's troops mirrored, then more of
@@ -176,7 +198,10 @@ private:
     void RestartFade(const char* name, float duration, std::function<void()> swap, std::function<void()> end,
                      bool setBetween = true);
     host::Routine Loading_CR();
-    host::Routine CountReward_CR(int32_t reward);
+    host::Routine CountReward_CR(int32_t reward, int32_t from = 0);
+    host::Routine FollowReward_CR();
+    host::Routine FailBuy_CR(host::Image* image);
+    void FollowReward(host::Button* button, const char* key, const char* url);
     void Wire(host::Button* b, std::function<void()> action, bool click = true);
     void Click();
     void OpenUrl(const std::string& what, const std::string& url);
