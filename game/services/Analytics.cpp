@@ -25,6 +25,7 @@ State& S() {
     return s;
 }
 constexpr size_t kRecentKept = 200;
+const std::string kFileName = std::string("analytics") + ".jsonl";
 
 // The rotated file's name: "analytics.jsonl" -> "analytics.1.jsonl".
 fs::path Rotated(const fs::path& p) {
@@ -38,7 +39,7 @@ std::string Path() {
     if (!S().path.empty()) return S().path;
     std::string store = host::Prefs::Path();
     if (store.empty() || store == host::Prefs::kMemoryOnly) return "";
-    return (fs::path(store).parent_path() / "analytics.jsonl").string();
+    return (fs::path(store).parent_path() / kFileName).string();
 }
 
 void SetPath(const std::string& file) { S().path = file; }

@@ -30,7 +30,7 @@ S.append(button("facebookReward_Btn","Ui/Parts/Button",[rt((0,1),(0,1),(20,-116)
 S.append(button("twitterReward_Btn","Ui/Parts/Button",[rt((0,1),(0,1),(20,-192),(250,64),(0,1)),pl((0,1),(0,1),(290,-116),(250,64),(0,1))]))
 # Previous and next, either side of the stage.
 S.append({"template":"Ui/Parts/IconBack","name":"previous_Btn","components":[rt((0,0.5),(0,0.5),(90,20),(96,96))]})
-S.append({"template":"Ui/Parts/IconBack","name":"next_Btn","rotation":[0,0,180],"components":[rt((1,0.5),(1,0.5),(-90,20),(96,96))]})
+S.append({"template":"Ui/Parts/IconBack","name":"next_Btn","components":[rt((1,0.5),(1,0.5),(-90,20),(96,96))],"overrides":[{"path":"Icon","rotation":[0,0,180]}]})
 # The kind's name, tier and place in the list, above the buy panel.
 S.append({"name":"name_Txt","components":[rt((0.5,0),(0.5,0),(0,178),(600,56)),pl((0.5,0),(0.5,0),(0,280),(600,56))]+text(40,"#FFF4D6")})
 S.append({"name":"tier_Txt","components":[rt((0.5,0),(0.5,0),(0,136),(600,36)),pl((0.5,0),(0.5,0),(0,236),(600,36))]+text(26,"#B9C6D6")})
