@@ -146,6 +146,12 @@ public:
     // The game-over share button: the result's picture saved to a file and the share text
     // (with the battle's code) shown and logged.
     void ShareResult();
+    // The battle about to start, as a code for sharing (lastBattleCode).
+    void RememberBattle();
+    uint64_t battleSeed = 1;  // the seed a shared code replays the battle from
+    std::string lastBattleCode;
+    std::string lastShareText;
+    std::string shareText = "I just passed level SCORE_HERE on Skirmora! That was so cool! ";
     // The refusal flash of a locked kind's picture: white to red and back over 0.3 s.
     void FailBuy(host::Image* tempImage);
     // The set-up screen's level, gold and army texts.

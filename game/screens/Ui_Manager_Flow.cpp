@@ -54,6 +54,7 @@ void Ui_Manager::StartGame() {
 }
 
 void Ui_Manager::StartGameMode() {
+    RememberBattle();
     if (onStartBattle) {
         onStartBattle();
         return;

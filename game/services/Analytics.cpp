@@ -27,7 +27,7 @@ State& S() {
 constexpr size_t kRecentKept = 200;
 const std::string kFileName = std::string("analytics") + ".jsonl";
 
-// The rotated file's name: "analytics.jsonl" -> "analytics.1.jsonl".
+// The rotated file sits beside the file, with ".1" before its extension.
 fs::path Rotated(const fs::path& p) {
     fs::path r = p;
     r.replace_filename(p.stem().string() + ".1" + p.extension().string());
