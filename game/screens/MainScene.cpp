@@ -16,6 +16,7 @@
 #include "game/screens/SetUpScreen.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Constant.h"
+#include "game/shop/BattleAids.h"
 #include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
@@ -232,6 +233,24 @@ void GameScenes::BuildMainScene() {
             shop.stage = spot ? spot : &stage->transform();
         }
     ui.shop_Manager = &shop;
+    // The battle aids' buttons: their own small canvas over the battle screen.
+    BattleAids& aids = mgr.AddComponent<BattleAids>();
+    aids.ui = &ui;
+    aids.level_Manager = &lm;
+    aids.gc = &gc;
+    if (canvas) {
+        if (host::GameObject* panel = ScreenLayouts::Load("Ui/Aids", &canvas->transform(), errors_)) {
+            auto button = [panel](const char* name) -> host::Button* {
+                host::Transform* t = panel->transform().Find(std::string("Safe/") + name);
+                return t ? t->gameObject().GetComponent<host::Button>() : nullptr;
+            };
+            aids.panel = panel;
+            aids.herd_Btn = button("herd_Btn");
+            aids.wipe_Btn = button("wipe_Btn");
+            aids.summon_Btn = button("summon_Btn");
+            panel->SetActive(false);
+        }
+    }
     ui.playerPrefs_Players = players;
     audio.SetActive(true);
     holder.SetActive(true);
