@@ -163,4 +163,18 @@ void Shop_Gui::Bind(ScreenLoad& s) {
     unlocked_Txt = s.Object("Safe/unlocked_Txt");
 }
 
+void Achievements_Gui::Bind(ScreenLoad& s) {
+    BindCommon(s);
+    close_Btn = s.Get<host::Button>("Safe/Panel/close_Btn", "Button");
+    count_Txt = s.Get<host::Text>("Safe/Panel/count_Txt", "Text");
+    for (int i = 0; i < 13; ++i) {
+        const std::string row = "Safe/Panel/row_" + std::to_string(i);
+        rowIcons.push_back(s.Get<host::Image>(row + "/Icon", "Image"));
+        rowTexts.push_back(s.Get<host::Text>(row + "/Label", "Text"));
+    }
+    earned = host::Sprite::LoadAsset("Ui/Art/LevelDone");
+    locked = host::Sprite::LoadAsset("Ui/Art/Lock");
+    if (!earned || !locked) s.Error("the pictures Ui/Art/LevelDone and Ui/Art/Lock are missing");
+}
+
 }  // namespace game

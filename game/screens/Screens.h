@@ -4,6 +4,7 @@
 // shows or hides it by switching the first two together and touches nothing else.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/screens/ScreenLayout.h"
 #include "host/ui/Ui.h"
@@ -185,6 +186,16 @@ struct Shop_Gui : ScreenRecord {
     host::Text* tier_Txt = nullptr;
     host::GameObject* unlocked_Txt = nullptr;
     int rewardSocialMedia = 100;  // coins granted by each follow reward
+    void Bind(ScreenLoad& s);
+};
+
+// The achievements list: one row per achievement, its picture done or locked.
+struct Achievements_Gui : ScreenRecord {
+    host::Button* close_Btn = nullptr;
+    host::Text* count_Txt = nullptr;
+    std::vector<host::Image*> rowIcons;
+    std::vector<host::Text*> rowTexts;
+    std::shared_ptr<host::Sprite> earned, locked;
     void Bind(ScreenLoad& s);
 };
 

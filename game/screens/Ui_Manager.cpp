@@ -78,6 +78,7 @@ bool Ui_Manager::LoadScreens() {
     });
     load("Ui/Loading", [this](ScreenLoad& s) { loading_Gui.Bind(s); });
     load("Ui/Animation", [this](ScreenLoad& s) { animation_Gui.Bind(s); });
+    load("Ui/Achievements", [this](ScreenLoad& s) { achievements_Gui.Bind(s); });
     for (const std::string& e : loadErrors) host::Log::Line("Ui_Manager: " + e);
     return loadErrors.empty();
 }
@@ -183,7 +184,9 @@ void Ui_Manager::CanvasInitialize() {
     Wire(settings_Gui.levelstats_Btn, [this] { LevelstatsPanel(); });
     Wire(settings_Gui.facebook_Btn, [this] { LinkFacebook(); });
     Wire(settings_Gui.twitter_Btn, [this] { LinkTwitter(); });
-    Wire(settings_Gui.achievemetns_Btn, [this] { MessagePopUp(); });
+    Wire(settings_Gui.achievemetns_Btn, [this] { ShowAchievements(); });
+    Wire(achievements_Gui.close_Btn, [this] { CloseAchievements(); });
+    achievements_Gui.SetCanvas(false);
     Wire(settings_Gui.leaderboards_Btn, [this] { MessagePopUp(); });
     Wire(settings_Gui.terms_Btn, [this] { OpenUrl("terms", "https://skirmora.example/privacy"); }, false);
     Wire(settings_Gui.language_Btn, [this] { SwitchLanguage(); });

@@ -71,6 +71,7 @@ public:
     ToastCustom_Gui toastCustom_Gui;
     Animation_Gui animation_Gui;
     Loading_Gui loading_Gui;
+    Achievements_Gui achievements_Gui;
 
     // --- state ---
     WhichGuiIsOpen whichGuiIsOpen = WhichGuiIsOpen::CanQuit;
@@ -184,6 +185,11 @@ public:
     void OpenRateInfoPanel(const std::string& title, const std::string& descr);
     void CloseRateInfoPanel();
     void MessagePopUp();
+    // The achievements list (no platform service in this build) and its closing.
+    void ShowAchievements();
+    void CloseAchievements();
+    // After a won campaign level: the achievements that `before` -> now completed levels earned.
+    void Synchronize(int before);
     void OpenToast(const std::string& message);
     void CloseToast();
     void OpenMessage(const std::string& message);

@@ -194,8 +194,10 @@ void Ui_Manager::GameOverEnd() {
 void Ui_Manager::SaveGameOver(BattleResult tempResult) {
     if (!Canvas) return;  // no screens: a battle watched on its own
     if (tempResult == BattleResult::Win && level_Manager && level_Manager->gameMode == GameMode::Levels) {
+        const int before = persistence::PlayerPrefs_Saves::LoadLevelsCompleted();
         persistence::PlayerPrefs_Saves::SaveLevelsCompleted(level_Manager->levelIndex + 1);
         host::Prefs::Save();
+        Synchronize(before);
     }
 }
 

@@ -135,12 +135,14 @@ TEST_F(ShopFlow, AWonLevelPaysForAKindThatTheSetUpScreenOffersAtOnceAndAfterARes
     EXPECT_FALSE(KindLocked(again, game::Army::DualSwords)) << "the sandbox offers it too";
     EXPECT_TRUE(KindLocked(again, game::Army::Ninja));
 
-    // The analytics file in the save folder holds the level's win and the purchase, one
-    // JSON object a line.
+    // The analytics file in the save folder holds the first achievement (earned as the win is
+    // saved), the level's win and the purchase, one JSON object a line.
     std::vector<std::string> lines = Lines(dir / "analytics.jsonl");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("\"event\":\"Unique_Level_Won\""), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("\"level_id\":\"ID_Level 0\""), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("\"event\":\"Shop_Unlock\""), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("\"kind\":\"" + bought + "\""), std::string::npos) << lines[1];
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("\"event\":\"Achievement_Unlocked\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"achievement_id\":\"vorlane_achievement_level_1\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"event\":\"Unique_Level_Won\""), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"level_id\":\"ID_Level 0\""), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"event\":\"Shop_Unlock\""), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("\"kind\":\"" + bought + "\""), std::string::npos) << lines[2];
 }
