@@ -51,6 +51,8 @@
 
 namespace {
 // The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
+bool g_devTools = false;  // --dev
+
 int RunGame(const std::string& scriptPath, const std::string& shots, const std::string& channel, bool fresh,
             uint64_t seed) {
     host::InputScript script;
@@ -71,6 +73,7 @@ int RunGame(const std::string& scriptPath, const std::string& shots, const std::
     game::GameSceneOptions options;
     options.channel = channel;
     options.seed = seed;
+    if (g_devTools) options.devTools = true;
     scenes.Register(options);
     game::Health::Initialize();
     auto faults = [&scenes]() -> std::string {
@@ -398,6 +401,7 @@ int main(int argc, char** argv) {
               "store channel to report: overseas (English, no health notice; default) or another such as oppo (Chinese)")
         .Switch("--fresh", &fresh, "start from an empty saved state (a first run) and save nothing")
         .Switch("--battle", &battle, "a generated battle instead of the game")
+        .Switch("--dev", &g_devTools, "the developer tools: Delete wipes the saved data, F12 a store picture, P pauses")
         .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
         .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")

@@ -16,6 +16,7 @@
 #include "game/screens/SetUpScreen.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Constant.h"
+#include "game/services/DevTools.h"
 #include "game/shop/BattleAids.h"
 #include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
@@ -233,6 +234,7 @@ void GameScenes::BuildMainScene() {
             shop.stage = spot ? spot : &stage->transform();
         }
     ui.shop_Manager = &shop;
+    if (options_.devTools) mgr.AddComponent<DevTools>();
     // The battle aids' buttons: their own small canvas over the battle screen.
     BattleAids& aids = mgr.AddComponent<BattleAids>();
     aids.ui = &ui;

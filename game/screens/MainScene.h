@@ -24,6 +24,11 @@ struct GameSceneOptions {
     int troopsNumber = -1;             // units made per kind (-1: as authored)
     int bossesNumber = -1;
     uint64_t seed = 1;
+#ifdef SKIRMORA_DEV_TOOLS
+    bool devTools = true;  // a developer build: the developer tools are always there
+#else
+    bool devTools = false;  // the developer tools (game/services/DevTools.h): --dev
+#endif
 };
 
 class GameScenes {
