@@ -5,6 +5,7 @@
 #include "game/persistence/PlayerPrefs_Players.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/persistence/PlayerPrefs_Settings.h"
+#include "game/services/ButtonMgr.h"
 #include "game/services/Constant.h"
 #include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
@@ -163,7 +164,13 @@ void Ui_Manager::Click() {
 
 void Ui_Manager::CanvasInitialize() {
     InitToggles();
-    SetCrossPromotionState(false);
+    // The more-games button is the channel's own page: only where the channel has one.
+    SetCrossPromotionState(Constant::instance &&
+                           ChannelShowsButton(BTN::MOREGAME, Constant::instance->getChannel(),
+                                              Constant::instance->getReward(), Constant::instance->getAge()));
+    Wire(main_Gui.crossPromotion_Btn, [] {
+        if (Constant::instance) Constant::instance->moreGame();
+    });
     // Main menu.
     Wire(main_Gui.playLevels_Btn, [this] {
         if (level_Manager) level_Manager->gameMode = GameMode::Levels;

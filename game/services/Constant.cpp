@@ -55,6 +55,8 @@ void Constant::showTip(const std::string& s) {
     if (onTip) onTip(s);
 }
 
+void Constant::moreGame() { host::Log::Line("moreGame"); }
+
 void Constant::openVideo(std::function<void()> call) {
     host::Log::Line("openVideo");
     pending_ = std::move(call);

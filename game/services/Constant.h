@@ -56,6 +56,8 @@ public:
     int getAge() const;
     void changeState(int num);
     void showTip(const std::string& s);
+    // The channel's more-games page (logged only on the test channel).
+    void moreGame();
     // Asks for a rewarded video; `call` runs when it has been watched. Replaces any pending one.
     void openVideo(std::function<void()> call);
     // The native layer's "a video was watched" (RewardSuccess): runs the pending completion.

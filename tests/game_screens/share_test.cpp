@@ -1,7 +1,9 @@
-// Battle codes: what a code carries survives the text, a bad or foreign code is refused with a
-// reason, and a code made after a battle in the game replays as one identical battle.
+// Sharing and the channel: what a battle code carries survives the text, a bad or foreign code
+// is refused with a reason, a code made after a battle replays as one identical battle, and the
+// channel's own buttons show only where the channel has the service.
 #include "GameKit.h"
 #include "game/services/BattleCode.h"
+#include "game/services/ButtonMgr.h"
 
 using gamekit::FlowTest;
 using gamekit::Game;
@@ -77,4 +79,37 @@ TEST_F(FlowTest, ABattleCodeMadeAfterABattleReplaysAsTheSameBattle) {
     ASSERT_TRUE(g.Play("wait 2.5\ntap GameOver_Gui/Panel/share_Btn\n"));
     EXPECT_NE(g.ui().lastShareText.find(code), std::string::npos) << g.ui().lastShareText;
     EXPECT_NE(g.ui().lastShareText.find("I just passed level 1 on Skirmora!"), std::string::npos);
+}
+
+// Channel buttons show only where the channel has the service.
+TEST(ChannelButtons, ShowOnlyWhereTheChannelHasTheService) {
+    using game::BTN;
+    const struct {
+        BTN name;
+        const char* channel;
+        bool reward;
+        int age;
+        bool shown;
+    } cases[] = {
+        {BTN::MOREGAME, "oppo", false, 18, true},    {BTN::KEFU, "oppo", false, 18, true},
+        {BTN::MOREGAME, "none", false, 18, false},   {BTN::MOREGAME, "overseas", false, 18, false},
+        {BTN::YINSI, "overseas", false, 18, false},  {BTN::AGE, "overseas", false, 18, false},
+        {BTN::YINSI, "none", false, 18, false},      {BTN::YINSI, "vivo", false, 18, true},
+        {BTN::REWARD, "none", false, 18, false},     {BTN::REWARD, "xiaomi", true, 18, true},
+        {BTN::LANG, "hw", false, 18, true},          {BTN::AgeBt, "hw", false, 18, false},
+        {BTN::AgeBt, "hwiaa", false, 12, true},      {BTN::EXIT, "none", false, 18, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(game::ChannelShowsButton(c.name, c.channel, c.reward, c.age), c.shown)
+            << static_cast<int>(c.name) << " on " << c.channel;
+}
+
+TEST_F(FlowTest, TheMoreGamesButtonShowsOnlyOnAChannelThatHasThePage) {
+    for (const char* channel : {"overseas", "oppo"}) {
+        host::Prefs::DeleteAll();
+        Game g(channel);
+        ASSERT_TRUE(g.Play(Game::kToMainMenu));
+        EXPECT_EQ(g.ui().main_Gui.crossPromotion_Btn->gameObject().activeSelf(), std::string(channel) == "oppo")
+            << channel;
+    }
 }
