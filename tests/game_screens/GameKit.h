@@ -3,6 +3,7 @@
 // scripts: one fixture for the flow tests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,15 @@ private:
     std::unique_ptr<host::World> world_;
     game::GameScenes scenes_;
 };
+
+// A fresh empty folder named after the running test (a saved store in a real file).
+inline std::filesystem::path FreshTestDir(const std::string& prefix) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 // Each test starts from an empty saved state, as a first run.
 class FlowTest : public ::testing::Test {

@@ -74,10 +74,7 @@ std::map<std::string, int> Prices() {
 class KillTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("skirmora_kill_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = gamekit::FreshTestDir("skirmora_kill_");
     }
     void TearDown() override {
         host::Prefs::SetPath(host::Prefs::kMemoryOnly);

@@ -62,10 +62,7 @@ std::vector<std::string> Lines(const fs::path& file) {
 class ShopFlow : public FlowTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("skirmora_shop_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = gamekit::FreshTestDir("skirmora_shop_");
         host::Prefs::SetPath((dir / "prefs.db").string());
         host::Prefs::DeleteAll();
         host::Prefs::Save();
