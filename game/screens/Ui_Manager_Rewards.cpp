@@ -8,6 +8,7 @@
 #include "game/screens/Rewards.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Analytics.h"
+#include "game/shop/Shop_Manager.h"
 #include "game/services/Constant.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/Audio_Manager.h"
@@ -102,6 +103,7 @@ void Ui_Manager::SetConsumablesTexts() {
     if (gameOver_Gui.consumables_Txt) gameOver_Gui.consumables_Txt->text = WithNumber(Tr("gameover.balance"), coins);
     if (gameOver_Gui.consumablesRewardButton_Txt)
         gameOver_Gui.consumablesRewardButton_Txt->text = WithNumber(Tr("gameover.video"), gameOver_Gui.finalReward);
+    if (shop_Manager) shop_Manager->CheckIfBossIsLocked();  // the shown kind's texts, in the language now
     for (host::Button* b : {shop_Gui.facebookReward_Btn, shop_Gui.twitterReward_Btn})
         if (b && !b->transform().children().empty())
             if (auto* t = b->transform().children().front()->gameObject().GetComponent<host::Text>())

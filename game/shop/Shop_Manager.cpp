@@ -1,5 +1,6 @@
 #include "game/shop/Shop_Manager.h"
 
+#include <optional>
 #include <string>
 
 #include "game/persistence/PlayerPrefs_Players.h"
@@ -29,6 +30,14 @@ void KeepLookOnly(host::GameObject& g) {
         if (type != "MeshRenderer" && type != "Animator") c->SetEnabled(false);
     }
     for (host::Transform* child : g.transform().children()) KeepLookOnly(child->gameObject());
+}
+
+// The kind's name in the interface language ("kind.knight"), or its own name without one.
+std::string KindTitle(const std::string& columnName) {
+    std::string key = "kind.";
+    for (char c : columnName) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    std::optional<std::string> t = LocalizationManager::GetInstance().GetValue(key);
+    return t ? *t : columnName;
 }
 
 void SetInteractable(host::Button* b, bool on) {
@@ -90,7 +99,7 @@ void Shop_Manager::SetShopGui(int target) {
         if (g.buyPanel) g.buyPanel->SetActive(false);
     }
     if (g.unlocked_Txt) g.unlocked_Txt->SetActive(e.IsUnlocked());
-    if (g.name_Txt) g.name_Txt->text = e.columnName;
+    if (g.name_Txt) g.name_Txt->text = KindTitle(e.columnName);
     if (g.tier_Txt)
         g.tier_Txt->text = (e.tier >= 5 ? Tr("shop.legendary") : WithNumber(Tr("shop.tier"), e.tier)) + "  ·  " +
                            std::to_string(target + 1) + " / " + std::to_string(list.size());

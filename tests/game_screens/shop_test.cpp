@@ -107,7 +107,7 @@ TEST_F(ShopFlow, AWonLevelPaysForAKindThatTheSetUpScreenOffersAtOnceAndAfterARes
         price = g.ui().shop_Manager->Entries()[static_cast<size_t>(at)].price;
         ASSERT_LE(price, 270);
         ASSERT_TRUE(g.Play("tap GameOver_Gui/Panel/menu_Btn\nwait 0.5\n" + std::string(kToShop) + Next(at) +
-                           "expect-text name_Txt " + bought + "\nexpect-text price_Txt " + std::to_string(price) +
+                           "expect-text name_Txt Dual Swords\nexpect-text price_Txt " + std::to_string(price) +
                            "\ntap buy_Btn\nexpect-hidden buyPanel\nexpect-shown unlocked_Txt\n"
                            "expect-text Shop_Gui/Safe/Coins/consumables_Txt " + std::to_string(270 - price) + "\n"));
         EXPECT_EQ(host::Prefs::GetString(bought), "unlocked");
