@@ -11,6 +11,7 @@
 #include "game/armies/RegisterTypes.h"
 #include "game/battle/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
+#include "game/screens/BattleCodeBox.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/SetUpScreen.h"
@@ -235,6 +236,24 @@ void GameScenes::BuildMainScene() {
         }
     ui.shop_Manager = &shop;
     if (options_.devTools) mgr.AddComponent<DevTools>();
+    // The sandbox's battle-code box, over the set-up screen.
+    BattleCodeBox& codeBox = mgr.AddComponent<BattleCodeBox>();
+    codeBox.ui = &ui;
+    if (canvas)
+        if (host::GameObject* panel = ScreenLayouts::Load("Ui/CodeBox", &canvas->transform(), errors_)) {
+            codeBox.panel = panel;
+            auto button = [panel](const char* path) -> host::Button* {
+                host::Transform* t = panel->transform().Find(path);
+                return t ? t->gameObject().GetComponent<host::Button>() : nullptr;
+            };
+            if (host::Transform* f = panel->transform().Find("Safe/CodePanel/Panel/code_Field"))
+                codeBox.code_Field = f->gameObject().GetComponent<host::InputField>();
+            if (host::Transform* p = panel->transform().Find("Safe/CodePanel")) codeBox.codePanel = &p->gameObject();
+            codeBox.code_Btn = button("Safe/code_Btn");
+            codeBox.codeWatch_Btn = button("Safe/CodePanel/Panel/codeWatch_Btn");
+            codeBox.codeClose_Btn = button("Safe/CodePanel/Panel/codeClose_Btn");
+            panel->SetActive(false);
+        }
     // The battle aids' buttons: their own small canvas over the battle screen.
     BattleAids& aids = mgr.AddComponent<BattleAids>();
     aids.ui = &ui;

@@ -4,6 +4,7 @@
 #include "GameKit.h"
 #include "game/services/BattleCode.h"
 #include "game/services/ButtonMgr.h"
+#include "host/ui/Ui.h"
 
 using gamekit::FlowTest;
 using gamekit::Game;
@@ -112,4 +113,29 @@ TEST_F(FlowTest, TheMoreGamesButtonShowsOnlyOnAChannelThatHasThePage) {
         EXPECT_EQ(g.ui().main_Gui.crossPromotion_Btn->gameObject().activeSelf(), std::string(channel) == "oppo")
             << channel;
     }
+}
+
+// The sandbox's code box: a pasted code's armies stand on both grids and their battle starts; a
+// damaged one is refused with its reason and nothing changes.
+TEST_F(FlowTest, TheSandboxCodeBoxStartsTheCodesBattleAndRefusesADamagedCode) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + "tap playCustom_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"
+                       "tap code_Btn\nexpect-shown code_Field\n"));
+    auto* field = g.world().Find("code_Field")->GetComponent<host::InputField>();
+    ASSERT_NE(field, nullptr);
+    game::BattleCode c;
+    c.seed = 7;
+    c.look = game::LevelDesign::Lava;
+    c.player = {{game::Army::Knight, game::QuadID::FrontTop, 7, 0}, {game::Army::Knight, game::QuadID::FrontTop, 7, 1}};
+    c.enemy = {{game::Army::Boxer, game::QuadID::FrontTop, 0, 0}};
+    field->SetText(c.Encode().substr(0, 12));
+    ASSERT_TRUE(g.Play("tap codeWatch_Btn\nwait 0.3\nexpect-text toastMessage_Txt damaged\n"));
+    EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::SetUpArmy_Gui);
+    EXPECT_EQ(g.ui().level_Manager->CountActiveArmyPlayer(), 0);
+    field->SetText(c.Encode());
+    ASSERT_TRUE(g.Play("tap codeWatch_Btn\nwait-for pause_Btn 3\nwait 0.3\n"));
+    EXPECT_EQ(g.ui().gc->allPlayerBots, 2);
+    EXPECT_EQ(g.ui().gc->allEnemyBots, 1);
+    EXPECT_EQ(g.ui().level_Manager->customDesign, game::LevelDesign::Lava);
+    EXPECT_EQ(g.ui().lastBattleCode, c.Encode()) << "shared again, the code is the same";
 }
