@@ -29,14 +29,18 @@ TEST_F(FlowTest, TheRatePopUpComesFromItsLevelOnAndNeverAfterAnAnswer) {
 
 TEST_F(FlowTest, TheToastShowsForAboutTwoSecondsAndAgainOnANewMessage) {
     Game g;
+    // The start button with an empty grid says why it will not start.
     ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) +
-                       "tap playMultiplayer_Btn\n"
-                       "expect-text toastMessage_Txt Online play\n"
+                       "tap playLevels_Btn\n"
+                       "wait-for startGame_Btn 3\n"
+                       "wait 0.3\n"
+                       "tap startGame_Btn\n"
+                       "expect-text toastMessage_Txt Add Some Troops\n"
                        "wait 2.0\n"
                        "expect-shown Toast\n"
                        "wait 0.5\n"
                        "expect-hidden Toast\n"
-                       "tap playMultiplayer_Btn\n"
+                       "tap startGame_Btn\n"
                        "expect-shown Toast\n"));
 }
 
