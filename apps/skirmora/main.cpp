@@ -331,6 +331,7 @@ bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::stri
 int main(int argc, char** argv) {
     std::string shot;
     double at = 0;
+    int density = 1;
     int width = 1280, height = 720;
     Options options;
     options.battle.maxSeconds = 240;
@@ -340,7 +341,7 @@ int main(int argc, char** argv) {
     game::GameSceneOptions sceneOptions;
     host::CommandLine cl("skirmora", "The game: start-up, main menu, campaign, sandbox, settings and battles.");
     cl.Mode("", "skirmora", "the game in a window (Escape is the back key)")
-        .Mode("--script FILE [--shots DIR] [--fresh] [--channel NAME] [--size WxH]",
+        .Mode("--script FILE [--shots DIR] [--fresh] [--channel NAME] [--size WxH] [--density N]",
               "skirmora --fresh --script content/Scripts/Demo.txt --shots shots",
               "plays a script of input headless, prints the screens visited and the battles' results; 1 names a failing line")
         .Mode("--battle", "skirmora --battle --units 300", "a generated battle in a window, dealt afresh after each one (drag to orbit)")
@@ -362,6 +363,8 @@ int main(int argc, char** argv) {
                      height = static_cast<int>(v[1]);
                  },
                  "picture size in pixels (default 1280x720)")
+        .Number("--density", "N", &density, 1, 4,
+                "pixels per point: the screen is --size times N pixels (2 draws a 2x phone's screen; default 1)")
         .Number("--units", "N", &options.unitsPerSide, 1, 5000, "units per side of the generated battle (default 150)")
         .Text("--army", "FILE", &options.armyPath, "army file to play instead of the generated battle")
         .Custom("--follow", "KIND", "troop kind the camera circles",
@@ -414,6 +417,9 @@ int main(int argc, char** argv) {
     if (!shots.empty() && script.empty()) return cl.Fail("--shots goes with --script");
     host::RegisterRenderTypes();
     host::Log::Line("Skirmora: battles watched so far: " + std::to_string(host::Prefs::GetInt(kBattlesWatched)));
+    // A denser screen has more pixels for the same layout: the interface scales with them.
+    width *= density;
+    height *= density;
     host::Screen::SetSize(width, height);
     bool game = !uiDemo && !menu && !battle && shot.empty() && tourDir.empty() && !cl.Given("--army");
     if (game) {

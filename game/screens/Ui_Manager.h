@@ -68,6 +68,12 @@ public:
     // manager only answers the battle's calls and changes nothing.
     host::GameObject* Canvas = nullptr;
     BattleCameras* battleCameras = nullptr;  // the camera modes and their switch
+    // The pages the buttons open (settings of the build): the store's rating page, the game's
+    // two social pages and the privacy policy.
+    std::string rateUrl = "https://skirmora.example/rate";
+    std::string facebookUrl = "https://skirmora.example/social/1";
+    std::string twitterUrl = "https://skirmora.example/social/2";
+    std::string privacyUrl = "https://skirmora.example/privacy";
 
     // --- screens ---
     Main_Gui main_Gui;
@@ -93,6 +99,9 @@ public:
     bool canRate = false;
     float time = 0.2f;
     std::vector<host::Image*> ResultImages;
+    // Interface rectangles made square at start (the smaller side wins): round icons and
+    // pictures that must not be stretched whatever the layout gives them.
+    std::vector<host::RectTransform*> AspectRatioRects;
     int lastReward = 0;   // coins granted at the last battle end
     int finalReward = 0;  // the last battle's video offer
     // Every layout, art and key error met while loading the screens; the game does not start
@@ -120,6 +129,8 @@ public:
     void Loading();
     void CanvasInitialize();
     void InitValues() {}
+    void SetAspectRatioRects();
+    static void SetAspectRatioSize(host::RectTransform* tempRect);
     void ResetSettingsPanels();
     void OpenSetUpArmy();
     void CloseSetUpArmy();
@@ -139,6 +150,11 @@ public:
     void Restart();
     void Restart_GameMode();
     void PlayFirstIncompleteLevel();
+    // The set-up screen's level steps (its press-and-hold buttons): one level on or back, the
+    // grid emptied and the level shown as PlayFirstIncompleteLevel shows it (a level not yet
+    // open may be looked at, not set up).
+    void NextLevel();
+    void PreviousLevel();
     void GameOverBegin();
     void GameOverEnd();
     void SaveGameOver(BattleResult tempResult);
@@ -203,6 +219,7 @@ private:
     void Click();
     void OpenUrl(const std::string& what, const std::string& url);
     void ApplyLanguageTexts();
+    void ShowChosenLevel();
     unsigned languageSeen_ = 0;
     bool started_ = false;
 };

@@ -369,6 +369,7 @@ void World::Attach(GameObject& g, std::unique_ptr<Component> owned, const TypeIn
     Component& c = *owned;
     c.gameObject_ = &g;
     c.type_ = &type;
+    g.lifecycle_ |= type.lifecycle;
     g.components_.push_back(std::move(owned));
     if (g.activeInHierarchy_ && !g.destroyed_) {
         c.awoken_ = true;
