@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "Processes.h"
@@ -18,11 +19,8 @@ using testnet::ServerProcess;
 namespace {
 
 // From a first start to the lobby's search, then the set-up screen.
-const char* kToSetUp =
-    "wait-for accept_Btn 20\n"
-    "tap accept_Btn\n"
-    "wait-for Main_Gui/Safe/Buttons/playLevels_Btn 30\n"
-    "wait 0.7\n"
+const std::string kToSetUp =
+    std::string(gamekit::Game::kToMainMenu) +
     "tap playMultiplayer_Btn\n"
     "wait-for ready_Btn 10\n"
     "wait 0.4\n"
@@ -31,9 +29,13 @@ const char* kToSetUp =
     "wait-for startGame_Btn 3000\n"
     "wait 0.5\n";
 
-std::string Cell(const char* quad, int column, int row) {
-    return "\"PlayerPanel/" + std::string(quad) + "/Button Column " + std::to_string(column) + " Row " +
-           std::to_string(row) + "\"";
+// Taps on one quad of the player's grid: zoom in on it, a tap on each cell, zoom out.
+std::string Taps(const char* quad, std::initializer_list<std::pair<int, int>> cells) {
+    std::string t = "tap PlayerPanel/" + std::string(quad) + "\n";
+    for (const auto& c : cells)
+        t += "tap \"PlayerPanel/" + std::string(quad) + "/Button Column " + std::to_string(c.first) + " Row " +
+             std::to_string(c.second) + "\"\n";
+    return t + "tap closeToggles_Btn\n";
 }
 
 // One client's result line: "online battle: Win seed 12 side red hash 34".
@@ -89,20 +91,20 @@ TEST_F(GameMatch, TwoPlayersPlayOneMatchAndSeeTheSameBattle) {
     ASSERT_TRUE(server.Start({"--log-level", "quiet"}));
     // Different armies on each side, placed by taps; each player ends on the game-over screen.
     auto script = [&](const char* kind, const std::string& cells) {
-        return std::string(kToSetUp) + "tap kind_" + kind + "\n" + cells +
+        return kToSetUp + "tap kind_" + kind + "\n" + cells +
                "tap startGame_Btn\n"
                "wait-for pause_Btn 3000\n"
                "expect-shown versusPanel\n"
                "wait-for GameOver_Gui/Panel/restart_Btn 3000\n";
     };
-    std::string a = Script("a.txt", script("Boxer", "tap " + Cell("FrontTop", 7, 0) + "\ntap " + Cell("FrontTop", 7, 1) +
-                                                        "\ntap " + Cell("FrontBottom", 7, 2) + "\n"));
-    std::string b = Script("b.txt", script("Boxer", "tap " + Cell("FrontTop", 6, 3) + "\ntap " + Cell("BackTop", 7, 1) + "\n"));
+    std::string a = Script("a.txt", script("Boxer", Taps("FrontTop", {{7, 0}, {7, 1}}) + Taps("FrontBottom", {{7, 2}})));
+    std::string b = Script("b.txt", script("Boxer", Taps("FrontTop", {{6, 3}}) + Taps("BackTop", {{7, 1}})));
     Child ca, cb;
     ASSERT_TRUE(StartGame(ca, server, a));
     ASSERT_TRUE(StartGame(cb, server, b));
-    Report ra = ReadReport(ca.ReadAll(240)), rb = ReadReport(cb.ReadAll(240));
-    ASSERT_TRUE(ra.passed && rb.passed);
+    std::string oa = ca.ReadAll(240), ob = cb.ReadAll(240);
+    Report ra = ReadReport(oa), rb = ReadReport(ob);
+    ASSERT_TRUE(ra.passed && rb.passed) << oa << "\n----\n" << ob;
     ASSERT_FALSE(ra.result.empty());
     ASSERT_FALSE(rb.result.empty());
     // One room, one seed, one battle: the same final state, seen from the two sides.
@@ -146,8 +148,8 @@ TEST_F(GameMatch, VanishedOpponentAndServerRestartEndOnAWorkingMenu) {
     // First match: the opponent vanishes without a word once the set-up has begun.
     Child opponent;
     ASSERT_TRUE(StartOpponent(opponent, server));
-    ASSERT_TRUE(g.Play("wait-for startGame_Btn 3000\nwait 0.5\ntap kind_Boxer\ntap " + Cell("FrontTop", 7, 0) +
-                       "\nexpect-text multi_enemy_Txt Bob\n"));
+    ASSERT_TRUE(g.Play("wait-for startGame_Btn 3000\nwait 0.5\ntap kind_Boxer\n" + Taps("FrontTop", {{7, 0}}) +
+                       "expect-text multi_enemy_Txt Bob\n"));
     opponent.Stop(SIGKILL);
     ASSERT_TRUE(g.Play(backToMenu + "tap playLevels_Btn\nwait-for startGame_Btn 10\nwait 0.5\ntap back_Btn\n"
                                     "wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\nwait 0.5\n"));
