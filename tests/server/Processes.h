@@ -80,17 +80,23 @@ struct Child {
             }
             double left = end - Seconds();
             if (left <= 0 || out < 0) return {};
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
-            char buf[1024];
-            ssize_t n = read(out, buf, sizeof buf);
-            if (n <= 0) {
-                close(out);
-                out = -1;
-                continue;
-            }
-            buffered.append(buf, static_cast<size_t>(n));
+            Fill(left);
         }
+    }
+    // Waits up to `left` seconds for output and keeps it; false once the output has ended.
+    bool Fill(double left) {
+        if (out < 0) return false;
+        pollfd p{out, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) return true;
+        char buf[4096];
+        ssize_t n = read(out, buf, sizeof buf);
+        if (n <= 0) {
+            close(out);
+            out = -1;
+            return false;
+        }
+        buffered.append(buf, static_cast<size_t>(n));
+        return true;
     }
     // Lines until one holds `text` (true), the output ends or `timeout` seconds pass.
     bool WaitFor(const std::string& text, double timeout) {
@@ -105,17 +111,7 @@ struct Child {
     // Everything it still prints until it closes its output (at most `timeout` seconds).
     std::string ReadAll(double timeout) {
         double end = Seconds() + timeout;
-        while (out >= 0 && Seconds() < end) {
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>((end - Seconds()) * 1000) + 1) <= 0) continue;
-            char buf[4096];
-            ssize_t n = read(out, buf, sizeof buf);
-            if (n <= 0) {
-                close(out);
-                out = -1;
-                break;
-            }
-            buffered.append(buf, static_cast<size_t>(n));
+        while (Seconds() < end && Fill(end - Seconds())) {
         }
         std::string all;
         all.swap(buffered);
