@@ -89,13 +89,18 @@ protected:
 TEST_F(GameMatch, TwoPlayersPlayOneMatchAndSeeTheSameBattle) {
     ServerProcess server;
     ASSERT_TRUE(server.Start({"--log-level", "quiet"}));
-    // Different armies on each side, placed by taps; each player ends on the game-over screen.
+    // Different armies on each side, placed by taps; each player reaches the game-over screen
+    // and plays again.
     auto script = [&](const char* kind, const std::string& cells) {
         return kToSetUp + "tap kind_" + kind + "\n" + cells +
                "tap startGame_Btn\n"
                "wait-for pause_Btn 3000\n"
                "expect-shown versusPanel\n"
-               "wait-for GameOver_Gui/Panel/restart_Btn 3000\n";
+               "wait-for GameOver_Gui/Panel/restart_Btn 3000\n"
+               "wait 2.5\n"
+               // Playing again goes back to the lobby and searches at once: the two meet again.
+               "tap GameOver_Gui/Panel/restart_Btn\n"
+               "wait-for startGame_Btn 3000\n";
     };
     std::string a = Script("a.txt", script("Boxer", Taps("FrontTop", {{7, 0}, {7, 1}}) + Taps("FrontBottom", {{7, 2}})));
     std::string b = Script("b.txt", script("Boxer", Taps("FrontTop", {{6, 3}}) + Taps("BackTop", {{7, 1}})));
