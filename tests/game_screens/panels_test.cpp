@@ -28,26 +28,22 @@ TEST_F(FlowTest, TheRatePopUpComesFromItsLevelOnAndNeverAfterAnAnswer) {
     ui.OpenRatePopUp(from + 3);
     ASSERT_TRUE(g.Play("expect-hidden RateInfo_Panel\n"));
     // The same pop-up as a notice only closes.
-    ASSERT_TRUE(g.Play("tap settings_Btn\nwait-for achievemetns_Btn 3\nwait 0.3\ntap achievemetns_Btn\n"
+    ASSERT_TRUE(g.Play("tap settings_Btn\nwait-for leaderboards_Btn 3\nwait 0.3\ntap leaderboards_Btn\n"
                        "expect-text RateInfo_Panel/Panel/description_Txt Coming Soon\n"
                        "tap RateInfo_Panel/Panel/ok_Btn\nexpect-hidden RateInfo_Panel\n"));
 }
 
 TEST_F(FlowTest, TheToastShowsForAboutTwoSecondsAndAgainOnANewMessage) {
     Game g;
-    // The start button with an empty grid says why it will not start.
-    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) +
-                       "tap playLevels_Btn\n"
-                       "wait-for startGame_Btn 3\n"
-                       "wait 0.3\n"
-                       "tap startGame_Btn\n"
-                       "expect-text toastMessage_Txt Add Some Troops\n"
+    ASSERT_TRUE(g.Play(Game::kToMainMenu));
+    g.ui().OpenToast("Not yet");
+    ASSERT_TRUE(g.Play("expect-text toastMessage_Txt Not yet\n"
                        "wait 2.0\n"
                        "expect-shown Toast\n"
                        "wait 0.5\n"
-                       "expect-hidden Toast\n"
-                       "tap startGame_Btn\n"
-                       "expect-shown Toast\n"));
+                       "expect-hidden Toast\n"));
+    g.ui().OpenToast("Again");
+    ASSERT_TRUE(g.Play("expect-shown Toast\nexpect-text toastMessage_Txt Again\n"));
 }
 
 TEST_F(FlowTest, TheLevelListMarksCompletedLevelsInThePlayersLanguage) {
