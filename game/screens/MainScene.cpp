@@ -6,11 +6,13 @@
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
-#include "game/cameras/Camera_Best.h"
 #include "game/persistence/FirstSave_SetUp.h"
 #include "game/armies/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
+#include "game/armies/ArmyKinds.h"
+#include "game/screens/Panels.h"
 #include "game/screens/ScreenLayout.h"
+#include "game/screens/OnlineFlow.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/SetUpScreen.h"
 #include "game/screens/Ui_Manager.h"
@@ -18,6 +20,8 @@
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
 #include "game/sound/Audio_Manager.h"
+#include "game/sound/SoundSystem.h"
+#include "game/watch/BattleWatch.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Fields.h"
 #include "host/core/Log.h"
@@ -31,56 +35,6 @@
 
 namespace game {
 
-namespace {
-// The battle's overview until the battle cameras are in the scene: from the side on a wide
-// screen, from behind the player's army on an upright phone. When a battle begins it moves in
-// (or out) to show both armies whole, however few or many they are; a new battle or a turned
-// screen frames them again.
-class OverviewCamera : public host::Component {
-public:
-    GameController* gc = nullptr;
-
-    void LateUpdate() override {
-        bool portrait = host::Screen::height() > host::Screen::width();
-        host::Quaternion r = portrait ? host::Quaternion::Euler(42, 90, 0) : host::Quaternion::Euler(30, 0, 0);
-        float distance = portrait ? 62.0f : 32.0f;
-        host::Vector3 pos = host::Vector3(portrait ? 4.0f : 0.0f, 1, 0) - r * host::Vector3::forward() * distance;
-        if (gc && gc->beginTime >= 0.0f) {
-            if (gc->beginTime != framedAt_ || portrait != framedPortrait_) Frame(r, portrait);
-            if (hasFrame_) pos = framed_;
-        }
-        transform().SetPosition(pos);
-        transform().SetRotation(r);
-    }
-
-private:
-    void Frame(host::Quaternion r, bool portrait) {
-        framedAt_ = gc->beginTime;
-        framedPortrait_ = portrait;
-        points_.clear();
-        for (const auto& e : gc->bots) {
-            const PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
-            if (!pm || pm->isDead || !pm->gameObject().activeInHierarchy()) continue;
-            host::Vector3 p = pm->transform().position();
-            points_.push_back(p);
-            points_.push_back(p + host::Vector3(0.0f, 2.0f, 0.0f));
-        }
-        hasFrame_ = !points_.empty();
-        if (!hasFrame_) return;
-        float fov = 60.0f;
-        if (host::Camera* c = gameObject().GetComponent<host::Camera>()) fov = c->fieldOfView;
-        float aspect = static_cast<float>(host::Screen::width()) / static_cast<float>(host::Mathf::Max(1, host::Screen::height()));
-        framed_ = FramingPosition(points_, r, aspect, fov);
-    }
-
-    float framedAt_ = -1.0f;
-    bool framedPortrait_ = false;
-    bool hasFrame_ = false;
-    host::Vector3 framed_;
-    std::vector<host::Vector3> points_;
-};
-}  // namespace
-
 void RegisterScreenTypes() {
     static bool done = false;
     if (done) return;
@@ -93,6 +47,13 @@ void RegisterScreenTypes() {
     host::TypeRegistry::Register<Health>("Health");
     host::TypeRegistry::Register<LoadingScene>("LoadingScene");
     host::TypeRegistry::Register<LoadingAnimation>("LoadingAnimation");
+    host::TypeRegistry::Register<LoadingShow>("LoadingShow");
+    host::TypeRegistry::Register<LoadingShow_Button>("LoadingShow_Button");
+    host::TypeRegistry::Register<MessageClose>("MessageClose");
+    host::TypeRegistry::Register<NextLevelButton>("NextLevelButton");
+    host::TypeRegistry::Register<sound::SoundSystem>("SoundSystem");
+    host::TypeRegistry::Register<sound::SoundSwitch>("SoundSwitch");
+    host::TypeRegistry::Register<sound::MusicManager>("MusicManager");
     host::TypeRegistry::Register<Ui_Manager>("Ui_Manager");
     host::TypeRegistry::Register<SetUpScreen>("SetUpScreen");
     host::TypeRegistry::Register<sound::Audio_Manager>("Audio_Manager");
@@ -112,29 +73,37 @@ void GameScenes::Register(const GameSceneOptions& options) {
     // The store channel's bridge lives for the whole run.
     host::GameObject& bridge = host::World::Current().CreateObject("Constant");
     bridge.AddComponent<Constant>().channel = options.channel;
+    // The run's one global sound switch, for authored buttons (SoundSwitch); it leaves the
+    // sources alone until one is pressed, so the settings' switches stay in charge.
+    bridge.AddComponent<sound::SoundSystem>();
     bridge.DontDestroyOnLoad();
 
     host::SceneManager::RegisterScene("health", [this] {
         host::GameObject& g = host::World::Current().CreateObject("Health");
         auto& h = g.AddComponent<Health>();
-        if (host::GameObject* canvas = ScreenLayouts::Load("Ui/Health", nullptr, errors_)) {
-            host::Transform* notice = canvas->transform().Find("health");
-            h.health = notice ? &notice->gameObject() : nullptr;
+        ScreenLoad s{"Ui/Health.json", ScreenLayouts::Load("Ui/Health", nullptr, errors_), &errors_};
+        if (s.root) h.health = s.Object("health");
+        // The loading overlay of the whole run starts here, so the notice itself is not covered.
+        ScreenLoad o{"Ui/LoadingShow.json", ScreenLayouts::Load("Ui/LoadingShow", nullptr, errors_), &errors_};
+        if (o.root) {
+            auto& show = o.root->AddComponent<LoadingShow>();
+            show.objectToActivate = o.Object("loadingShow_Overlay");
+            show.progressBar = o.Get<host::Slider>("loadingShow_Overlay/Safe/progressBar", "Slider");
+            show.imageToReplace = o.Get<host::Image>("loadingShow_Overlay/Safe/Portrait", "Image");
+            for (int i = 0; i < kArmyKindCount; ++i)
+                if (auto sprite = ScreenLayouts::TroopPortrait(AllArmyKinds()[i].name)) show.randomSprites.push_back(sprite);
+            if (show.randomSprites.empty()) o.Error("no troop portraits for the overlay (Ui/Portraits)");
         }
     });
     host::SceneManager::RegisterScene("Loading", [this] {
         host::GameObject& g = host::World::Current().CreateObject("LoadingScene");
         auto& ls = g.AddComponent<LoadingScene>();
-        if (host::GameObject* canvas = ScreenLayouts::Load("Ui/LoadingScene", nullptr, errors_)) {
-            auto find = [canvas](const char* p) -> host::GameObject* {
-                host::Transform* x = canvas->transform().Find(p);
-                return x ? &x->gameObject() : nullptr;
-            };
-            ls.termsPanel = find("Safe/termsPanel");
-            if (host::GameObject* b = find("Safe/Bar/loadingBar")) ls.loadingBar = b->GetComponent<host::Image>();
-            if (host::GameObject* b = find("Safe/termsPanel/Panel/terms_Btn")) ls.terms_Btn = b->GetComponent<host::Button>();
-            if (host::GameObject* b = find("Safe/termsPanel/Panel/accept_Btn")) ls.accept_Btn = b->GetComponent<host::Button>();
-        }
+        ScreenLoad s{"Ui/LoadingScene.json", ScreenLayouts::Load("Ui/LoadingScene", nullptr, errors_), &errors_};
+        if (!s.root) return;
+        ls.termsPanel = s.Object("Safe/termsPanel");
+        ls.loadingBar = s.Get<host::Image>("Safe/Bar/loadingBar", "Image");
+        ls.terms_Btn = s.Get<host::Button>("Safe/termsPanel/Panel/terms_Btn", "Button");
+        ls.accept_Btn = s.Get<host::Button>("Safe/termsPanel/Panel/accept_Btn", "Button");
     });
     host::SceneManager::RegisterScene("MainScene", [this] { BuildMainScene(); });
 }
@@ -142,6 +111,7 @@ void GameScenes::Register(const GameSceneOptions& options) {
 void GameScenes::BuildMainScene() {
     host::World& world = host::World::Current();
     ui_ = nullptr;
+    online_ = nullptr;
     // First-run creation of the saved keys comes before anything that reads one.
     host::GameObject& saves = world.CreateObject("FirstSave_SetUp");
     saves.SetActive(false);
@@ -163,21 +133,9 @@ void GameScenes::BuildMainScene() {
     GameController& gc = battle_->controller();
     lm.SetStateFog(true);
 
-    if (!lm.cameraBestGO) {
-        // An overview of the field from the side until the battle cameras are in the scene.
-        host::GameObject& cam = world.CreateObject("Battle Camera");
-        cam.AddComponent<host::Camera>().farClipPlane = 600;
-        OverviewCamera& overview = cam.AddComponent<OverviewCamera>();
-        overview.gc = &gc;
-        overview.LateUpdate();
-        lm.cameraBestGO = &cam;
-        cam.SetActive(false);
-    }
     host::GameObject& sun = world.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
     sun.AddComponent<host::Light>().intensity = 0.8f;
-    lm.SetStartMenu(true);
-    lm.SetLevelDesign(LevelDesign::None);
 
     // Sounds: the interface's and the music, made before the screens so every button clicks.
     host::GameObject& audio = world.CreateObject("Audio_Manager");
@@ -185,7 +143,8 @@ void GameScenes::BuildMainScene() {
     auto& am = audio.AddComponent<sound::Audio_Manager>();
     std::vector<std::string> missing;
     am.CreateSources(missing);
-    for (const std::string& m : missing) host::Log::Line("Audio_Manager: no sound at " + m);
+    // A sound the content lacks is a fault of the build, like a missing picture.
+    for (const std::string& m : missing) errors_.push_back(m + ": the sound is missing");
 
     // The screens, under the root canvas, inactive until every reference is set.
     host::GameObject& holder = world.CreateObject("Ui");
@@ -207,6 +166,31 @@ void GameScenes::BuildMainScene() {
     SetUpScreen& setUp = mgr.AddComponent<SetUpScreen>();
     setUp.ui = &ui;
     setUp.level_Manager = &lm;
+    // Online play: the connection delivers its events every frame; the flow drives the screens.
+    ConnectionScreen& connection = mgr.AddComponent<ConnectionScreen>();
+    connection.version = options_.version;
+    if (!options_.serverHost.empty()) {
+        const std::string& h = options_.serverHost;
+        int tcp = options_.serverPort;
+        connection.isLocal = true;
+        connection.serverInfo.SERVER_LOCAL = {h, tcp, h, options_.serverUdpPort > 0 ? options_.serverUdpPort : tcp,
+                                              options_.serverWsPort > 0 ? options_.serverWsPort : tcp + 1};
+    }
+    OnlineFlow& online = mgr.AddComponent<OnlineFlow>();
+    online.ui = &ui;
+    online.level_Manager = &lm;
+    online.setUpScreen = &setUp;
+    online.connectionScreen = &connection;
+    online.stateHash = [this] { return battle_ ? battle_->session().StateHash() : 0; };
+    if (!online.LoadScreens(errors_)) host::Log::Line("MainScene: the online screens did not load");
+    online_ = &online;
+    // The battle screen's cameras, sticks, live numbers, time controls and statistics; the
+    // menu shows and hides the cameras with the battle.
+    BattleWatch watch = BuildBattleWatch(world, gc, &ui, &lm);
+    for (const std::string& e : watch.errors) errors_.push_back(e);
+    ui.nextBattleSeed = options_.seed;
+    lm.SetStartMenu(true);
+    lm.SetLevelDesign(LevelDesign::None);
     audio.SetActive(true);
     holder.SetActive(true);
     ui_ = &ui;

@@ -71,8 +71,8 @@ bool ScreenLayouts::RegisterArtList(std::string_view text, const std::string& fi
     return errors.size() == before;
 }
 
-std::shared_ptr<host::Sprite> ScreenLayouts::TroopPortrait(std::string_view kindName) {
-    std::string path = "Ui/Portraits/" + std::string(kindName);
+std::shared_ptr<host::Sprite> ScreenLayouts::TroopPortrait(std::string_view kindName, bool red) {
+    std::string path = (red ? "Ui/Portraits/Red/" : "Ui/Portraits/") + std::string(kindName);
     if (host::Resources::Resolve(path, {".png"}))
         if (auto s = host::Sprite::LoadAsset(path)) return s;
     return host::Sprite::LoadAsset("Ui/Art/Portrait");

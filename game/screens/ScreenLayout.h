@@ -83,9 +83,11 @@ struct ScreenLayouts {
                                       std::vector<std::string>& errors);
     static host::GameObject* Place(const host::Template& t, std::string_view file, host::Transform* parent,
                                    std::vector<std::string>& errors);
-    // A troop kind's portrait ("Knight"): content/Ui/Portraits/<kind>.png, drawn from the unit's
-    // looks, or the plain generated portrait Ui/Art/Portrait while that kind has none.
-    static std::shared_ptr<host::Sprite> TroopPortrait(std::string_view kindName);
+    // A troop kind's portrait ("Knight") in the player's blue, or the enemy's red:
+    // content/Ui/Portraits/<kind>.png or Portraits/Red/<kind>.png, drawn from the unit's looks
+    // (skirmora-gallery --portraits), or the plain generated portrait Ui/Art/Portrait while that
+    // kind has none.
+    static std::shared_ptr<host::Sprite> TroopPortrait(std::string_view kindName, bool red = false);
 };
 
 }  // namespace game

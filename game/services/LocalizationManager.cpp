@@ -138,6 +138,11 @@ void LocalizationText::Describe(host::TypeBuilder<LocalizationText>& t) { t.fiel
 
 void LocalizationText::Awake() { Apply(); }
 
+// A label hidden while the language changed reads right from the frame it shows again.
+void LocalizationText::OnEnable() {
+    if (applied_ != LocalizationManager::GetInstance().generation()) Apply();
+}
+
 void LocalizationText::Update() {
     if (applied_ != LocalizationManager::GetInstance().generation()) Apply();
 }

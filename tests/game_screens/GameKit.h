@@ -3,6 +3,7 @@
 // scripts: one fixture for the flow tests.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,14 +43,18 @@ public:
     }
     ~Game() { world_.reset(); }
 
-    // Plays script lines; the failure message names the line.
-    ::testing::AssertionResult Play(const std::string& lines) {
+    // Plays script lines; the failure message names the line. `eachFrame`, when given, looks on
+    // after every frame.
+    ::testing::AssertionResult Play(const std::string& lines, std::function<void()> eachFrame = {}) {
         host::InputScript s;
         std::string error;
         if (!host::InputScript::Parse(lines, "test script", s, error)) return ::testing::AssertionFailure() << error;
         host::ScriptRunOptions o;
         o.print = [](const std::string&) {};
-        o.check = [this]() -> std::string { return scenes_.errors().empty() ? "" : scenes_.errors().front(); };
+        o.check = [this, eachFrame]() -> std::string {
+            if (eachFrame) eachFrame();
+            return scenes_.errors().empty() ? "" : scenes_.errors().front();
+        };
         host::ScriptResult r = host::RunInputScript(*world_, s, o);
         if (!r.ok) return ::testing::AssertionFailure() << r.message;
         return ::testing::AssertionSuccess();
@@ -60,11 +65,23 @@ public:
     host::World& world() { return *world_; }
 
     // The first run up to the main menu: the terms accepted, the loading done.
+    // (The run's loading overlay plays over each newly entered scene and takes the touches
+    // until it hides.)
     static constexpr const char* kToMainMenu =
         "wait-for accept_Btn 5\n"
+        "wait 0.1\n"
+        "wait-gone loadingShow_Overlay 5\n"
         "tap accept_Btn\n"
         "wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\n"
-        "wait 0.7\n";
+        "wait 0.1\n"
+        "wait-gone loadingShow_Overlay 5\n"
+        "wait 0.1\n";
+    // A later run (the terms accepted before) up to the main menu.
+    static constexpr const char* kAgainToMainMenu =
+        "wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\n"
+        "wait 0.1\n"
+        "wait-gone loadingShow_Overlay 5\n"
+        "wait 0.1\n";
     // From the main menu into campaign level 1's battle with the quick army.
     static constexpr const char* kToBattle =
         "tap playLevels_Btn\n"
