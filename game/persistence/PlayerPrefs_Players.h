@@ -26,6 +26,10 @@ public:
     void UnlockBosses();
 
     static void UnLockPlayer(std::string_view columnName);
+    // The saved unlock state of one entry (a troop kind's name): "unlocked" once bought, "locked"
+    // while still for sale; a kind without an entry is neither.
+    static bool IsUnlocked(std::string_view columnName);
+    static bool IsLocked(std::string_view columnName);
     static bool IsBossName(std::string_view columnName);
 
     static void Describe(host::TypeBuilder<PlayerPrefs_Players>& t);

@@ -11,6 +11,7 @@
 #include "game/armies/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
 #include "game/screens/ScreenLayout.h"
+#include "game/screens/OnlineFlow.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/SetUpScreen.h"
 #include "game/screens/Ui_Manager.h"
@@ -142,6 +143,7 @@ void GameScenes::Register(const GameSceneOptions& options) {
 void GameScenes::BuildMainScene() {
     host::World& world = host::World::Current();
     ui_ = nullptr;
+    online_ = nullptr;
     // First-run creation of the saved keys comes before anything that reads one.
     host::GameObject& saves = world.CreateObject("FirstSave_SetUp");
     saves.SetActive(false);
@@ -207,6 +209,24 @@ void GameScenes::BuildMainScene() {
     SetUpScreen& setUp = mgr.AddComponent<SetUpScreen>();
     setUp.ui = &ui;
     setUp.level_Manager = &lm;
+    // Online play: the connection delivers its events every frame; the flow drives the screens.
+    ConnectionScreen& connection = mgr.AddComponent<ConnectionScreen>();
+    connection.version = options_.version;
+    if (!options_.serverHost.empty()) {
+        const std::string& h = options_.serverHost;
+        int tcp = options_.serverPort;
+        connection.isLocal = true;
+        connection.serverInfo.SERVER_LOCAL = {h, tcp, h, options_.serverUdpPort > 0 ? options_.serverUdpPort : tcp,
+                                              options_.serverWsPort > 0 ? options_.serverWsPort : tcp + 1};
+    }
+    OnlineFlow& online = mgr.AddComponent<OnlineFlow>();
+    online.ui = &ui;
+    online.level_Manager = &lm;
+    online.setUpScreen = &setUp;
+    online.connectionScreen = &connection;
+    online.stateHash = [this] { return battle_ ? battle_->session().StateHash() : 0; };
+    if (!online.LoadScreens(errors_)) host::Log::Line("MainScene: the online screens did not load");
+    online_ = &online;
     audio.SetActive(true);
     holder.SetActive(true);
     ui_ = &ui;

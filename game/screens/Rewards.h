@@ -23,7 +23,8 @@ BattleReward RewardFor(GameMode mode, BattleResult result, int32_t levelIndex, b
 // The number a counting reward text shows `t` seconds into a count lasting `duration`.
 int32_t CountedReward(int32_t reward, float t, float duration);
 
-// "{n}" in a text becomes the number.
+// "{n}" in a text becomes the number, or the value.
 std::string WithNumber(std::string text, int n);
+std::string WithText(std::string text, const std::string& value);
 
 }  // namespace game

@@ -165,8 +165,13 @@ void Ui_Manager::CanvasInitialize() {
         if (level_Manager) level_Manager->gameMode = GameMode::Custom;
         OpenSetUpArmy();
     });
-    // Online play has its own lobby; until it is in the game the button says so.
-    Wire(main_Gui.playMultiplayer_Btn, [this] { OpenToast(Tr("toast.online")); });
+    // Online play has its own lobby; a build without it says so.
+    Wire(main_Gui.playMultiplayer_Btn, [this] {
+        if (online)
+            online->CheckCanPlayMultiplayer();
+        else
+            OpenToast(Tr("toast.online"));
+    });
     Wire(main_Gui.settings_Btn, [this] { OpenSettings(); });
     Wire(main_Gui.shop_Btn, [this] { OpenShop(); });
     // Settings.
@@ -193,9 +198,15 @@ void Ui_Manager::CanvasInitialize() {
         });
     // Set-up screen (the match flow's part of it).
     Wire(setUpArmy_Gui.startGame_Btn, [this] { StartPressed(); });
-    Wire(setUpArmy_Gui.clear_Btn, [this] { ClearPlayerArmy(); });
+    Wire(setUpArmy_Gui.clear_Btn, [this] {
+        ClearPlayerArmy();
+        if (Online()) online->ResetArmyMultiplayer();
+    });
     Wire(setUpArmy_Gui.quickArmy_Btn, [this] { QuickArmy(); });
-    Wire(setUpArmy_Gui.back_Btn, [this] { CloseSetUpArmy(); });
+    Wire(setUpArmy_Gui.back_Btn, [this] {
+        if (Online()) online->LeaveSetUp();
+        CloseSetUpArmy();
+    });
     // Battle screen.
     Wire(game_Gui.pause_Btn, [this] { Pause(); });
     Wire(game_Gui.cameraSwitch_Btn, [this] { NextCamera(); });
@@ -280,6 +291,8 @@ void Ui_Manager::OpenSetUpArmy() {
                         level_Manager->levelIndex < static_cast<int>(level_Manager->LevelsValues.size()))
                         level_Manager->SetLevelDesign(
                             level_Manager->LevelsValues[static_cast<size_t>(level_Manager->levelIndex)].design);
+                } else if (level_Manager->gameMode == GameMode::Multiplayer) {
+                    level_Manager->SetLevelDesignMultiplayer();
                 } else {
                     level_Manager->SetLevelDesignCustom();
                 }
@@ -372,10 +385,16 @@ void Ui_Manager::Android_BackButton() {
         case WhichGuiIsOpen::SetUpArmy_Gui: CloseSetUpArmy(); break;
         case WhichGuiIsOpen::Game_Gui: Pause(); break;
         case WhichGuiIsOpen::Shop_Gui: CloseShop(); break;
-        case WhichGuiIsOpen::MultiplayerConnect_Gui: break;
+        case WhichGuiIsOpen::MultiplayerConnect_Gui:
+            if (online) online->CloseMultiplayerConnect();
+            break;
         case WhichGuiIsOpen::Pause_Gui: Resume(); break;
         case WhichGuiIsOpen::Message_Gui: CloseMessage(); break;
     }
+}
+
+bool Ui_Manager::Online() const {
+    return online && level_Manager && level_Manager->gameMode == GameMode::Multiplayer;
 }
 
 void Ui_Manager::NextCamera() {

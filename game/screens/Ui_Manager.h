@@ -39,6 +39,24 @@ namespace sound {
 class Audio_Manager;
 }
 
+// The online match's steps that the screen manager hands on (game/screens/OnlineFlow): the
+// lobby, the ready handshake, the shared battle and playing again. Null: no online play.
+class OnlineHooks {
+public:
+    virtual ~OnlineHooks() = default;
+    virtual void CheckCanPlayMultiplayer() = 0;  // the main menu's online button
+    virtual void CloseMultiplayerConnect() = 0;  // the back key on the lobby
+    virtual void MultiplayerPlayerReady() = 0;   // the start button online, the army checked
+    virtual void ResetArmyMultiplayer() = 0;     // the clear button online, after the grid emptied
+    virtual void LeaveSetUp() = 0;               // the set-up screen's back button online
+    // The start transition's midpoint online: close the set-up panel (disconnect) and spawn the
+    // room's battle; false leaves the spawn to the sandbox's rule.
+    virtual bool StartOnlineBattle() = 0;
+    virtual void Restart_GameMode() = 0;         // play again online: back to the lobby, search
+    // The controller's result (its blue side's) as this player's.
+    virtual BattleResult ForPlayer(BattleResult result) = 0;
+};
+
 class Ui_Manager : public host::Component {
 public:
     // --- authored references ---
@@ -87,6 +105,7 @@ public:
 
     std::function<void()> onOpenSetUpArmy;
     std::function<void()> onStartBattle;
+    OnlineHooks* online = nullptr;
 
     static void Describe(host::TypeBuilder<Ui_Manager>& t);
     // Loads every screen's layout under `Canvas` and binds its record; false when any failed.
@@ -164,6 +183,11 @@ public:
     void LinkTwitter();
     void SetCrossPromotionState(bool state);
 
+    // A screen change as a fade routine by name (see the note above).
+    void RestartFade(const char* name, float duration, std::function<void()> swap, std::function<void()> end,
+                     bool setBetween = true);
+    bool Online() const;
+
     // --- cameras ---
     void ChangeCamera(Custom_CameraType type) {
         currentCamera = type;
@@ -173,8 +197,6 @@ public:
 
 private:
     host::Routine Fade(float duration, bool setBetween, std::function<void()> swap, std::function<void()> end);
-    void RestartFade(const char* name, float duration, std::function<void()> swap, std::function<void()> end,
-                     bool setBetween = true);
     host::Routine Loading_CR();
     host::Routine CountReward_CR(int32_t reward);
     void Wire(host::Button* b, std::function<void()> action, bool click = true);

@@ -102,9 +102,20 @@ void Ui_Manager::LevelStats_Initialize() {
 
 void Ui_Manager::SetLevelsStats() {
     int done = persistence::PlayerPrefs_Saves::LoadLevelsCompleted();
-    for (size_t i = 0; i < ResultImages.size(); ++i)
-        if (ResultImages[i])
-            ResultImages[i]->sprite = static_cast<int>(i) < done ? levelStats_Gui.completed : levelStats_Gui.incompleted;
+    // Won levels show as done, the next one to play bright, the ones after it dimmed as locked;
+    // a boss level's name is red.
+    const host::Color open{1, 1, 1, 1}, locked{0.45f, 0.47f, 0.55f, 1}, boss{1, 0.6f, 0.55f, 1};
+    for (size_t i = 0; i < ResultImages.size(); ++i) {
+        host::Image* img = ResultImages[i];
+        if (!img) continue;
+        const int n = static_cast<int>(i);
+        img->sprite = n < done ? levelStats_Gui.completed : levelStats_Gui.incompleted;
+        img->color = n <= done ? open : locked;
+        const bool isBoss = level_Manager && i < level_Manager->LevelsValues.size() && level_Manager->LevelsValues[i].isBossLevel;
+        if (!img->transform().children().empty())
+            if (auto* t = img->transform().children().front()->gameObject().GetComponent<host::Text>())
+                t->color = isBoss ? boss : open;
+    }
 }
 
 void Ui_Manager::OpenUrl(const std::string& what, const std::string& url) {

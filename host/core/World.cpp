@@ -482,6 +482,18 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> s) {
                      [](WorldSystem* a, WorldSystem* b) { return a->order() < b->order(); });
 }
 
+void World::SetGameTime(double t) {
+    const double delta = t - time_.time;
+    time_.time = t;
+    time_.fixedTime += delta;
+    for (detail::RoutineRecord* r : routinesActive_)
+        if (r && r->wait == WaitKind::GameSeconds) r->until += delta;
+    for (double& w : wakeAt_)
+        if (w != -std::numeric_limits<double>::infinity()) w += delta;
+    for (DelayedCall& d : delayed_) d.due += delta;
+    for (TimedDestroy& d : timedDestroys_) d.at += delta;
+}
+
 void World::Frame(float dt) {
     MakeCurrent();
     profile_ = {};

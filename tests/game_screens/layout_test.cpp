@@ -82,11 +82,15 @@ TEST(ScreenLayouts, AFaultyLayoutIsRefusedNamingTheFileAndTheName) {
 
 TEST(ScreenLayouts, EveryTroopHasAPortraitThatIsAPicture) {
     host::World world;
-    for (const char* kind : {"Knight", "FireDragon", "NoSuchKind"}) {
-        auto p = game::ScreenLayouts::TroopPortrait(kind);
-        ASSERT_TRUE(p) << kind;
-        EXPECT_TRUE(p->texture) << kind << ": a drawn picture, not a blank";
-    }
+    for (const char* kind : {"Knight", "FireDragon", "NoSuchKind"})
+        for (bool red : {false, true}) {
+            auto p = game::ScreenLayouts::TroopPortrait(kind, red);
+            ASSERT_TRUE(p) << kind;
+            EXPECT_TRUE(p->texture) << kind << ": a drawn picture, not a blank";
+        }
+    EXPECT_NE(game::ScreenLayouts::TroopPortrait("Knight", true)->texture,
+              game::ScreenLayouts::TroopPortrait("Knight", false)->texture)
+        << "each side in its own colours";
 }
 
 namespace {
@@ -169,4 +173,20 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
     host::Screen::ClearSafeArea();
     host::Screen::SetSize(1280, 720);
     game::LocalizationManager::ResetInstance();
+}
+
+TEST(ScreenLayouts, AnArtListWithABadBorderIsRefusedNamingThePicture) {
+    // A border written as text or as a size no picture has used to abort the game on its
+    // first screen; it is an error naming the picture now, like a missing picture.
+    host::World world;
+    TempContent content;
+    std::filesystem::create_directories(content.root / "Ui" / "Art");
+    std::filesystem::copy_file(std::filesystem::path(SKIRMORA_CONTENT_DIR) / "Ui" / "Art" / "Button.png",
+                               content.root / "Ui" / "Art" / "Button.png");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(game::ScreenLayouts::RegisterArtList(R"({"sprites": {"Button": {"border": ["32", 32, 32, 32]}, "Gone": {}}})",
+                                                      "Ui/Art/Sprites.json", errors));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Ui/Art/Sprites.json: the border of 'Ui/Art/Button' is not four sizes in pixels (left, bottom, right, top)");
+    EXPECT_EQ(errors[1], "Ui/Art/Sprites.json: the picture 'Ui/Art/Gone' is missing");
 }

@@ -48,8 +48,11 @@ TEST_F(FlowTest, TheLevelListMarksCompletedLevelsInThePlayersLanguage) {
                        "tap levelstats_Btn\nexpect-text \"scrollView/Image 0\" Level 1\nexpect-text \"scrollView/Image 3\" Level 4\n"));
     game::Ui_Manager& ui = g.ui();
     ASSERT_EQ(ui.ResultImages.size(), ui.level_Manager->LevelsValues.size());
-    for (size_t i = 0; i < ui.ResultImages.size(); ++i)
+    for (size_t i = 0; i < ui.ResultImages.size(); ++i) {
         EXPECT_EQ(ui.ResultImages[i]->sprite, i < 2 ? ui.levelStats_Gui.completed : ui.levelStats_Gui.incompleted) << i;
+        // Level 3 is the next to play; the ones after it are dimmed until it is won.
+        EXPECT_EQ(ui.ResultImages[i]->color.r < 1.0f, i > 2) << i;
+    }
     ASSERT_TRUE(g.Play("tap Settings_Gui/Safe/Panel/settings_Btn\ntap language_Btn\ntap levelstats_Btn\n"
                        "expect-text \"scrollView/Image 1\" 关卡 2\n"));
 }
