@@ -452,7 +452,9 @@ int main(int argc, char** argv) {
     width *= density;
     height *= density;
     host::Screen::SetSize(width, height);
-    bool game = !uiDemo && !menu && !battle && shot.empty() && tourDir.empty() && !cl.Given("--army");
+    // --bench measures the generated battle (the browser's benchmark page asks for it alone).
+    bool game = !uiDemo && !menu && !battle && options.benchSeconds <= 0 && shot.empty() && tourDir.empty() &&
+                !cl.Given("--army");
     if (game) {
         sceneOptions.channel = channel;
         sceneOptions.seed = options.battle.seed;
