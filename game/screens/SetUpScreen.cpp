@@ -88,6 +88,8 @@ void SetUpScreen::DropCarry(const host::PointerEventData& e) {
         // The enemy's grid takes a drop only where it takes taps (the sandbox).
         ArmyButtonManager* side = hit.gameObject->GetComponentInParent<ArmyButtonManager>();
         if (!values || !cell->uimanager || !side || !side->isActiveAndEnabled() || values->IsOccupied()) return;
+        // A campaign level not yet open takes no troops, dropped or tapped (its lock covers the grid).
+        if (level_Manager->gameMode == GameMode::Levels && !level_Manager->IsCurrentLevelUnlocked()) return;
         cell->uimanager->ButtonsEvent(*values);
         cell->uimanager->EndGesture();
         return;
