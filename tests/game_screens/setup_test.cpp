@@ -116,6 +116,9 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
     ASSERT_TRUE(g.Play("tap " + Cell("BackTop", 0, 0) + "\ntap " + Cell("BackTop", 1, 0) + "\n" +
                        "expect-text gold_Txt " + std::to_string(gold - 2 * price) + "\n"));
     EXPECT_EQ(Placed(lm, game::Army::Boxer), 2);
+    // The kind's entry shows how much of its cap is placed.
+    ASSERT_TRUE(g.Play("wait 0.1\nexpect-text kind_Boxer/counter_Txt 2/" +
+                       std::to_string(lm.ReturnArmyInspector(game::Army::Boxer)->counterMax) + "\n"));
     game::Audio_Manager& sound = *g.ui().audio_Manager;
     EXPECT_TRUE(sound.AddTroop_Audio->isPlaying());
     // A tap on a placed cell takes the troop off and refunds it.
