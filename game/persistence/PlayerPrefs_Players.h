@@ -12,7 +12,7 @@ namespace game::persistence {
 class PlayerPrefs_Players : public host::Component {
 public:
     // Handed to each entry's set-up. Authored once the screen and sound managers exist.
-    game::screens::Ui_Manager* ui_Manager = nullptr;
+    game::Ui_Manager* ui_Manager = nullptr;
     game::sound::Audio_Manager* audio_Manager = nullptr;
     std::vector<PlayersSetUp> Players_SetUp;
 

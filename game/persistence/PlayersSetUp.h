@@ -11,7 +11,7 @@ namespace host {
 class GameObject;
 class Template;
 }  // namespace host
-namespace game::screens {
+namespace game {
 class Ui_Manager;
 }
 namespace game::sound {
@@ -37,7 +37,7 @@ public:
 
     // The entry's set-up: finds the lock overlay ("Lock_Panel" under the toggle), then lets
     // the interface wire the overlay's button (onInitValues).
-    void InitValues(game::screens::Ui_Manager* ui_Manager, game::sound::Audio_Manager* audio_Manager);
+    void InitValues(game::Ui_Manager* ui_Manager, game::sound::Audio_Manager* audio_Manager);
     // Unlocked in memory: status "unlocked", toggle usable, lock overlay hidden. The store is
     // not touched.
     void SetUnlocked();
@@ -46,7 +46,7 @@ public:
     void ApplyStatus();
 
     static void (*setToggleInteractable)(host::GameObject* toggle, bool interactable);
-    static void (*onInitValues)(PlayersSetUp& entry, game::screens::Ui_Manager* ui_Manager,
+    static void (*onInitValues)(PlayersSetUp& entry, game::Ui_Manager* ui_Manager,
                                 game::sound::Audio_Manager* audio_Manager);
 
     static void Describe(host::TypeBuilder<PlayersSetUp>& t);

@@ -97,7 +97,8 @@ struct SetUpArmy_Gui : ScreenRecord {
     host::Button* closeEnemyToggles_Btn = nullptr;
     host::Text* armyBlueGold_Txt = nullptr;
     host::Text* armyRedGold_Txt = nullptr;
-    // The campaign's steps between levels, and the overlay over the grid of a level not yet open.
+    // The campaign's steps between levels (press and hold, NextLevelButton), and the overlay
+    // over the grid of a level not yet open.
     host::Button* nextLevel_Btn = nullptr;
     host::Button* previousLevel_Btn = nullptr;
     host::GameObject* LockedPanel = nullptr;

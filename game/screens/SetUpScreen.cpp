@@ -169,22 +169,6 @@ void SetUpScreen::SetLevelButtons() {
     if (g.LockedPanel) g.LockedPanel->SetActive(levels && !lm.IsCurrentLevelUnlocked());
 }
 
-void SetUpScreen::StepLevel(int delta) {
-    Level_Manager& lm = *level_Manager;
-    if (lm.gameMode != GameMode::Levels) return;
-    if (delta > 0)
-        lm.NextLevel();
-    else if (lm.levelIndex > 0)
-        lm.PreviousLevel();
-    lm.ResetPlayerButtons();
-    zoomed_[0] = zoomed_[1] = -1;
-    LayoutGrid();
-    ui->ChargePlayerArmy();  // the new level's budgets (and through them its enemy and locks)
-    if (const LevelValues* level = lm.CurrentLevel()) lm.SetLevelDesign(level->design);
-    ui->SetAvailableTexts();
-    if (ui->audio_Manager) ui->audio_Manager->MenuClick();
-}
-
 void SetUpScreen::Open() {
     if (!ui || !level_Manager) return;
     if (!built_) Build();
@@ -236,8 +220,6 @@ void SetUpScreen::Build() {
                 if (ui->audio_Manager) ui->audio_Manager->MenuClick();
             });
     }
-    if (g.nextLevel_Btn) g.nextLevel_Btn->onClick.AddListener([this] { StepLevel(1); });
-    if (g.previousLevel_Btn) g.previousLevel_Btn->onClick.AddListener([this] { StepLevel(-1); });
     BuildKindBar();
 }
 

@@ -91,9 +91,6 @@ public:
     // the whole panel and are big enough for a finger; -1 shows the four quads again.
     void Zoom(int side, int quad);
     int zoomedQuad(int side) const { return zoomed_[side]; }
-    // The campaign's level steps (+1 next, -1 previous): the level's budgets, look and enemy, an
-    // empty grid. A locked level may be looked at, not set up.
-    void StepLevel(int delta);
     // The step buttons (shown in the campaign; each not interactable at its end of the table)
     // and the lock overlay of a level not yet open.
     void SetLevelButtons();

@@ -73,8 +73,10 @@ void Ui_Manager::StartGameMode() {
                 lm.SpawnEnemyArmy(lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp->ArmySetUp);
             }
             break;
-        case GameMode::Custom:
         case GameMode::Multiplayer:
+            if (online && online->StartOnlineBattle()) return;
+            [[fallthrough]];
+        case GameMode::Custom:
             lm.SetEnemyArmyValues();
             lm.SpawnEnemyArmy(lm.EnemyArmyValues);
             break;
@@ -129,6 +131,18 @@ void Ui_Manager::ResetPlayerButtons() {
 
 void Ui_Manager::Restart() {
     if (gameOver_Gui.thisCanvasGroup) gameOver_Gui.thisCanvasGroup->interactable = false;
+    if (Online()) {
+        // Playing again online goes back to the lobby and looks for a new opponent at once.
+        RestartFade(
+            "Restart_CR", 0.25f,
+            [this] {
+                gameOver_Gui.SetCanvas(false);
+                if (gc) gc->Reset();
+                online->Restart_GameMode();
+            },
+            nullptr, false);
+        return;
+    }
     RestartFade(
         "Restart_CR", 0.25f,
         [this] {
@@ -157,10 +171,29 @@ void Ui_Manager::Restart_GameMode() {
 void Ui_Manager::PlayFirstIncompleteLevel() {
     if (!level_Manager) return;
     level_Manager->SetTargetLevel();
+    ShowChosenLevel();
+}
+
+void Ui_Manager::NextLevel() {
+    if (!level_Manager) return;
+    level_Manager->NextLevel();
+    ShowChosenLevel();
+}
+
+void Ui_Manager::PreviousLevel() {
+    if (!level_Manager) return;
+    level_Manager->PreviousLevel();
+    ShowChosenLevel();
+}
+
+void Ui_Manager::ShowChosenLevel() {
     level_Manager->GetAvailableValues();
     if (LevelInRange(*level_Manager))
         level_Manager->SetLevelDesign(level_Manager->LevelsValues[static_cast<size_t>(level_Manager->levelIndex)].design);
     ResetPlayerButtons();
+    // The set-up screen shows the new level's enemy and budgets at once.
+    if (setUpArmy_Gui.isShown() && onOpenSetUpArmy) onOpenSetUpArmy();
+    ChargePlayerArmy();
     SetAvailableTexts();
 }
 
@@ -206,6 +239,7 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
     host::Log::Line("SetGameOver");
     results.push_back(tempResult);
     if (audioBattleManager) audioBattleManager->StopAudio_Battle();
+    if (Online()) tempResult = online->ForPlayer(tempResult);
     if (level_Manager) level_Manager->battleResult = tempResult;
     GameMode mode = level_Manager ? level_Manager->gameMode : GameMode::Levels;
     GameOver_Gui& g = gameOver_Gui;
@@ -271,17 +305,19 @@ void Ui_Manager::SetAvailableTexts() {
             ++placed;
             if (ArmyInspector* a = lm.ReturnArmyInspector(cell.armyValue)) used += a->price;
         }
-    bool levels = lm.gameMode == GameMode::Levels;
+    bool levels = lm.gameMode == GameMode::Levels, online = lm.gameMode == GameMode::Multiplayer;
     if (setUpArmy_Gui.level_Txt)
-        setUpArmy_Gui.level_Txt->text = levels ? WithNumber(Tr("level.title"), lm.levelIndex + 1) : Tr("setup.sandbox");
-    // Gold left: the level's, or the blue army's sandbox budget.
+        setUpArmy_Gui.level_Txt->text = levels   ? WithNumber(Tr("level.title"), lm.levelIndex + 1)
+                                        : online ? std::string()  // the names and the countdown show instead
+                                                 : Tr("setup.sandbox");
+    // Gold left: the level's, the online budget's, or the blue army's sandbox budget.
     if (setUpArmy_Gui.gold_Txt)
-        setUpArmy_Gui.gold_Txt->text =
-            std::to_string(std::max(0, levels ? lm.availableGold : lm.customAvailableGold - lm.ArmyGold(true)));
+        setUpArmy_Gui.gold_Txt->text = std::to_string(std::max(
+            0, levels ? lm.availableGold : online ? lm.tempUserAvailableGold : lm.customAvailableGold - lm.ArmyGold(true)));
     // What each army costs: against its budget, and the level's enemy at its price.
     const int blue = lm.ArmyGold(true);
     const int blueBudget = levels                                     ? blue + std::max(0, lm.availableGold)
-                           : lm.gameMode == GameMode::Multiplayer ? blue + std::max(0, lm.tempUserAvailableGold)
+                           : online ? blue + std::max(0, lm.tempUserAvailableGold)
                                                                   : lm.customAvailableGold;
     if (setUpArmy_Gui.armyBlueGold_Txt)
         setUpArmy_Gui.armyBlueGold_Txt->text =
@@ -380,8 +416,13 @@ void Ui_Manager::StartPressed() {
     }
     StartCheck check = CheckCanStartGame(*level_Manager);
     switch (check.decision) {
-        case StartDecision::Start:
-        case StartDecision::OnlineReady: StartGame(); return;
+        case StartDecision::Start: StartGame(); return;
+        case StartDecision::OnlineReady:
+            if (online)
+                online->MultiplayerPlayerReady();
+            else
+                StartGame();
+            return;
         case StartDecision::Locked: ClearPlayerArmy(); break;
         case StartDecision::Refuse: break;
     }

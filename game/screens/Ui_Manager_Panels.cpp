@@ -11,6 +11,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Template.h"
+#include "host/platform/Links.h"
 #include "host/prefs/Prefs.h"
 #include "host/tween/Ease.h"
 
@@ -119,14 +120,14 @@ void Ui_Manager::SetLevelsStats() {
 }
 
 void Ui_Manager::OpenUrl(const std::string& what, const std::string& url) {
-    // No browser is opened from the game yet; the address is logged for the developer.
     host::Log::Line("Ui_Manager: " + what + " page " + url);
-    OpenToast(Tr("toast.web"));
+    // Where no browser could be started, the player at least learns why nothing happened.
+    if (!host::Links::Open(url)) OpenToast(Tr("toast.web"));
 }
 
-void Ui_Manager::Rate() { OpenUrl("rating", "https://skirmora.example/rate"); }
-void Ui_Manager::LinkFacebook() { OpenUrl("social", "https://skirmora.example/social/1"); }
-void Ui_Manager::LinkTwitter() { OpenUrl("social", "https://skirmora.example/social/2"); }
+void Ui_Manager::Rate() { OpenUrl("rating", rateUrl); }
+void Ui_Manager::LinkFacebook() { OpenUrl("social", facebookUrl); }
+void Ui_Manager::LinkTwitter() { OpenUrl("social", twitterUrl); }
 
 void Ui_Manager::OpenRatePopUp(int Level) {
     if (!Canvas) return;

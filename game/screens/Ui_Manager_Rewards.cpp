@@ -71,6 +71,7 @@ host::Routine Ui_Manager::CountReward_CR(int32_t reward) {
 
 void Ui_Manager::SetConsumablesReward(BattleResult tempResult) {
     if (!Canvas) return;  // no screens: a battle watched on its own
+    if (Online()) tempResult = online->ForPlayer(tempResult);
     GameMode mode = level_Manager ? level_Manager->gameMode : GameMode::Levels;
     int32_t index = level_Manager ? level_Manager->levelIndex : 0;
     bool boss = false;

@@ -88,7 +88,7 @@ TEST_F(FlowTest, LevelOneWonWithItsProofPlacedByTapsOpensLevelTwoAlsoAfterAResta
         EXPECT_EQ(host::Prefs::GetInt("LevelsCompleted"), 1);
     }
     Game again;
-    ASSERT_TRUE(again.Play("wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\nwait 0.7\n" + std::string(kToSetUp) +
+    ASSERT_TRUE(again.Play(std::string(Game::kAgainToMainMenu) + kToSetUp +
                            "expect-text level_Txt Level 2\n"));
     EXPECT_TRUE(again.ui().level_Manager->IsLevelUnlocked(1));
 }

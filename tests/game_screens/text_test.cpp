@@ -40,6 +40,8 @@ TEST(TextTable, LinesAreKeyChineseEnglish) {
         {"a=甲=A\n", false, "t.txt:2: the table ends with a line feed"},
         {"", false, "t.txt: the table is empty"},
         {"=甲=A", false, "t.txt:1: the key '' is empty"},
+        // A key echoed in the message loses its terminal escapes.
+        {"\x1b[2J=甲=A\n\x1b[2J=乙=B", false, "t.txt:2: the key '?[2J' is there twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
