@@ -25,6 +25,9 @@ public:
     std::string columnName;
     std::string status = "locked";  // "locked" or "unlocked"
     int price = 0;
+    // The shop's tier of the kind (1 the cheapest troops ... 5 the bosses): the shop lists its
+    // entries tier by tier and names the tier of the one shown.
+    int tier = 1;
     std::shared_ptr<host::Template> player;
     // The toggle's object on the set-up screen. Whether the toggle can be used is set through
     // setToggleInteractable, which the interface installs (the toggle is its business).

@@ -6,22 +6,27 @@
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
-#include "game/cameras/Camera_Best.h"
 #include "game/persistence/FirstSave_SetUp.h"
 #include "game/armies/RegisterTypes.h"
+#include "game/battle/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
 #include "game/armies/ArmyKinds.h"
 #include "game/screens/Panels.h"
+#include "game/screens/BattleCodeBox.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/OnlineFlow.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/SetUpScreen.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Constant.h"
+#include "game/services/DevTools.h"
+#include "game/shop/BattleAids.h"
+#include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
 #include "game/sound/Audio_Manager.h"
 #include "game/sound/SoundSystem.h"
+#include "game/watch/BattleWatch.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Fields.h"
 #include "host/core/Log.h"
@@ -34,56 +39,6 @@
 #include "host/ui/Ui.h"
 
 namespace game {
-
-namespace {
-// The battle's overview until the battle cameras are in the scene: from the side on a wide
-// screen, from behind the player's army on an upright phone. When a battle begins it moves in
-// (or out) to show both armies whole, however few or many they are; a new battle or a turned
-// screen frames them again.
-class OverviewCamera : public host::Component {
-public:
-    GameController* gc = nullptr;
-
-    void LateUpdate() override {
-        bool portrait = host::Screen::height() > host::Screen::width();
-        host::Quaternion r = portrait ? host::Quaternion::Euler(42, 90, 0) : host::Quaternion::Euler(30, 0, 0);
-        float distance = portrait ? 62.0f : 32.0f;
-        host::Vector3 pos = host::Vector3(portrait ? 4.0f : 0.0f, 1, 0) - r * host::Vector3::forward() * distance;
-        if (gc && gc->beginTime >= 0.0f) {
-            if (gc->beginTime != framedAt_ || portrait != framedPortrait_) Frame(r, portrait);
-            if (hasFrame_) pos = framed_;
-        }
-        transform().SetPosition(pos);
-        transform().SetRotation(r);
-    }
-
-private:
-    void Frame(host::Quaternion r, bool portrait) {
-        framedAt_ = gc->beginTime;
-        framedPortrait_ = portrait;
-        points_.clear();
-        for (const auto& e : gc->bots) {
-            const PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
-            if (!pm || pm->isDead || !pm->gameObject().activeInHierarchy()) continue;
-            host::Vector3 p = pm->transform().position();
-            points_.push_back(p);
-            points_.push_back(p + host::Vector3(0.0f, 2.0f, 0.0f));
-        }
-        hasFrame_ = !points_.empty();
-        if (!hasFrame_) return;
-        float fov = 60.0f;
-        if (host::Camera* c = gameObject().GetComponent<host::Camera>()) fov = c->fieldOfView;
-        float aspect = static_cast<float>(host::Screen::width()) / static_cast<float>(host::Mathf::Max(1, host::Screen::height()));
-        framed_ = FramingPosition(points_, r, aspect, fov);
-    }
-
-    float framedAt_ = -1.0f;
-    bool framedPortrait_ = false;
-    bool hasFrame_ = false;
-    host::Vector3 framed_;
-    std::vector<host::Vector3> points_;
-};
-}  // namespace
 
 void RegisterScreenTypes() {
     static bool done = false;
@@ -163,10 +118,21 @@ void GameScenes::BuildMainScene() {
     ui_ = nullptr;
     online_ = nullptr;
     // First-run creation of the saved keys comes before anything that reads one.
+    // The shop's troop list is authored content (Managers/Players); its entries' states are
+    // created and loaded with the rest of the saved keys. Its models are unit templates, whose
+    // types must be known first.
+    battle::RegisterTypes();
     host::GameObject& saves = world.CreateObject("FirstSave_SetUp");
     saves.SetActive(false);
-    auto& players = saves.AddComponent<persistence::PlayerPrefs_Players>();
-    saves.AddComponent<persistence::FirstSave_SetUp>().playerPrefs_Players = &players;
+    auto& first = saves.AddComponent<persistence::FirstSave_SetUp>();
+    persistence::PlayerPrefs_Players* players = nullptr;
+    if (host::GameObject* list = host::Instantiate(host::Template::LoadAsset("Managers/Players"), &saves.transform()))
+        players = list->GetComponent<persistence::PlayerPrefs_Players>();
+    if (!players) {
+        errors_.push_back("Managers/Players.json: the shop's troop list could not be loaded");
+        players = &saves.AddComponent<persistence::PlayerPrefs_Players>();
+    }
+    first.playerPrefs_Players = players;
     saves.SetActive(true);
 
     battle_ = std::make_unique<ArmyBattleScene>(world);
@@ -183,21 +149,9 @@ void GameScenes::BuildMainScene() {
     GameController& gc = battle_->controller();
     lm.SetStateFog(true);
 
-    if (!lm.cameraBestGO) {
-        // An overview of the field from the side until the battle cameras are in the scene.
-        host::GameObject& cam = world.CreateObject("Battle Camera");
-        cam.AddComponent<host::Camera>().farClipPlane = 600;
-        OverviewCamera& overview = cam.AddComponent<OverviewCamera>();
-        overview.gc = &gc;
-        overview.LateUpdate();
-        lm.cameraBestGO = &cam;
-        cam.SetActive(false);
-    }
     host::GameObject& sun = world.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
     sun.AddComponent<host::Light>().intensity = 0.8f;
-    lm.SetStartMenu(true);
-    lm.SetLevelDesign(LevelDesign::None);
 
     // Sounds: the interface's and the music, made before the screens so every button clicks.
     host::GameObject& audio = world.CreateObject("Audio_Manager");
@@ -246,6 +200,63 @@ void GameScenes::BuildMainScene() {
     online.stateHash = [this] { return battle_ ? battle_->session().StateHash() : 0; };
     if (!online.LoadScreens(errors_)) host::Log::Line("MainScene: the online screens did not load");
     online_ = &online;
+    // The battle screen's cameras, sticks, live numbers, time controls and statistics; the
+    // menu shows and hides the cameras with the battle.
+    BattleWatch watch = BuildBattleWatch(world, gc, &ui, &lm);
+    for (const std::string& e : watch.errors) errors_.push_back(e);
+    ui.nextBattleSeed = options_.seed;
+    lm.SetStartMenu(true);
+    lm.SetLevelDesign(LevelDesign::None);
+    // The shop's models stand on the shop stage, which shows only while the shop is open.
+    Shop_Manager& shop = mgr.AddComponent<Shop_Manager>();
+    shop.ui_Manager = &ui;
+    shop.level_Manager = &lm;
+    shop.playerPrefs_Players = players;
+    shop.audio_Manager = &am;
+    for (host::GameObject* stage : lm.ShopGOs)
+        if (stage && !shop.stage) {
+            host::Transform* spot = stage->transform().Find("Model Spot");
+            shop.stage = spot ? spot : &stage->transform();
+        }
+    ui.shop_Manager = &shop;
+    if (options_.devTools) mgr.AddComponent<DevTools>();
+    // The sandbox's battle-code box, over the set-up screen.
+    BattleCodeBox& codeBox = mgr.AddComponent<BattleCodeBox>();
+    codeBox.ui = &ui;
+    if (canvas)
+        if (host::GameObject* panel = ScreenLayouts::Load("Ui/CodeBox", &canvas->transform(), errors_)) {
+            codeBox.panel = panel;
+            auto button = [panel](const char* path) -> host::Button* {
+                host::Transform* t = panel->transform().Find(path);
+                return t ? t->gameObject().GetComponent<host::Button>() : nullptr;
+            };
+            if (host::Transform* f = panel->transform().Find("Safe/CodePanel/Panel/code_Field"))
+                codeBox.code_Field = f->gameObject().GetComponent<host::InputField>();
+            if (host::Transform* p = panel->transform().Find("Safe/CodePanel")) codeBox.codePanel = &p->gameObject();
+            codeBox.code_Btn = button("Safe/code_Btn");
+            codeBox.codeWatch_Btn = button("Safe/CodePanel/Panel/codeWatch_Btn");
+            codeBox.codeClose_Btn = button("Safe/CodePanel/Panel/codeClose_Btn");
+            panel->SetActive(false);
+        }
+    // The battle aids' buttons: their own small canvas over the battle screen.
+    BattleAids& aids = mgr.AddComponent<BattleAids>();
+    aids.ui = &ui;
+    aids.level_Manager = &lm;
+    aids.gc = &gc;
+    if (canvas) {
+        if (host::GameObject* panel = ScreenLayouts::Load("Ui/Aids", &canvas->transform(), errors_)) {
+            auto button = [panel](const char* name) -> host::Button* {
+                host::Transform* t = panel->transform().Find(std::string("Safe/") + name);
+                return t ? t->gameObject().GetComponent<host::Button>() : nullptr;
+            };
+            aids.panel = panel;
+            aids.herd_Btn = button("herd_Btn");
+            aids.wipe_Btn = button("wipe_Btn");
+            aids.summon_Btn = button("summon_Btn");
+            panel->SetActive(false);
+        }
+    }
+    ui.playerPrefs_Players = players;
     audio.SetActive(true);
     holder.SetActive(true);
     ui_ = &ui;

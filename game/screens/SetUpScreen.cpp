@@ -8,6 +8,7 @@
 #include "game/armies/ArmyKinds.h"
 #include "game/armies/Level_Manager.h"
 #include "game/persistence/PlayerPrefs_Players.h"
+#include "game/sound/Audio_Manager.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/LocalizationManager.h"
@@ -364,7 +365,12 @@ void SetUpScreen::BuildKindBar() {
         if (host::Button* b = e->GetComponent<host::Button>()) {
             Army army = k->army;
             b->onClick.AddListener([this, army] {
-                if (!Select(army)) ui->OpenToast(Tr("setup.locked"));
+                if (Select(army)) return;
+                // A locked kind answers with a red flash, the notice and the cancel sound.
+                auto it = std::find_if(kinds.begin(), kinds.end(), [army](const KindEntry& k) { return k.army == army; });
+                if (it != kinds.end()) ui->FailBuy(it->background);
+                ui->OpenToast(Tr("setup.locked"));
+                if (ui->audio_Manager) ui->audio_Manager->PlayerCancel();
             });
         }
         KindDrag& drag = e->AddComponent<KindDrag>();

@@ -6,10 +6,13 @@
 #include "game/armies/Level_Manager.h"
 #include "game/armies/SetUpPress.h"
 #include "game/screens/SetUpScreen.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
+#include "game/multiplayer/NetworkUtils.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/screens/Rewards.h"
 #include "game/screens/Ui_Manager.h"
+#include "game/services/Analytics.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/Log.h"
@@ -38,6 +41,11 @@ void Ui_Manager::StartGame() {
     RestartFade(
         "StartGame_CR", 0.25f,
         [this] {
+            if (watchingAgain) {
+                gameOver_Gui.SetCanvas(false);
+                if (gc) gc->Reset();
+                CamerasToStart();
+            }
             StartGameMode();
             setUpArmy_Gui.SetCanvas(false);
             game_Gui.SetCanvas(true);
@@ -56,7 +64,19 @@ void Ui_Manager::StartGame() {
         });
 }
 
+void Ui_Manager::WatchAgain() {
+    if (gameOver_Gui.thisCanvasGroup) gameOver_Gui.thisCanvasGroup->interactable = false;
+    watchingAgain = true;
+    StartGame();
+}
+
 void Ui_Manager::StartGameMode() {
+    // An online battle is the room's: both devices deal the seed the server handed them.
+    const bool roomSeed = level_Manager && level_Manager->gameMode == GameMode::Multiplayer && NetworkUtils::battleSeed != 0;
+    if (!watchingAgain && !seedChosen) battleSeed = roomSeed ? NetworkUtils::battleSeed : nextBattleSeed++;
+    seedChosen = false;
+    if (gc) SeedBattle(*gc, battleSeed);
+    RememberBattle();
     if (onStartBattle) {
         onStartBattle();
         return;
@@ -89,9 +109,13 @@ void Ui_Manager::Pause() {
     if (!Canvas) return;  // no screens: a battle watched on its own
     if (audioBattleManager) audioBattleManager->MuteAudio();
     SetWhichGuiIsOpen(WhichGuiIsOpen::Pause_Gui);
+    if (battleCameras) battleCameras->ResetJoysticks();  // a held stick would fly on after the pause
     pause_Gui.SetCanvas(true);
     game_Gui.SetCanvas(false);
-    host::Time::SetTimeScale(0);
+    if (onPauseBattle)
+        onPauseBattle(true);
+    else
+        host::Time::SetTimeScale(0);
 }
 
 void Ui_Manager::Resume() {
@@ -99,7 +123,10 @@ void Ui_Manager::Resume() {
     SetWhichGuiIsOpen(WhichGuiIsOpen::Game_Gui);
     pause_Gui.SetCanvas(false);
     game_Gui.SetCanvas(true);
-    host::Time::SetTimeScale(1);
+    if (onPauseBattle)
+        onPauseBattle(false);
+    else
+        host::Time::SetTimeScale(1);
 }
 
 void Ui_Manager::MainMenu() {
@@ -116,6 +143,8 @@ void Ui_Manager::MainMenu() {
     }
     Menu_GameMode();
     SetConsumablesTexts();
+    watchingAgain = false;
+    if (onPauseBattle) onPauseBattle(false);
     host::Time::SetTimeScale(1);
 }
 
@@ -148,6 +177,8 @@ void Ui_Manager::Restart() {
         [this] {
             gameOver_Gui.SetCanvas(false);
             setUpArmy_Gui.SetCanvas(true);
+            CamerasToStart();
+            watchingAgain = false;
             if (gc) gc->Reset();
             Restart_GameMode();
             if (onOpenSetUpArmy) onOpenSetUpArmy();
@@ -200,6 +231,7 @@ void Ui_Manager::ShowChosenLevel() {
 void Ui_Manager::GameOverBegin() {
     if (!Canvas) return;  // no screens: a battle watched on its own
     SetWhichGuiIsOpen(WhichGuiIsOpen::Between);
+    if (battleCameras) battleCameras->ResetJoysticks();
     if (game_Gui.thisCanvasGroup) {
         game_Gui.thisCanvasGroup->interactable = false;
         host::Tweens::Fade(*game_Gui.thisCanvasGroup, 0.0f, 0.6f).SetEase(host::Ease::InCirc).OnComplete([this] {
@@ -229,8 +261,10 @@ void Ui_Manager::GameOverEnd() {
 void Ui_Manager::SaveGameOver(BattleResult tempResult) {
     if (!Canvas) return;  // no screens: a battle watched on its own
     if (tempResult == BattleResult::Win && level_Manager && level_Manager->gameMode == GameMode::Levels) {
+        const int before = persistence::PlayerPrefs_Saves::LoadLevelsCompleted();
         persistence::PlayerPrefs_Saves::SaveLevelsCompleted(level_Manager->levelIndex + 1);
         host::Prefs::Save();
+        Synchronize(before);
     }
 }
 
@@ -256,6 +290,8 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
             }
     };
     if (g.share_Btn) g.share_Btn->gameObject().SetActive(false);
+    ResetAdButtons();
+    SetState_RewardedButtons(true);
     std::string resultKey;
     if (mode == GameMode::Multiplayer) {
         restartLook(g.playagain_image, "gameover.playagain");
@@ -281,6 +317,16 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
         restartLook(g.continue_image, tempResult == BattleResult::Win ? "gameover.next" : "gameover.retry");
         int level = level_Manager ? level_Manager->levelIndex : 0;
         if (g.title_Txt) g.title_Txt->text = WithNumber(Tr("level.title"), level + 1);
+        // The level's analytics identifier: its label in the interface language and its
+        // zero-based index ("Level 0", "关卡 0").
+        const std::string id =
+            (LocalizationManager::GetInstance().language == LocalizationManager::chinese ? "关卡 " : "Level ") +
+            std::to_string(level);
+        if (tempResult == BattleResult::Win) {
+            analytics::Send_LevelWon(id);
+        } else {
+            analytics::Send_LevelLost(id);
+        }
         if (tempResult == BattleResult::Win) {
             if (g.share_Btn) g.share_Btn->gameObject().SetActive(true);
             picture(g.result_level_win);
