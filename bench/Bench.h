@@ -54,6 +54,10 @@ inline double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// This thread's processor time in milliseconds: unlike the wall clock it leaves out the time a
+// loaded machine keeps the benchmark waiting.
+double CpuMs();
+
 // Best of Runs() calls of `body`, in milliseconds; `body` returns the figure it measured.
 double BestOf(const std::function<double()>& body);
 
@@ -63,6 +67,8 @@ Spread Measure(const std::function<double()>& body, int atLeast = 1);
 
 // Heap allocations counted since the program started (operator new calls).
 long long AllocationCount();
+// Heap bytes held through operator new right now.
+long long LiveBytes();
 // Peak resident memory of the process, in MiB.
 double PeakRssMb();
 

@@ -64,7 +64,7 @@ ProfileRun RunProfile(int wanted) {
 }
 }  // namespace
 
-SKIRMORA_BENCH(battle_profile) {
+SKIRMORA_BENCH(battle_dealt) {
     host::Application::SetHeadless(true);
     for (int wanted : {100, 250, 500, 1000, 2000}) {
         // Big battles take long; their single run varies little.
@@ -76,7 +76,7 @@ SKIRMORA_BENCH(battle_profile) {
             if (run.wallMs < best.wallMs) best = run;
         }
         double msPerFrame = best.wallMs / kFrames;
-        bench::Report("battle_profile")
+        bench::Report("battle_dealt")
             .integer("units_per_side", best.unitsPerSide)
             .num("ms_per_frame", msPerFrame)
             .num("sim_speed", (kFrames * kDt) / (best.wallMs / 1000.0))

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <malloc.h>
+#include <time.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 
 namespace {
 long long g_allocations = 0;
+long long g_liveBytes = 0;  // heap held through operator new
 int g_runs = 5;
 
 // Every report printed, for the closing table.
@@ -79,11 +82,20 @@ std::string Escape(const std::string& s) {
 
 void* operator new(std::size_t n) {
     ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = std::malloc(n ? n : 1)) {
+        g_liveBytes += static_cast<long long>(malloc_usable_size(p));
+        return p;
+    }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+namespace {
+void Release(void* p) noexcept {
+    if (p) g_liveBytes -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+}  // namespace
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 namespace bench {
 
@@ -94,6 +106,13 @@ std::vector<Scenario>& Scenarios() {
 
 int Runs() { return g_runs; }
 long long AllocationCount() { return g_allocations; }
+long long LiveBytes() { return g_liveBytes; }
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 double PeakRssMb() {
     std::ifstream f("/proc/self/status");

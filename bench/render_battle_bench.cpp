@@ -3,9 +3,13 @@
 // the default battle view at 1280 x 720. The battle runs 5 simulated seconds first, so the
 // armies have met and the effects are playing; then the same frame is drawn over and over.
 // prepare_ms is the CPU's share of a frame (culling, batching), the rest is the drawing.
-// Skipped, saying so, where no graphics context can be made.
+// Skipped, saying so, where no graphics context can be made. With SKIRMORA_RENDER_SHOTS=DIR set,
+// the measured frame of each size is also written there as render_battle_N.png, for comparing
+// how a battle looks before and after a change to the drawing.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Bench.h"
 #include "game/armies/ArmyBattleScene.h"
@@ -18,6 +22,7 @@
 #include "host/core/Application.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderWorld.h"
+#include "host/render/Texture.h"
 
 SKIRMORA_BENCH(render_battle) {
     std::string why;
@@ -67,6 +72,12 @@ SKIRMORA_BENCH(render_battle) {
             return (bench::NowMs() - t0) / 5;
         });
         int calls = host::gfx::Backend().TakeDrawCallCount() / (5 * bench::Runs());
+        if (const char* dir = std::getenv("SKIRMORA_RENDER_SHOTS")) {
+            std::vector<uint8_t> rgba;
+            host::gfx::Backend().ReadOffscreen(width, height, rgba);
+            std::string path = std::string(dir) + "/render_battle_" + std::to_string(wanted) + ".png";
+            if (!host::WritePng(path, width, height, rgba, false)) std::printf("render_battle: cannot write %s\n", path.c_str());
+        }
         host::DrawList list;
         rw.Prepare(camera, width, height, list);
         double prepare = bench::BestOf([&] {

@@ -5,8 +5,9 @@
 //                                                 player's blue army on the left, the enemy's red
 //                                                 on the right, kinds in catalogue order (troops
 //                                                 row by row, the five bosses on the last row)
-//   skirmora-gallery --portraits DIR [--px N]     one square picture per kind, DIR/<Kind>.png,
-//                                                 on a transparent background (default 256 px)
+//   skirmora-gallery --portraits DIR [--px N]     one square picture per kind and side, DIR/<Kind>.png
+//                                                 (blue) and DIR/Red/<Kind>.png, on a transparent
+//                                                 background (default 256 px)
 //   skirmora-gallery --looks DIR [--at S] [--units N] [--size WxH]
 //                                                 a battle on each of the three battlefields,
 //                                                 DIR/Ruins.png, DIR/Icy.png, DIR/Lava.png
@@ -174,9 +175,14 @@ int Portraits(const std::string& dir, int px) {
     cam.backgroundColor = host::Color(0, 0, 0, 0);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(dir + "/Red", ec);
     const game::ArmyKind* kinds = game::AllArmyKinds();
-    for (int i = 0; i < game::kArmyKindCount; ++i) {
-        host::GameObject* unit = Stand(lm, kinds[i].army, Vector3(0, 0, 0), 230, true);
+    for (int n = 0; n < 2 * game::kArmyKindCount; ++n) {
+        // The player's blue kinds, then the enemy's red ones (DIR/Red/<Kind>.png).
+        const int i = n % game::kArmyKindCount;
+        const bool blue = n < game::kArmyKindCount;
+        lm.bots = game::BotRoster();  // a unit re-used from its pool is spawned afresh
+        host::GameObject* unit = Stand(lm, kinds[i].army, Vector3(0, 0, 0), 230, blue);
         if (!unit) {
             std::fprintf(stderr, "skirmora-gallery: no template for %s\n", std::string(kinds[i].name).c_str());
             continue;
@@ -200,7 +206,7 @@ int Portraits(const std::string& dir, int px) {
         }
         cam.transform().SetPosition(b.center + view * dist);
         cam.transform().LookAt(b.center);
-        std::string path = dir + "/" + std::string(kinds[i].name) + ".png";
+        std::string path = dir + (blue ? "/" : "/Red/") + std::string(kinds[i].name) + ".png";
         if (!Shoot(world, px, px, path, true)) return 1;
         unit->SetActive(false);
     }

@@ -31,6 +31,7 @@
 #include "game/battle/units/PlayerMovement.h"
 #include "game/cameras/BattleCameras.h"
 #include "game/screens/MainScene.h"
+#include "game/screens/OnlineFlow.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/watch/AfterBattlePanel.h"
@@ -51,10 +52,7 @@
 
 namespace {
 // The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
-bool g_devTools = false;  // --dev
-
-int RunGame(const std::string& scriptPath, const std::string& shots, const std::string& channel, bool fresh,
-            uint64_t seed) {
+int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh, game::GameSceneOptions options) {
     host::InputScript script;
     std::string error;
     if (!scriptPath.empty() && !host::InputScript::Load(scriptPath, script, error)) {
@@ -70,10 +68,6 @@ int RunGame(const std::string& scriptPath, const std::string& shots, const std::
     host::World world;
     world.MakeCurrent();
     game::GameScenes scenes;
-    game::GameSceneOptions options;
-    options.channel = channel;
-    options.seed = seed;
-    if (g_devTools) options.devTools = true;
     scenes.Register(options);
     game::Health::Initialize();
     auto faults = [&scenes]() -> std::string {
@@ -102,6 +96,11 @@ int RunGame(const std::string& scriptPath, const std::string& shots, const std::
             for (size_t i = 0; i < ui->results.size(); ++i)
                 std::printf("skirmora: battle %zu: %s\n", i + 1, game::BattleResultName(ui->results[i]));
         }
+        if (game::OnlineFlow* online = scenes.online())
+            for (const game::OnlineFlow::BattleReport& b : online->battles)
+                std::printf("skirmora: online battle: %s seed %llu side %s hash %llu\n", game::BattleResultName(b.forMe),
+                            static_cast<unsigned long long>(b.seed), b.blue ? "blue" : "red",
+                            static_cast<unsigned long long>(b.hash));
         for (const std::string& s : r.shots) std::printf("skirmora: screenshot %s\n", s.c_str());
         std::printf("skirmora: %ld frames, %.1f s of game time\n", r.frames, world.time().time);
         if (!r.ok) {
@@ -345,15 +344,17 @@ bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::stri
 int main(int argc, char** argv) {
     std::string shot;
     double at = 0;
+    int density = 1;
     int width = 1280, height = 720;
     Options options;
     options.battle.maxSeconds = 240;
     bool uiDemo = false, menu = false, battle = false, fresh = false;
     std::string script, shots, channel = "overseas";
     std::string tourDir;
+    game::GameSceneOptions sceneOptions;
     host::CommandLine cl("skirmora", "The game: start-up, main menu, campaign, sandbox, settings and battles.");
     cl.Mode("", "skirmora", "the game in a window (Escape is the back key)")
-        .Mode("--script FILE [--shots DIR] [--fresh] [--channel NAME] [--size WxH]",
+        .Mode("--script FILE [--shots DIR] [--fresh] [--channel NAME] [--size WxH] [--density N]",
               "skirmora --fresh --script content/Scripts/Demo.txt --shots shots",
               "plays a script of input headless, prints the screens visited and the battles' results; 1 names a failing line")
         .Mode("--battle", "skirmora --battle --units 300", "a generated battle in a window, dealt afresh after each one (drag to orbit)")
@@ -377,6 +378,8 @@ int main(int argc, char** argv) {
                      height = static_cast<int>(v[1]);
                  },
                  "picture size in pixels (default 1280x720)")
+        .Number("--density", "N", &density, 1, 4,
+                "pixels per point: the screen is --size times N pixels (2 draws a 2x phone's screen; default 1)")
         .Number("--units", "N", &options.unitsPerSide, 1, 5000, "units per side of the generated battle (default 150)")
         .Text("--army", "FILE", &options.armyPath, "army file to play instead of the generated battle")
         .Custom("--follow", "KIND", "troop kind the camera circles",
@@ -399,9 +402,26 @@ int main(int argc, char** argv) {
         .Text("--shots", "DIR", &shots, "with --script: folder for its screenshots (made when missing)")
         .Text("--channel", "NAME", &channel,
               "store channel to report: overseas (English, no health notice; default) or another such as oppo (Chinese)")
+        .Custom("--server", "HOST:PORT[:UDP[:WS]]", "the game server for online play (a developer's skirmora-server)",
+                [&](const std::string& v, std::string& why) {
+                    why = "HOST:PORT, optionally :UDP and :WS ports, such as 127.0.0.1:9933";
+                    size_t colon = v.find(':');
+                    if (colon == std::string::npos || colon == 0) return false;
+                    int ports[3] = {0, 0, 0};
+                    int n = std::sscanf(v.c_str() + colon + 1, "%d:%d:%d", &ports[0], &ports[1], &ports[2]);
+                    for (int i = 0; i < n; ++i)
+                        if (ports[i] <= 0 || ports[i] > 65535) return false;
+                    if (n < 1) return false;
+                    sceneOptions.serverHost = v.substr(0, colon);
+                    sceneOptions.serverPort = ports[0];
+                    sceneOptions.serverUdpPort = ports[1];
+                    sceneOptions.serverWsPort = ports[2];
+                    return true;
+                })
+        .Text("--app-version", "V", &sceneOptions.version, "the application version the game server validates (default 1.0)")
         .Switch("--fresh", &fresh, "start from an empty saved state (a first run) and save nothing")
         .Switch("--battle", &battle, "a generated battle instead of the game")
-        .Switch("--dev", &g_devTools, "the developer tools: Delete wipes the saved data, F12 a store picture, P pauses")
+        .Switch("--dev", &sceneOptions.devTools, "the developer tools: Delete wipes the saved data, F12 a store picture, P pauses")
         .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
         .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")
@@ -432,9 +452,16 @@ int main(int argc, char** argv) {
     if (!shots.empty() && script.empty()) return cl.Fail("--shots goes with --script");
     host::RegisterRenderTypes();
     host::Log::Line("Skirmora: battles watched so far: " + std::to_string(host::Prefs::GetInt(kBattlesWatched)));
+    // A denser screen has more pixels for the same layout: the interface scales with them.
+    width *= density;
+    height *= density;
     host::Screen::SetSize(width, height);
     bool game = !uiDemo && !menu && !battle && shot.empty() && tourDir.empty() && !cl.Given("--army");
-    if (game) return RunGame(script, shots, channel, fresh, options.battle.seed);
+    if (game) {
+        sceneOptions.channel = channel;
+        sceneOptions.seed = options.battle.seed;
+        return RunGame(script, shots, fresh, sceneOptions);
+    }
     if (!script.empty()) return cl.Fail("--script plays the game, not --battle, --menu, --ui-demo or --screenshot");
     if (!shot.empty() || !tourDir.empty()) {
         host::Application::SetHeadless(true);

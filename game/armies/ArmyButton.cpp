@@ -38,6 +38,7 @@ ArmyButton* ArmyButtonManager::GetArmyButton(const host::PointerEventData& e) co
 
 void ArmyButtonManager::OnPointerDown(host::PointerEventData& e) {
     if (pointerID != -2) return;  // one finger per grid
+    if (takePress && takePress(e)) return;
     pointerID = e.pointerId;
     if (ArmyButton* cell = GetArmyButton(e)) {
         current = cell;

@@ -11,6 +11,7 @@
 // A gesture that starts on a gap stays open until a drag reaches a cell: its release is
 // ignored, as nothing was acted on. We end it on release instead, so a tap on a gap never
 // leaves the grid deaf to the next finger.
+#include <functional>
 #include <vector>
 
 #include "game/armies/ButtonArmyValues.h"
@@ -51,6 +52,10 @@ public:
     SetUpPress* uimanager = nullptr;
     ArmyButton* current = nullptr;
     int pointerID = -2;  // -2: no gesture
+    // Asked first on every press while no gesture runs: true takes the press for something else
+    // (the set-up screen zooms onto the quad under it while the grid shows all four), and no
+    // gesture starts.
+    std::function<bool(const host::PointerEventData&)> takePress;
 
     void OnPointerDown(host::PointerEventData& e) override;
     void OnDrag(host::PointerEventData& e) override;

@@ -360,7 +360,7 @@ bool RunDevBattle(const DevBattleRequest& request, std::string& line, std::strin
         BattleSession session;
         if (!session.Setup(armies, request.settings, error)) return false;
         line = session.RunToEnd().ToJsonLine();
-        return true;
+        return session.FinishTrace(error);
     }
 
     ArmyBattleScene scene;
@@ -378,7 +378,7 @@ bool RunDevBattle(const DevBattleRequest& request, std::string& line, std::strin
                 return false;
             }
         line = MatchupLine(RunMatchup(scene, a, b, request.gold, request.runs), request.gold);
-        return true;
+        return scene.session().FinishTrace(error);
     }
     ArmyDeal deal;
     if (request.profile) {
@@ -395,7 +395,7 @@ bool RunDevBattle(const DevBattleRequest& request, std::string& line, std::strin
     }
     if (!scene.Start(std::move(deal), error)) return false;
     line = scene.session().RunToEnd().ToJsonLine();
-    return true;
+    return scene.session().FinishTrace(error);
 }
 
 }  // namespace game

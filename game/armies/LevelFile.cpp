@@ -132,7 +132,7 @@ bool LevelFile::Parse(std::string_view text, const std::string& file, int sides,
 }
 
 bool LevelFile::KindAvailable(Army kind) const {
-    return IsBoss(kind) ? FindArmyKind(kind) != nullptr : std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
 bool ParseCampaignTable(std::string_view text, const std::string& file, std::vector<std::string>& levels,

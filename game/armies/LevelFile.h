@@ -45,7 +45,7 @@ struct LevelFile {
 
     // Parses and checks one level file for a grid of `sides` cells a quad side.
     static bool Parse(std::string_view text, const std::string& file, int sides, LevelFile& out, std::string& error);
-    // Whether `kind` is a troop the level lists as unlocked, or a boss (always available).
+    // Whether the level lists `kind` among the kinds open by then (a boss too: only where listed).
     bool KindAvailable(Army kind) const;
 };
 

@@ -38,6 +38,7 @@ void Level_Manager::Describe(host::TypeBuilder<Level_Manager>& t) {
     t.field("troopsNumber", &Level_Manager::troopsNumber)
         .field("bossesNumber", &Level_Manager::bossesNumber)
         .field("sides", &Level_Manager::sides)
+        .field("customAvailableGold", &Level_Manager::customAvailableGold)
         .field("offsetQuad", &Level_Manager::offsetQuad)
         .field("offsetButtons", &Level_Manager::offsetButtons)
         .field("PlayerQuadsValues", &Level_Manager::PlayerQuadsValues)
@@ -360,6 +361,13 @@ int CountOccupied(const std::vector<ButtonArmyValues>& cells, Army only) {
 
 int Level_Manager::CountActiveArmyPlayer() const { return CountOccupied(ButtonsPlayerValues, Army::None); }
 int Level_Manager::CountActiveArmyEnemy() const { return CountOccupied(ButtonsEnemyValues, Army::None); }
+
+int Level_Manager::ArmyGold(bool player) const {
+    int gold = 0;
+    for (const ButtonArmyValues& cell : player ? ButtonsPlayerValues : ButtonsEnemyValues)
+        if (cell.IsOccupied()) gold += cell.returnMoney;
+    return gold;
+}
 
 int Level_Manager::CountPlayerBosses(Army targetArmyValue) const {
     return targetArmyValue == Army::None ? 0 : CountOccupied(ButtonsPlayerValues, targetArmyValue);

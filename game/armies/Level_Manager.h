@@ -75,6 +75,9 @@ public:
     int bonusGoldValue = 300;
     int bonusArmyValue = 3;
     int tempUserAvailableGold = 0;
+    // The sandbox's gold for each of its two armies (authored): a side's troops, at their prices,
+    // may cost this much in all.
+    int customAvailableGold = 10000;
     GameMode gameMode = GameMode::Levels;
 
     // --- campaign ---
@@ -167,6 +170,8 @@ public:
     bool CanAddMoreTroops();
     int CountActiveArmyPlayer() const;
     int CountActiveArmyEnemy() const;
+    // What the troops on one side's grid cost: the prices their cells recorded.
+    int ArmyGold(bool player) const;
     int CountPlayerBosses(Army targetArmyValue) const;
     int CountEnemyBosses(Army targetArmyValue) const;
     bool CanAddBossEachTeamCustom(Army targetArmyValue, bool playerPanelActive) const;

@@ -52,6 +52,10 @@ EventResultTroop SetUpPress::ButtonsEvent(ButtonArmyValues& C) {
         } else if (M == GameMode::Multiplayer) {
             goldLeft = lm.tempUserAvailableGold - P;
             charged = P;
+        } else {
+            // The sandbox charges nothing to the campaign's gold but holds each army to its own
+            // budget: what the side being edited already costs, plus this troop.
+            goldLeft = lm.customAvailableGold - lm.ArmyGold(PlayerPanel()) - P;
         }
         const bool budget = lm.CreateLevels || (goldLeft >= 0 && slots > 0);
         const bool boss = lm.CanAddBossEachTeamCustom(lm.armyValue, PlayerPanel());
@@ -110,14 +114,13 @@ void SetUpPress::ResetRedArmyGoldCustom() {
 
 StartCheck CheckCanStartGame(Level_Manager& lm) {
     const bool player = lm.CountActiveArmyPlayer() > 0, enemy = lm.CountActiveArmyEnemy() > 0;
-    static const char* kNoTroops = "Add Some Troops First!";
     switch (lm.gameMode) {
         case GameMode::Multiplayer:
-            return player ? StartCheck{StartDecision::OnlineReady, ""} : StartCheck{StartDecision::Refuse, kNoTroops};
+            return player ? StartCheck{StartDecision::OnlineReady, ""} : StartCheck{StartDecision::Refuse, kNoTroopsMessage};
         case GameMode::Custom:
             if (player && enemy) return {StartDecision::Start, ""};
-            if (!player && !enemy) return {StartDecision::Refuse, kNoTroops};
-            return {StartDecision::Refuse, player ? "Red Team Has No Troops!" : "Blue Team Has No Troops!"};
+            if (!player && !enemy) return {StartDecision::Refuse, kNoTroopsMessage};
+            return {StartDecision::Refuse, player ? kRedNoTroopsMessage : kBlueNoTroopsMessage};
         case GameMode::Levels:
             break;
     }
@@ -125,9 +128,9 @@ StartCheck CheckCanStartGame(Level_Manager& lm) {
         lm.SetTargetLevel();
         lm.GetAvailableValues();
         if (const LevelValues* level = lm.CurrentLevel()) lm.SetLevelDesign(level->design);
-        return {StartDecision::Locked, "First Win All Previous Levels"};
+        return {StartDecision::Locked, kLockedLevelMessage};
     }
-    if (!player) return {StartDecision::Refuse, kNoTroops};
+    if (!player) return {StartDecision::Refuse, kNoTroopsMessage};
     lm.lastPlayedLevelIndex = lm.levelIndex;
     return {StartDecision::Start, ""};
 }

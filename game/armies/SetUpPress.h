@@ -1,7 +1,8 @@
 #pragma once
 // The set-up screen's press rule: what one touch on a grid cell does (place the selected kind,
 // remove the troop there, or nothing), with the gold, slot, cap and boss checks of each game
-// mode, and the sandbox's two army totals.
+// mode, and the sandbox's two army totals. The sandbox holds each of its armies to the authored
+// `customAvailableGold` (what that side's troops cost), without slots or caps.
 //
 // A gesture (press, drag across cells, release) either only places or only removes, decided by
 // its first successful action: `previousResult` remembers it until the gesture ends
@@ -21,8 +22,12 @@ class Level_Manager;
 
 enum class EventResultTroop : int32_t { None = 0, AddTroop = 1, RemoveTroop = 2, FailAddTroop = 3 };
 
-// The short notice shown when a placement is refused.
-inline constexpr const char* kFailAddTroopTip = "若放置失败，请注意人口是否已满，或金币不足！";
+// The text keys (My/lang) of the press rule's and the start check's messages.
+inline constexpr const char* kFailAddTroopTip = "setup.fail";  // the notice of a refused placement
+inline constexpr const char* kNoTroopsMessage = "setup.notroops";
+inline constexpr const char* kRedNoTroopsMessage = "setup.noredtroops";
+inline constexpr const char* kBlueNoTroopsMessage = "setup.nobluetroops";
+inline constexpr const char* kLockedLevelMessage = "setup.lockedlevel";
 
 struct SetUpPress {
     Level_Manager* level_Manager = nullptr;
@@ -56,8 +61,9 @@ private:
 
 // The start button's check. `Start` and `OnlineReady` go on to the battle or the online ready
 // step; `Refuse` shows `message`; `Locked` (a campaign level not yet open) has already gone back
-// to the target level with its budgets and look, and shows `message` too. A campaign start
-// records the level as the one last played.
+// to the target level with its budgets and look, and shows `message` too. `message` is a key of
+// the text table, shown in the player's language. A campaign start records the level as the one
+// last played.
 enum class StartDecision { Start, OnlineReady, Refuse, Locked };
 struct StartCheck {
     StartDecision decision = StartDecision::Refuse;

@@ -1,6 +1,7 @@
 #include "game/battle/BattleSession.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 
 #include "game/battle/BattleLayers.h"
@@ -315,7 +316,18 @@ void BattleSession::Trace() {
                 (pm->isDead ? "true" : "false") + "}";
     }
     line += "]}\n";
-    std::fputs(line.c_str(), trace_);
+    if (std::fputs(line.c_str(), trace_) == EOF && !traceErrno_) traceErrno_ = errno ? errno : EIO;
+}
+
+bool BattleSession::FinishTrace(std::string& error) {
+    if (!trace_) return true;
+    // A full disk shows at the last write or at the close: either makes the trace incomplete.
+    if ((std::fflush(trace_) != 0 || std::ferror(trace_)) && !traceErrno_) traceErrno_ = errno ? errno : EIO;
+    if (std::fclose(trace_) != 0 && !traceErrno_) traceErrno_ = errno ? errno : EIO;
+    trace_ = nullptr;
+    if (!traceErrno_) return true;
+    error = "the trace file " + host::Echo(settings_.tracePath) + " could not be written (" + std::strerror(traceErrno_) + ")";
+    return false;
 }
 
 }  // namespace game

@@ -133,6 +133,9 @@ public:
     // The battle as it stands.
     BattleRecord Record() const;
     uint64_t StateHash() const;
+    // Closes the --trace file; false with the reason when a line of it could not be written
+    // (a full disk, say), so a cut-short trace is not reported as a finished battle.
+    bool FinishTrace(std::string& error);
 
     host::World& world() { return *world_; }
     GameController& controller() { return *controller_; }
@@ -149,6 +152,7 @@ private:
     std::unique_ptr<BattleArmies> ownArmies_;
     BattleSettings settings_;
     std::FILE* trace_ = nullptr;
+    int traceErrno_ = 0;  // the first failed write's
     double nextTrace_ = 0.0;
     double begunAt_ = 0.0;
     long frames_ = 0;

@@ -131,6 +131,7 @@ void RegisterTypes() {
     TypeRegistry::Register<WeaponMelee_MainMenu>("WeaponMelee_MainMenu");
     TypeRegistry::Register<MenuFightManager>("MenuFightManager");
     TypeRegistry::Register<MenuFightReset>("MenuFightReset");
+    TypeRegistry::Register<MenuCamera>("MenuCamera");
     TypeRegistry::Register<SpecialBot_Cannon>("SpecialBot_Cannon");
     TypeRegistry::Register<SpecialBot_Catapult>("SpecialBot_Catapult");
     TypeRegistry::Register<SpecialBot_Ballista>("SpecialBot_Ballista");

@@ -1,5 +1,7 @@
 #include "game/multiplayer/OnlineBattle.h"
 
+#include <algorithm>
+
 #include "game/armies/ArmyBattleScene.h"
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
@@ -19,13 +21,19 @@ void AddCells(std::vector<ArmyFileUnit>& side, const std::vector<ButtonArmyValue
         u.row = c.row;
         side.push_back(u);
     }
+    // One order on both devices: a unit's name (its key in the roster) follows the order of the
+    // spawn, and the red player's grid runs the other way once mirrored.
+    std::sort(side.begin(), side.end(), [](const ArmyFileUnit& a, const ArmyFileUnit& b) {
+        if (a.quad != b.quad) return a.quad < b.quad;
+        if (a.column != b.column) return a.column < b.column;
+        return a.row < b.row;
+    });
 }
 
 }  // namespace
 
-bool RunOnlineBattle(const std::vector<ButtonArmyValues>& myGrid, const std::vector<ButtonArmyValues>& enemyGrid,
-                     bool iAmBlue, int sides, uint64_t seed, float dt, double maxSeconds, OnlineBattleResult& out,
-                     std::string& error) {
+ArmyFile OnlineArmyFile(const std::vector<ButtonArmyValues>& myGrid, const std::vector<ButtonArmyValues>& enemyGrid,
+                        bool iAmBlue, int sides) {
     ArmyFile army;
     if (iAmBlue) {
         AddCells(army.player, myGrid, sides, false);
@@ -34,6 +42,18 @@ bool RunOnlineBattle(const std::vector<ButtonArmyValues>& myGrid, const std::vec
         AddCells(army.player, enemyGrid, sides, true);
         AddCells(army.enemy, myGrid, sides, true);
     }
+    return army;
+}
+
+BattleResult OnlineResultForMe(BattleResult blueResult, bool iAmBlue) {
+    if (iAmBlue || blueResult == BattleResult::Draw) return blueResult;
+    return blueResult == BattleResult::Win ? BattleResult::Defeat : BattleResult::Win;
+}
+
+bool RunOnlineBattle(const std::vector<ButtonArmyValues>& myGrid, const std::vector<ButtonArmyValues>& enemyGrid,
+                     bool iAmBlue, int sides, uint64_t seed, float dt, double maxSeconds, OnlineBattleResult& out,
+                     std::string& error) {
+    ArmyFile army = OnlineArmyFile(myGrid, enemyGrid, iAmBlue, sides);
     ArmyBattleScene scene;
     ArmySceneOptions options;
     options.battle.seed = seed;
@@ -47,9 +67,7 @@ bool RunOnlineBattle(const std::vector<ButtonArmyValues>& myGrid, const std::vec
     }
     if (!scene.Start(ArmyFileDeal(army), error)) return false;
     out.record = scene.session().RunToEnd();
-    out.forMe = out.record.result;
-    if (!iAmBlue && out.record.result != BattleResult::Draw)
-        out.forMe = out.record.result == BattleResult::Win ? BattleResult::Defeat : BattleResult::Win;
+    out.forMe = OnlineResultForMe(out.record.result, iAmBlue);
     return true;
 }
 

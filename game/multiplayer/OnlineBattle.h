@@ -20,6 +20,12 @@ struct OnlineBattleResult {
     BattleResult forMe = BattleResult::Draw;
 };
 
+// Both armies of the room's battle by grid cell, the blue side as `player`.
+ArmyFile OnlineArmyFile(const std::vector<ButtonArmyValues>& myGrid, const std::vector<ButtonArmyValues>& enemyGrid,
+                        bool iAmBlue, int sides);
+// The same battle's result from this player's side.
+BattleResult OnlineResultForMe(BattleResult blueResult, bool iAmBlue);
+
 // `myGrid`: the local player's cells; `enemyGrid`: the opponent's, as mirrored on the local
 // enemy grid. False with `error` when the battle scene cannot be built.
 bool RunOnlineBattle(const std::vector<ButtonArmyValues>& myGrid, const std::vector<ButtonArmyValues>& enemyGrid,

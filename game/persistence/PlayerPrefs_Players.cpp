@@ -52,8 +52,12 @@ void PlayerPrefs_Players::UnlockBosses() {
 
 void PlayerPrefs_Players::UnLockPlayer(std::string_view columnName) { Prefs::SetString(columnName, "unlocked"); }
 
-bool PlayerPrefs_Players::IsKindUnlocked(std::string_view columnName) {
-    return IsBossName(columnName) || Prefs::GetString(columnName) == "unlocked";
+bool PlayerPrefs_Players::IsUnlocked(std::string_view columnName) {
+    return Prefs::HasKey(columnName) && Prefs::GetString(columnName) == "unlocked";
+}
+
+bool PlayerPrefs_Players::IsLocked(std::string_view columnName) {
+    return Prefs::HasKey(columnName) && Prefs::GetString(columnName) == "locked";
 }
 
 }  // namespace game::persistence

@@ -12,7 +12,7 @@ namespace game::persistence {
 class PlayerPrefs_Players : public host::Component {
 public:
     // Handed to each entry's set-up. Authored once the screen and sound managers exist.
-    game::screens::Ui_Manager* ui_Manager = nullptr;
+    game::Ui_Manager* ui_Manager = nullptr;
     game::sound::Audio_Manager* audio_Manager = nullptr;
     std::vector<PlayersSetUp> Players_SetUp;
 
@@ -26,9 +26,10 @@ public:
     void UnlockBosses();
 
     static void UnLockPlayer(std::string_view columnName);
-    // Whether a kind can be placed as far as the shop is concerned: a boss always; another
-    // kind when the store holds "unlocked" under its name. The set-up screen asks this.
-    static bool IsKindUnlocked(std::string_view columnName);
+    // The saved unlock state of one entry (a troop kind's name): "unlocked" once bought, "locked"
+    // while still for sale; a kind without an entry is neither.
+    static bool IsUnlocked(std::string_view columnName);
+    static bool IsLocked(std::string_view columnName);
     static bool IsBossName(std::string_view columnName);
 
     static void Describe(host::TypeBuilder<PlayerPrefs_Players>& t);

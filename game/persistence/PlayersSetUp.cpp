@@ -8,7 +8,7 @@
 namespace game::persistence {
 
 void (*PlayersSetUp::setToggleInteractable)(host::GameObject*, bool) = nullptr;
-void (*PlayersSetUp::onInitValues)(PlayersSetUp&, game::screens::Ui_Manager*, game::sound::Audio_Manager*) = nullptr;
+void (*PlayersSetUp::onInitValues)(PlayersSetUp&, game::Ui_Manager*, game::sound::Audio_Manager*) = nullptr;
 
 void PlayersSetUp::Describe(host::TypeBuilder<PlayersSetUp>& t) {
     t.field("index", &PlayersSetUp::index)
@@ -21,7 +21,7 @@ void PlayersSetUp::Describe(host::TypeBuilder<PlayersSetUp>& t) {
         .field("lock_Panel", &PlayersSetUp::lock_Panel);
 }
 
-void PlayersSetUp::InitValues(game::screens::Ui_Manager* ui_Manager, game::sound::Audio_Manager* audio_Manager) {
+void PlayersSetUp::InitValues(game::Ui_Manager* ui_Manager, game::sound::Audio_Manager* audio_Manager) {
     if (!bossToggle) {
         // The set-up screen reads the saved state itself.
     } else if (host::Transform* lock = bossToggle->transform().Find("Lock_Panel")) {

@@ -11,7 +11,7 @@ namespace host {
 class GameObject;
 class Template;
 }  // namespace host
-namespace game::screens {
+namespace game {
 class Ui_Manager;
 }
 namespace game::sound {
@@ -41,8 +41,8 @@ public:
     // The entry's set-up: finds the lock overlay ("Lock_Panel" under the toggle), then lets
     // the interface wire the overlay's button (onInitValues). An entry without a toggle is
     // fine: the set-up screen then builds its own kind bar and asks the store
-    // (PlayerPrefs_Players::IsKindUnlocked).
-    void InitValues(game::screens::Ui_Manager* ui_Manager, game::sound::Audio_Manager* audio_Manager);
+    // (PlayerPrefs_Players::IsUnlocked, IsLocked).
+    void InitValues(game::Ui_Manager* ui_Manager, game::sound::Audio_Manager* audio_Manager);
     // Unlocked in memory: status "unlocked", toggle usable, lock overlay hidden. The store is
     // not touched.
     void SetUnlocked();
@@ -51,7 +51,7 @@ public:
     void ApplyStatus();
 
     static void (*setToggleInteractable)(host::GameObject* toggle, bool interactable);
-    static void (*onInitValues)(PlayersSetUp& entry, game::screens::Ui_Manager* ui_Manager,
+    static void (*onInitValues)(PlayersSetUp& entry, game::Ui_Manager* ui_Manager,
                                 game::sound::Audio_Manager* audio_Manager);
 
     static void Describe(host::TypeBuilder<PlayersSetUp>& t);

@@ -12,7 +12,10 @@
 #include "game/battle/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
 #include "game/screens/BattleCodeBox.h"
+#include "game/armies/ArmyKinds.h"
+#include "game/screens/Panels.h"
 #include "game/screens/ScreenLayout.h"
+#include "game/screens/OnlineFlow.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/SetUpScreen.h"
 #include "game/screens/Ui_Manager.h"
@@ -23,6 +26,7 @@
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
 #include "game/sound/Audio_Manager.h"
+#include "game/sound/SoundSystem.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Fields.h"
 #include "host/core/Log.h"
@@ -98,6 +102,13 @@ void RegisterScreenTypes() {
     host::TypeRegistry::Register<Health>("Health");
     host::TypeRegistry::Register<LoadingScene>("LoadingScene");
     host::TypeRegistry::Register<LoadingAnimation>("LoadingAnimation");
+    host::TypeRegistry::Register<LoadingShow>("LoadingShow");
+    host::TypeRegistry::Register<LoadingShow_Button>("LoadingShow_Button");
+    host::TypeRegistry::Register<MessageClose>("MessageClose");
+    host::TypeRegistry::Register<NextLevelButton>("NextLevelButton");
+    host::TypeRegistry::Register<sound::SoundSystem>("SoundSystem");
+    host::TypeRegistry::Register<sound::SoundSwitch>("SoundSwitch");
+    host::TypeRegistry::Register<sound::MusicManager>("MusicManager");
     host::TypeRegistry::Register<Ui_Manager>("Ui_Manager");
     host::TypeRegistry::Register<SetUpScreen>("SetUpScreen");
     host::TypeRegistry::Register<sound::Audio_Manager>("Audio_Manager");
@@ -117,29 +128,37 @@ void GameScenes::Register(const GameSceneOptions& options) {
     // The store channel's bridge lives for the whole run.
     host::GameObject& bridge = host::World::Current().CreateObject("Constant");
     bridge.AddComponent<Constant>().channel = options.channel;
+    // The run's one global sound switch, for authored buttons (SoundSwitch); it leaves the
+    // sources alone until one is pressed, so the settings' switches stay in charge.
+    bridge.AddComponent<sound::SoundSystem>();
     bridge.DontDestroyOnLoad();
 
     host::SceneManager::RegisterScene("health", [this] {
         host::GameObject& g = host::World::Current().CreateObject("Health");
         auto& h = g.AddComponent<Health>();
-        if (host::GameObject* canvas = ScreenLayouts::Load("Ui/Health", nullptr, errors_)) {
-            host::Transform* notice = canvas->transform().Find("health");
-            h.health = notice ? &notice->gameObject() : nullptr;
+        ScreenLoad s{"Ui/Health.json", ScreenLayouts::Load("Ui/Health", nullptr, errors_), &errors_};
+        if (s.root) h.health = s.Object("health");
+        // The loading overlay of the whole run starts here, so the notice itself is not covered.
+        ScreenLoad o{"Ui/LoadingShow.json", ScreenLayouts::Load("Ui/LoadingShow", nullptr, errors_), &errors_};
+        if (o.root) {
+            auto& show = o.root->AddComponent<LoadingShow>();
+            show.objectToActivate = o.Object("loadingShow_Overlay");
+            show.progressBar = o.Get<host::Slider>("loadingShow_Overlay/Safe/progressBar", "Slider");
+            show.imageToReplace = o.Get<host::Image>("loadingShow_Overlay/Safe/Portrait", "Image");
+            for (int i = 0; i < kArmyKindCount; ++i)
+                if (auto sprite = ScreenLayouts::TroopPortrait(AllArmyKinds()[i].name)) show.randomSprites.push_back(sprite);
+            if (show.randomSprites.empty()) o.Error("no troop portraits for the overlay (Ui/Portraits)");
         }
     });
     host::SceneManager::RegisterScene("Loading", [this] {
         host::GameObject& g = host::World::Current().CreateObject("LoadingScene");
         auto& ls = g.AddComponent<LoadingScene>();
-        if (host::GameObject* canvas = ScreenLayouts::Load("Ui/LoadingScene", nullptr, errors_)) {
-            auto find = [canvas](const char* p) -> host::GameObject* {
-                host::Transform* x = canvas->transform().Find(p);
-                return x ? &x->gameObject() : nullptr;
-            };
-            ls.termsPanel = find("Safe/termsPanel");
-            if (host::GameObject* b = find("Safe/Bar/loadingBar")) ls.loadingBar = b->GetComponent<host::Image>();
-            if (host::GameObject* b = find("Safe/termsPanel/Panel/terms_Btn")) ls.terms_Btn = b->GetComponent<host::Button>();
-            if (host::GameObject* b = find("Safe/termsPanel/Panel/accept_Btn")) ls.accept_Btn = b->GetComponent<host::Button>();
-        }
+        ScreenLoad s{"Ui/LoadingScene.json", ScreenLayouts::Load("Ui/LoadingScene", nullptr, errors_), &errors_};
+        if (!s.root) return;
+        ls.termsPanel = s.Object("Safe/termsPanel");
+        ls.loadingBar = s.Get<host::Image>("Safe/Bar/loadingBar", "Image");
+        ls.terms_Btn = s.Get<host::Button>("Safe/termsPanel/Panel/terms_Btn", "Button");
+        ls.accept_Btn = s.Get<host::Button>("Safe/termsPanel/Panel/accept_Btn", "Button");
     });
     host::SceneManager::RegisterScene("MainScene", [this] { BuildMainScene(); });
 }
@@ -147,6 +166,7 @@ void GameScenes::Register(const GameSceneOptions& options) {
 void GameScenes::BuildMainScene() {
     host::World& world = host::World::Current();
     ui_ = nullptr;
+    online_ = nullptr;
     // First-run creation of the saved keys comes before anything that reads one.
     // The shop's troop list is authored content (Managers/Players); its entries' states are
     // created and loaded with the rest of the saved keys. Its models are unit templates, whose
@@ -201,7 +221,8 @@ void GameScenes::BuildMainScene() {
     auto& am = audio.AddComponent<sound::Audio_Manager>();
     std::vector<std::string> missing;
     am.CreateSources(missing);
-    for (const std::string& m : missing) host::Log::Line("Audio_Manager: no sound at " + m);
+    // A sound the content lacks is a fault of the build, like a missing picture.
+    for (const std::string& m : missing) errors_.push_back(m + ": the sound is missing");
 
     // The screens, under the root canvas, inactive until every reference is set.
     host::GameObject& holder = world.CreateObject("Ui");
@@ -273,6 +294,24 @@ void GameScenes::BuildMainScene() {
         }
     }
     ui.playerPrefs_Players = players;
+    // Online play: the connection delivers its events every frame; the flow drives the screens.
+    ConnectionScreen& connection = mgr.AddComponent<ConnectionScreen>();
+    connection.version = options_.version;
+    if (!options_.serverHost.empty()) {
+        const std::string& h = options_.serverHost;
+        int tcp = options_.serverPort;
+        connection.isLocal = true;
+        connection.serverInfo.SERVER_LOCAL = {h, tcp, h, options_.serverUdpPort > 0 ? options_.serverUdpPort : tcp,
+                                              options_.serverWsPort > 0 ? options_.serverWsPort : tcp + 1};
+    }
+    OnlineFlow& online = mgr.AddComponent<OnlineFlow>();
+    online.ui = &ui;
+    online.level_Manager = &lm;
+    online.setUpScreen = &setUp;
+    online.connectionScreen = &connection;
+    online.stateHash = [this] { return battle_ ? battle_->session().StateHash() : 0; };
+    if (!online.LoadScreens(errors_)) host::Log::Line("MainScene: the online screens did not load");
+    online_ = &online;
     audio.SetActive(true);
     holder.SetActive(true);
     ui_ = &ui;

@@ -18,6 +18,7 @@ namespace game {
 
 class Ui_Manager;
 class Constant;
+class OnlineFlow;
 
 struct GameSceneOptions {
     std::string channel = "overseas";  // the store channel this build reports
@@ -29,6 +30,11 @@ struct GameSceneOptions {
 #else
     bool devTools = false;  // the developer tools (game/services/DevTools.h): --dev
 #endif
+    // The game server of online play; an empty host keeps the release's endpoints. Without a
+    // UDP or WebSocket port, the TCP port and the one after it.
+    std::string serverHost;
+    int serverPort = 0, serverUdpPort = 0, serverWsPort = 0;
+    std::string version = "1.0";  // the application version the server validates
 };
 
 class GameScenes {
@@ -40,6 +46,8 @@ public:
 
     // The main scene's screen manager once built (null before, or when it failed).
     Ui_Manager* ui() const { return ui_; }
+    // The online match's flow on the screens (null before the main scene).
+    OnlineFlow* online() const { return online_; }
     // Why the main scene could not be built or its screens failed to load (empty: fine).
     const std::vector<std::string>& errors() const { return errors_; }
     bool mainSceneBuilt() const { return built_; }
@@ -49,6 +57,7 @@ private:
     GameSceneOptions options_;
     std::unique_ptr<ArmyBattleScene> battle_;
     Ui_Manager* ui_ = nullptr;
+    OnlineFlow* online_ = nullptr;
     std::vector<std::string> errors_;
     bool built_ = false;
 };

@@ -1,5 +1,7 @@
 #include "game/screens/ScreenLayout.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "game/services/LocalizationManager.h"
@@ -27,36 +29,50 @@ void ScreenLoad::Error(const std::string& message) {
 void ScreenLayouts::RegisterArt(std::vector<std::string>& errors) {
     static bool done = false;
     if (done) return;
-    const char* file = "Ui/Art/Sprites.json";
+    const std::string file = "Ui/Art/Sprites.json";
     auto text = host::Resources::ReadFile("Ui/Art/Sprites", {".json"}, "interface art list");
     if (!text) {
-        errors.push_back(std::string(file) + ": missing (run build/bin/uiart content/Ui/Art)");
+        errors.push_back(file + ": missing (run build/bin/uiart content/Ui/Art)");
         return;
     }
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    done = RegisterArtList(*text, file, errors);
+}
+
+bool ScreenLayouts::RegisterArtList(std::string_view text, const std::string& file, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
-        errors.push_back(std::string(file) + ": not a list of sprites");
-        return;
+        errors.push_back(file + ": not a list of sprites");
+        return false;
     }
     for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it) {
         std::string path = "Ui/Art/" + it.key();
         auto base = host::Sprite::LoadAsset(path);
         if (!base) {
-            errors.push_back(std::string(file) + ": the picture '" + path + "' is missing");
+            errors.push_back(file + ": the picture '" + host::Echo(path) + "' is missing");
             continue;
         }
         const nlohmann::json& v = it.value();
-        if (v.contains("border") && v["border"].is_array() && v["border"].size() == 4) {
+        if (v.is_object() && v.contains("border")) {
+            const nlohmann::json& b = v["border"];
+            bool sound = b.is_array() && b.size() == 4;
+            for (size_t i = 0; sound && i < 4; ++i)
+                sound = b[i].is_number() && std::isfinite(b[i].get<double>()) && b[i].get<double>() >= 0 && b[i].get<double>() <= 8192;
+            if (!sound) {
+                errors.push_back(file + ": the border of '" + host::Echo(path) +
+                                 "' is not four sizes in pixels (left, bottom, right, top)");
+                continue;
+            }
             auto sliced = std::make_shared<host::Sprite>(*base);
-            for (int i = 0; i < 4; ++i) sliced->border[i] = v["border"][static_cast<size_t>(i)].get<float>();
+            for (size_t i = 0; i < 4; ++i) sliced->border[i] = b[i].get<float>();
             host::Sprite::Register(path, sliced);
         }
     }
-    done = errors.empty();
+    return errors.size() == before;
 }
 
-std::shared_ptr<host::Sprite> ScreenLayouts::TroopPortrait(std::string_view kindName) {
-    std::string path = "Ui/Portraits/" + std::string(kindName);
+std::shared_ptr<host::Sprite> ScreenLayouts::TroopPortrait(std::string_view kindName, bool red) {
+    std::string path = (red ? "Ui/Portraits/Red/" : "Ui/Portraits/") + std::string(kindName);
     if (host::Resources::Resolve(path, {".png"}))
         if (auto s = host::Sprite::LoadAsset(path)) return s;
     return host::Sprite::LoadAsset("Ui/Art/Portrait");
@@ -67,7 +83,8 @@ void CheckKeys(host::GameObject& g, const std::string& path, const std::string& 
     LocalizationManager& lm = LocalizationManager::GetInstance();
     for (const auto& c : g.components())
         if (auto* t = dynamic_cast<LocalizationText*>(c.get()); t && !lm.HasKey(t->key))
-            errors.push_back(file + ": '" + path + "' uses the text key '" + t->key + "' that My/lang.txt lacks");
+            errors.push_back(file + ": '" + host::Echo(path) + "' uses the text key '" + host::Echo(t->key) +
+                             "' that My/lang.txt lacks");
     for (host::Transform* child : g.transform().children()) {
         const std::string& name = child->gameObject().name;
         CheckKeys(child->gameObject(), path.empty() ? name : path + "/" + name, file, errors);
@@ -82,18 +99,28 @@ host::GameObject* ScreenLayouts::Load(std::string_view path, host::Transform* pa
         errors.push_back(file + ": the layout is missing");
         return nullptr;
     }
+    return FromText(*text, file, parent, errors);
+}
+
+host::GameObject* ScreenLayouts::FromText(std::string_view text, std::string_view file, host::Transform* parent,
+                                          std::vector<std::string>& errors) {
     std::string error;
-    auto t = host::Template::FromJson(*text, file, &error);
+    auto t = host::Template::FromJson(text, file, &error);
     if (!t) {
-        errors.push_back(error.empty() ? file + ": broken layout" : error);
+        errors.push_back(error.empty() ? std::string(file) + ": broken layout" : error);
         return nullptr;
     }
-    host::GameObject* root = host::Instantiate(*t, parent);
+    return Place(*t, file, parent, errors);
+}
+
+host::GameObject* ScreenLayouts::Place(const host::Template& t, std::string_view file, host::Transform* parent,
+                                       std::vector<std::string>& errors) {
+    host::GameObject* root = host::Instantiate(t, parent);
     if (!root) {
-        errors.push_back(file + ": could not be copied");
+        errors.push_back(std::string(file) + ": could not be copied");
         return nullptr;
     }
-    CheckKeys(*root, "", file, errors);
+    CheckKeys(*root, "", std::string(file), errors);
     return root;
 }
 

@@ -44,6 +44,7 @@
 
 namespace host {
 struct Sprite;
+class Template;
 }
 
 namespace game {
@@ -71,13 +72,22 @@ struct ScreenLayouts {
     // The interface art is registered once (pictures and their nine-slice borders from
     // content/Ui/Art/Sprites.json); the errors name the file and the picture.
     static void RegisterArt(std::vector<std::string>& errors);
+    // The same from the list's text; true when every picture registered.
+    static bool RegisterArtList(std::string_view text, const std::string& file, std::vector<std::string>& errors);
     // Copies the layout `path` ("Ui/Main") under `parent` and checks its text keys. Null with
     // the errors added when the file is missing or broken, a picture is missing or a key is
     // not in the table.
     static host::GameObject* Load(std::string_view path, host::Transform* parent, std::vector<std::string>& errors);
-    // A troop kind's portrait ("Knight"): content/Ui/Portraits/<kind>.png, drawn from the unit's
-    // looks, or the plain generated portrait Ui/Art/Portrait while that kind has none.
-    static std::shared_ptr<host::Sprite> TroopPortrait(std::string_view kindName);
+    // The same from a layout's text (`file` names it in the errors), and from a parsed layout.
+    static host::GameObject* FromText(std::string_view text, std::string_view file, host::Transform* parent,
+                                      std::vector<std::string>& errors);
+    static host::GameObject* Place(const host::Template& t, std::string_view file, host::Transform* parent,
+                                   std::vector<std::string>& errors);
+    // A troop kind's portrait ("Knight") in the player's blue, or the enemy's red:
+    // content/Ui/Portraits/<kind>.png or Portraits/Red/<kind>.png, drawn from the unit's looks
+    // (skirmora-gallery --portraits), or the plain generated portrait Ui/Art/Portrait while that
+    // kind has none.
+    static std::shared_ptr<host::Sprite> TroopPortrait(std::string_view kindName, bool red = false);
 };
 
 }  // namespace game

@@ -77,6 +77,13 @@ void SetUpArmy_Gui::Bind(ScreenLoad& s) {
     playerPanel = s.Object("Safe/Board/PlayerPanel");
     enemyPanel = s.Object("Safe/Board/EnemyPanel");
     buttonArmySample = s.Object("Safe/Board/ButtonArmySample");
+    closeToggles_Btn = s.Get<host::Button>("Safe/Board/closeToggles_Btn", "Button");
+    closeEnemyToggles_Btn = s.Get<host::Button>("Safe/Board/closeEnemyToggles_Btn", "Button");
+    armyBlueGold_Txt = s.Get<host::Text>("Safe/Board/Totals/armyBlueGold_Txt", "Text");
+    armyRedGold_Txt = s.Get<host::Text>("Safe/Board/Totals/armyRedGold_Txt", "Text");
+    nextLevel_Btn = s.Get<host::Button>("Safe/nextLevel_Btn", "Button");
+    previousLevel_Btn = s.Get<host::Button>("Safe/previousLevel_Btn", "Button");
+    LockedPanel = s.Object("Safe/Board/LockedPanel");
     kindBar = s.Get<host::ScrollRect>("Safe/KindBar", "ScrollRect");
     kindContent = s.Get<host::RectTransform>("Safe/KindBar/Content", "RectTransform");
     kindSample = s.Object("Safe/KindBar/Content/kindSample");

@@ -93,6 +93,16 @@ struct SetUpArmy_Gui : ScreenRecord {
     host::GameObject* playerPanel = nullptr;
     host::GameObject* enemyPanel = nullptr;
     host::GameObject* buttonArmySample = nullptr;
+    // Each side's zoom-out from one quad back to the four, and the two armies' totals.
+    host::Button* closeToggles_Btn = nullptr;
+    host::Button* closeEnemyToggles_Btn = nullptr;
+    host::Text* armyBlueGold_Txt = nullptr;
+    host::Text* armyRedGold_Txt = nullptr;
+    // The campaign's steps between levels (press and hold, NextLevelButton), and the overlay
+    // over the grid of a level not yet open.
+    host::Button* nextLevel_Btn = nullptr;
+    host::Button* previousLevel_Btn = nullptr;
+    host::GameObject* LockedPanel = nullptr;
     // The scrolling bar of troop kinds: entries are copies of the sample under the content.
     host::ScrollRect* kindBar = nullptr;
     host::RectTransform* kindContent = nullptr;

@@ -1,6 +1,7 @@
 #include "game/screens/SetUpScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/armies/ArmyButton.h"
 #include "game/armies/ArmyKinds.h"
@@ -10,9 +11,11 @@
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/LocalizationManager.h"
+#include "game/sound/Audio_Manager.h"
 #include "host/core/Log.h"
 #include "host/core/Template.h"
 #include "host/prefs/Prefs.h"
+#include "host/ui/Layout.h"
 #include "host/ui/Ui.h"
 
 namespace game {
@@ -32,35 +35,156 @@ host::Image* TroopImage(const ButtonArmyValues& cell) {
 
 void SetUpScreen::Describe(host::TypeBuilder<SetUpScreen>& t) { (void)t; }
 
-bool SetUpScreen::IsKindLocked(std::string_view kindName) { return !persistence::PlayerPrefs_Players::IsKindUnlocked(kindName); }
+void KindDrag::Describe(host::TypeBuilder<KindDrag>& t) { t.field("carrying", &KindDrag::carrying); }
+
+void KindDrag::OnBeginDrag(host::PointerEventData& e) {
+    const host::Vector2 moved = e.position - e.pressPosition;
+    carrying = screen && std::fabs(moved.y) > std::fabs(moved.x) && screen->BeginCarry(army);
+    if (carrying)
+        screen->MoveCarry(e.position);
+    else if (bar)
+        bar->OnBeginDrag(e);
+}
+
+void KindDrag::OnDrag(host::PointerEventData& e) {
+    if (carrying)
+        screen->MoveCarry(e.position);
+    else if (bar)
+        bar->OnDrag(e);
+}
+
+void KindDrag::OnEndDrag(host::PointerEventData& e) {
+    if (carrying)
+        screen->DropCarry(e);
+    else if (bar)
+        bar->OnEndDrag(e);
+    carrying = false;
+}
+
+bool SetUpScreen::BeginCarry(Army kind) {
+    if (!Select(kind)) {
+        ui->OpenToast(Tr("setup.locked"));
+        return false;
+    }
+    if (carried_) {
+        if (host::Image* img = carried_->GetComponent<host::Image>()) img->sprite = Portrait(kind);
+        carried_->SetActive(true);
+        carried_->transform().SetAsLastSibling();
+    }
+    return true;
+}
+
+void SetUpScreen::MoveCarry(host::Vector2 p) {
+    if (carried_) carried_->transform().SetPosition({p.x, p.y, 0});
+}
+
+void SetUpScreen::DropCarry(const host::PointerEventData& e) {
+    if (carried_) carried_->SetActive(false);
+    std::vector<host::RaycastResult> hits;
+    host::EventSystem::RaycastAll(e, hits);
+    for (const host::RaycastResult& hit : hits) {
+        if (!hit.gameObject || !hit.gameObject->CompareTag("ButtonArmySample")) continue;
+        ArmyButton* cell = hit.gameObject->GetComponent<ArmyButton>();
+        ButtonArmyValues* values = cell ? cell->buttonArmyValues() : nullptr;
+        // The enemy's grid takes a drop only where it takes taps (the sandbox).
+        ArmyButtonManager* side = hit.gameObject->GetComponentInParent<ArmyButtonManager>();
+        if (!values || !cell->uimanager || !side || !side->isActiveAndEnabled() || values->IsOccupied()) return;
+        cell->uimanager->ButtonsEvent(*values);
+        cell->uimanager->EndGesture();
+        return;
+    }
+}
+
+bool SetUpScreen::IsKindLocked(std::string_view kindName) { return persistence::PlayerPrefs_Players::IsLocked(kindName); }
+
+bool SetUpScreen::KindOpen(Army army, const Level_Manager& lm) {
+    const ArmyKind* kind = FindArmyKind(army);
+    if (!kind) return false;
+    // The bosses are never for sale outside the campaign; a troop the shop still holds is shut.
+    if (!IsBoss(army) && persistence::PlayerPrefs_Players::IsLocked(kind->name)) return false;
+    if (lm.gameMode != GameMode::Levels) return true;
+    // A campaign level offers the kinds the shop has opened by then, and whatever the player has
+    // unlocked beyond them; a boss is no exception.
+    const bool listed = lm.levelIndex >= 0 && lm.levelIndex < static_cast<int>(lm.LevelsFiles.size()) &&
+                        lm.LevelsFiles[static_cast<size_t>(lm.levelIndex)].KindAvailable(army);
+    return listed || persistence::PlayerPrefs_Players::IsUnlocked(kind->name);
+}
 
 void SetUpScreen::Start() {
     if (!ui) return;
     press.level_Manager = level_Manager;
     press.refreshTexts = [this] { ui->SetAvailableTexts(); };
-    press.showNoMoneyTips = [this] { ui->OpenToast(kFailAddTroopTip); };
+    press.showNoMoneyTips = [this] { ui->OpenToast(Tr(kFailAddTroopTip)); };
     press.playerPanelActive = [] { return true; };
+    // The press rule's sounds: placed, taken off, refused.
+    press.playAdd = [this] {
+        if (ui->audio_Manager) ui->audio_Manager->AddTroop();
+    };
+    press.playRemove = [this] {
+        if (ui->audio_Manager) ui->audio_Manager->RemoveTroop();
+    };
+    press.playFail = [this] {
+        if (ui->audio_Manager) ui->audio_Manager->FailAddTroop();
+    };
+    press.sendToOpponent = [this](QuadID quad, Army army, int column, int row, bool added) {
+        if (sendToOpponent) sendToOpponent(quad, army, column, row, added);
+    };
     enemyPress.level_Manager = level_Manager;
     enemyPress.refreshTexts = press.refreshTexts;
     enemyPress.showNoMoneyTips = press.showNoMoneyTips;
+    enemyPress.playAdd = press.playAdd;
+    enemyPress.playRemove = press.playRemove;
+    enemyPress.playFail = press.playFail;
     enemyPress.playerPanelActive = [] { return false; };
     ui->onOpenSetUpArmy = [this] { Open(); };
+    // Every budget computation may have changed the level (a step, a locked start sent back).
+    if (level_Manager)
+        level_Manager->onAvailableValues = [this] {
+            if (built_ && ui->setUpArmy_Gui.isShown()) ShowLevel();
+        };
+}
+
+void SetUpScreen::ShowLevel() {
+    ShowEnemyArmy();
+    RefreshLocks();
+    if (level_Manager->armyValue == Army::None || !Select(level_Manager->armyValue))
+        for (const KindEntry& k : kinds)
+            if (Select(k.army)) break;
+    SetLevelButtons();
+}
+
+void SetUpScreen::SetLevelButtons() {
+    SetUpArmy_Gui& g = ui->setUpArmy_Gui;
+    const Level_Manager& lm = *level_Manager;
+    const bool levels = lm.gameMode == GameMode::Levels;
+    const bool interactable[2] = {lm.levelIndex > 0, !lm.IsLastLevel()};
+    host::Button* steps[2] = {g.previousLevel_Btn, g.nextLevel_Btn};
+    for (int i = 0; i < 2; ++i)
+        if (steps[i]) {
+            steps[i]->gameObject().SetActive(levels);
+            steps[i]->interactable = interactable[i];
+        }
+    if (g.LockedPanel) g.LockedPanel->SetActive(levels && !lm.IsCurrentLevelUnlocked());
 }
 
 void SetUpScreen::Open() {
     if (!ui || !level_Manager) return;
     if (!built_) Build();
-    RefreshLocks();
     // The sandbox's enemy grid is the player's to fill; a campaign level's is the level's army.
     const GameMode mode = level_Manager->gameMode;
     if (ArmyButtonManager* m = ui->setUpArmy_Gui.enemyPanel ? ui->setUpArmy_Gui.enemyPanel->GetComponent<ArmyButtonManager>() : nullptr)
         m->SetEnabled(mode == GameMode::Custom);
-    if (mode == GameMode::Custom && shownMode_ != GameMode::Custom) level_Manager->ResetEnemyButtons();
+    // Another mode starts from empty grids: a campaign army is not carried into the sandbox.
+    if (mode != shownMode_) {
+        level_Manager->ResetPlayerButtons();
+        if (mode == GameMode::Custom) level_Manager->ResetEnemyButtons();
+        ui->ChargePlayerArmy();
+    }
     shownMode_ = mode;
-    ShowEnemyArmy();
-    if (level_Manager->armyValue == Army::None || !Select(level_Manager->armyValue))
-        for (const KindEntry& k : kinds)
-            if (Select(k.army)) break;
+    // Each visit starts on the four quads of both sides.
+    zoomed_[0] = zoomed_[1] = -1;
+    LayoutGrid();
+    ShowLevel();
 }
 
 void SetUpScreen::Build() {
@@ -71,9 +195,99 @@ void SetUpScreen::Build() {
     g.buttonArmySample->SetActive(false);
     BuildSide(*g.playerPanel, lm.ButtonsPlayerValues, false);
     BuildSide(*g.enemyPanel, lm.ButtonsEnemyValues, true);
-    if (ArmyButtonManager* m = g.playerPanel->GetComponent<ArmyButtonManager>()) m->uimanager = &press;
-    if (ArmyButtonManager* m = g.enemyPanel->GetComponent<ArmyButtonManager>()) m->uimanager = &enemyPress;
+    host::GameObject* panels[2] = {g.playerPanel, g.enemyPanel};
+    SetUpPress* presses[2] = {&press, &enemyPress};
+    host::Button* closers[2] = {g.closeToggles_Btn, g.closeEnemyToggles_Btn};
+    for (int side = 0; side < 2; ++side) {
+        if (ArmyButtonManager* m = panels[side]->GetComponent<ArmyButtonManager>()) {
+            m->uimanager = presses[side];
+            // While the four quads show, a press picks the quad to zoom onto and places nothing.
+            m->takePress = [this, side](const host::PointerEventData& e) {
+                if (zoomed_[side] >= 0) return false;
+                int quad = QuadUnder(side, e.position);
+                if (quad >= 0) {
+                    if (ui->audio_Manager) ui->audio_Manager->MenuClick();
+                    Zoom(side, quad);
+                }
+                return true;
+            };
+        }
+        if (closers[side])
+            closers[side]->onClick.AddListener([this, side] {
+                Zoom(side, -1);
+                if (ui->audio_Manager) ui->audio_Manager->MenuClick();
+            });
+    }
     BuildKindBar();
+}
+
+void SetUpScreen::Zoom(int side, int quad) {
+    if (side < 0 || side > 1) return;
+    zoomed_[side] = quad >= 0 && quad < 4 ? quad : -1;
+    LayoutGrid();
+}
+
+int SetUpScreen::QuadUnder(int side, host::Vector2 p) const {
+    host::GameObject* panel = side == 0 ? ui->setUpArmy_Gui.playerPanel : ui->setUpArmy_Gui.enemyPanel;
+    if (!panel) return -1;
+    for (int q = 0; q < 4; ++q)
+        if (host::Transform* t = panel->transform().Find(kQuadNames[q]))
+            if (host::RectTransform* r = t->gameObject().GetComponent<host::RectTransform>();
+                r && t->gameObject().activeInHierarchy() && r->ContainsScreenPoint(p))
+                return q;
+    return -1;
+}
+
+void SetUpScreen::LayoutGrid() {
+    SetUpArmy_Gui& g = ui->setUpArmy_Gui;
+    if (!built_ || !g.playerPanel || !g.enemyPanel) return;
+    const int portrait = host::ScreenIsPortrait() ? 1 : 0;
+    if (portrait == laidPortrait_ && zoomed_[0] == laidZoom_[0] && zoomed_[1] == laidZoom_[1]) return;
+    // Lower-left corner of each quad (BackTop, BackBottom, FrontTop, FrontBottom) in its panel,
+    // by orientation and side: the player's front towards the enemy, the enemy's mirrored.
+    static const host::Vector2 kCorner[2][2][4] = {
+        {{{0, 0.5f}, {0, 0}, {0.5f, 0.5f}, {0.5f, 0}}, {{0.5f, 0.5f}, {0.5f, 0}, {0, 0.5f}, {0, 0}}},
+        {{{0, 0}, {0.5f, 0}, {0, 0.5f}, {0.5f, 0.5f}}, {{0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0.5f, 0}}},
+    };
+    host::GameObject* panels[2] = {g.playerPanel, g.enemyPanel};
+    host::Button* closers[2] = {g.closeToggles_Btn, g.closeEnemyToggles_Btn};
+    for (int side = 0; side < 2; ++side) {
+        const int zoom = zoomed_[side];
+        for (int q = 0; q < 4; ++q) {
+            host::Transform* t = panels[side]->transform().Find(kQuadNames[q]);
+            host::RectTransform* r = t ? t->gameObject().GetComponent<host::RectTransform>() : nullptr;
+            if (!r) continue;
+            t->gameObject().SetActive(zoom < 0 || zoom == q);
+            const host::Vector2 lo = zoom == q ? host::Vector2(0, 0) : kCorner[portrait][side][q];
+            const host::Vector2 hi = zoom == q ? host::Vector2(1, 1) : lo + host::Vector2(0.5f, 0.5f);
+            r->anchorMin = lo;
+            r->anchorMax = hi;
+            r->anchoredPosition = {0, 0};
+            r->sizeDelta = {-6, -6};
+            r->Sync();
+        }
+        if (closers[side]) closers[side]->gameObject().SetActive(zoom >= 0);
+    }
+    if (portrait != laidPortrait_) {
+        // Cells as fractions of their quad: columns along the field's length, rows across it.
+        const int n = std::max(1, level_Manager->sides);
+        const float f = 1.0f / static_cast<float>(n), gap = 0.012f;
+        for (std::vector<ButtonArmyValues>* cells : {&level_Manager->ButtonsPlayerValues, &level_Manager->ButtonsEnemyValues})
+            for (ButtonArmyValues& c : *cells) {
+                host::RectTransform* r = c.button ? c.button->GetComponent<host::RectTransform>() : nullptr;
+                if (!r) continue;
+                const float i = static_cast<float>(c.column), j = static_cast<float>(c.row);
+                host::Vector2 lo = portrait ? host::Vector2(j * f, i * f) : host::Vector2(i * f, 1 - (j + 1) * f);
+                r->anchorMin = lo + host::Vector2(gap / 2, gap / 2);
+                r->anchorMax = lo + host::Vector2(f - gap / 2, f - gap / 2);
+                r->anchoredPosition = {0, 0};
+                r->sizeDelta = {0, 0};
+                r->Sync();
+            }
+    }
+    laidPortrait_ = portrait;
+    laidZoom_[0] = zoomed_[0];
+    laidZoom_[1] = zoomed_[1];
 }
 
 void SetUpScreen::BuildSide(host::GameObject& panel, std::vector<ButtonArmyValues>& cells, bool enemy) {
@@ -110,6 +324,15 @@ void SetUpScreen::BuildKindBar() {
     Level_Manager& lm = *level_Manager;
     if (!g.kindContent || !g.kindSample) return;
     g.kindSample->SetActive(false);
+    // The portrait that follows a kind dragged off the bar, above everything on the screen.
+    if (host::Transform* safe = g.kindBar->transform().parent()) {
+        carried_ = &gameObject().world().CreateObject("carriedKind", safe);
+        host::RectTransform& r = carried_->AddComponent<host::RectTransform>();
+        r.sizeDelta = {96, 96};
+        host::Image& img = carried_->AddComponent<host::Image>();
+        img.raycastTarget = false;
+        carried_->SetActive(false);
+    }
     std::vector<const ArmyKind*> order;
     for (int i = 0; i < kArmyKindCount; ++i) {
         const ArmyKind& k = AllArmyKinds()[i];
@@ -146,20 +369,17 @@ void SetUpScreen::BuildKindBar() {
                 if (ui->audio_Manager) ui->audio_Manager->PlayerCancel();
             });
         }
+        KindDrag& drag = e->AddComponent<KindDrag>();
+        drag.screen = this;
+        drag.bar = g.kindBar;
+        drag.army = k->army;
         kinds.push_back(entry);
     }
 }
 
 void SetUpScreen::RefreshLocks() {
     for (KindEntry& k : kinds) {
-        const ArmyKind* kind = FindArmyKind(k.army);
-        k.locked = kind && IsKindLocked(kind->name);
-        // A campaign level also offers the kinds it lists as opened by then.
-        const Level_Manager& lm = *level_Manager;
-        if (k.locked && lm.gameMode == GameMode::Levels && lm.levelIndex >= 0 &&
-            lm.levelIndex < static_cast<int>(lm.LevelsFiles.size()) &&
-            lm.LevelsFiles[static_cast<size_t>(lm.levelIndex)].KindAvailable(k.army))
-            k.locked = false;
+        k.locked = !KindOpen(k.army, *level_Manager);
         if (k.lock) k.lock->SetActive(k.locked);
     }
     // Open kinds first, each group by price (the build order).
@@ -202,37 +422,38 @@ void SetUpScreen::ShowEnemyArmy() {
     }
 }
 
-const std::shared_ptr<host::Sprite>& SetUpScreen::Portrait(Army army) {
+const std::shared_ptr<host::Sprite>& SetUpScreen::Portrait(Army army, bool red) {
     static const std::shared_ptr<host::Sprite> none;
     const ArmyKind* k = FindArmyKind(army);
     if (!k) return none;
     if (portraits_.empty()) {
-        portraits_.resize(kArmyKindCount);
-        portraitLoaded_.assign(kArmyKindCount, false);
+        portraits_.resize(2 * kArmyKindCount);
+        portraitLoaded_.assign(2 * kArmyKindCount, false);
     }
-    size_t i = static_cast<size_t>(k->index);
+    size_t i = static_cast<size_t>(k->index + (red ? kArmyKindCount : 0));
     if (!portraitLoaded_[i]) {
-        portraits_[i] = ScreenLayouts::TroopPortrait(k->name);
+        portraits_[i] = ScreenLayouts::TroopPortrait(k->name, red);
         portraitLoaded_[i] = true;
     }
     return portraits_[i];
 }
 
-void SetUpScreen::SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector<Army>& shown) {
+void SetUpScreen::SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector<Army>& shown, bool red) {
     if (shown.size() != cells.size()) return;
     for (size_t i = 0; i < cells.size(); ++i) {
         Army now = cells[i].IsOccupied() ? cells[i].armyValue : Army::None;
         if (now == shown[i]) continue;
         shown[i] = now;
         if (now == Army::None) continue;
-        if (host::Image* img = TroopImage(cells[i])) img->sprite = Portrait(now);
+        if (host::Image* img = TroopImage(cells[i])) img->sprite = Portrait(now, red);
     }
 }
 
 void SetUpScreen::Update() {
     if (!built_ || !ui || !level_Manager || !ui->setUpArmy_Gui.isShown()) return;
-    SyncPictures(level_Manager->ButtonsPlayerValues, playerShown_);
-    SyncPictures(level_Manager->ButtonsEnemyValues, enemyShown_);
+    LayoutGrid();
+    SyncPictures(level_Manager->ButtonsPlayerValues, playerShown_, false);
+    SyncPictures(level_Manager->ButtonsEnemyValues, enemyShown_, true);
 }
 
 }  // namespace game

@@ -7,7 +7,10 @@
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/SceneManager.h"
+#include "host/platform/Links.h"
 #include "host/prefs/Prefs.h"
+#include "host/core/Random.h"
+#include "host/core/World.h"
 #include "host/ui/Ui.h"
 
 namespace game {
@@ -41,11 +44,13 @@ void LoadingScene::Describe(host::TypeBuilder<LoadingScene>& t) {
     t.field("termsPanel", &LoadingScene::termsPanel)
         .field("loadingBar", &LoadingScene::loadingBar)
         .field("terms_Btn", &LoadingScene::terms_Btn)
-        .field("accept_Btn", &LoadingScene::accept_Btn);
+        .field("accept_Btn", &LoadingScene::accept_Btn)
+        .field("termsUrl", &LoadingScene::termsUrl);
 }
 
 void LoadingScene::Start() {
-    if (terms_Btn) terms_Btn->onClick.AddListener([] { host::Log::Line("LoadingScene: terms page https://skirmora.example/terms"); });
+    // The notice's "Read terms" opens the terms page (a button that did nothing would puzzle).
+    if (terms_Btn) terms_Btn->onClick.AddListener([this] { host::Links::Open(termsUrl); });
     if (accept_Btn) accept_Btn->onClick.AddListener([this] { AcceptTerms(); });
     if (persistence::PlayerPrefs_Saves::LoadTermsAccepted()) {
         if (termsPanel) termsPanel->SetActive(false);
@@ -96,6 +101,73 @@ host::Routine LoadingAnimation::Dots() {
         loadingText->text = base + std::string(static_cast<size_t>(n + 1), '.');
         co_await host::WaitForSecondsRealtime(animationSpeed);
     }
+}
+
+void LoadingShow::Describe(host::TypeBuilder<LoadingShow>& t) {
+    t.field("objectToActivate", &LoadingShow::objectToActivate)
+        .field("progressBar", &LoadingShow::progressBar)
+        .field("imageToReplace", &LoadingShow::imageToReplace)
+        .field("randomSprites", &LoadingShow::randomSprites)
+        .field("nowLevel", &LoadingShow::nowLevel)
+        .op("ActivateAndHideWithProgress", &LoadingShow::ActivateAndHideWithProgress);
+}
+
+void LoadingShow::Awake() {
+    if (_instance && _instance != this) {
+        gameObject().world().Destroy(gameObject());
+        return;
+    }
+    _instance = this;
+    gameObject().DontDestroyOnLoad();
+}
+
+void LoadingShow::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void LoadingShow::Start() { nowLevel = host::SceneManager::GetActiveScene().name; }
+
+void LoadingShow::Update() {
+    if (_instance != this) return;
+    const std::string& name = host::SceneManager::GetActiveScene().name;
+    if (name == nowLevel || name == "Main") return;
+    ActivateAndHideWithProgress();
+    nowLevel = name;
+    host::Log::Line("SceneManager.GetActiveScene().name: " + name);
+}
+
+void LoadingShow::ActivateAndHideWithProgress() {
+    host::Log::Line("loading");
+    StopRoutine("Show_CR");
+    StartRoutine("Show_CR", Show_CR());
+}
+
+host::Routine LoadingShow::Show_CR() {
+    if (objectToActivate) objectToActivate->SetActive(true);
+    if (imageToReplace && !randomSprites.empty())
+        imageToReplace->sprite = randomSprites[static_cast<size_t>(host::Random::Range(0, static_cast<int>(randomSprites.size())))];
+    // Single-precision steps, as the bar has always counted: the 25th passes 1, so 0.96 is the
+    // last value shown.
+    float p = 0;
+    if (progressBar) progressBar->SetValue(p);
+    co_await host::WaitForSeconds(0.03f);
+    while (true) {
+        p += 0.04f;
+        if (p > 1) break;
+        if (progressBar) progressBar->SetValue(p);
+        co_await host::WaitForSeconds(0.03f);
+    }
+    co_await host::WaitForSeconds(0.5f);
+    if (objectToActivate) objectToActivate->SetActive(false);
+    if (progressBar) progressBar->SetValue(0);
+}
+
+void LoadingShow_Button::Describe(host::TypeBuilder<LoadingShow_Button>& t) {
+    t.op("OpenLoding", &LoadingShow_Button::OpenLoding);
+}
+
+void LoadingShow_Button::OpenLoding() {
+    if (LoadingShow* s = LoadingShow::Instance()) s->ActivateAndHideWithProgress();
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "host/input/Input.h"
 #include "host/core/Application.h"
 #include "host/prefs/Prefs.h"
+#include "host/ui/Font.h"
 
 namespace game {
 
@@ -43,6 +44,10 @@ void Ui_Manager::Describe(host::TypeBuilder<Ui_Manager>& t) {
         .field("gc", &Ui_Manager::gc)
         .field("Canvas", &Ui_Manager::Canvas)
         .field("playerName", &Ui_Manager::playerName)
+        .field("rateUrl", &Ui_Manager::rateUrl)
+        .field("facebookUrl", &Ui_Manager::facebookUrl)
+        .field("twitterUrl", &Ui_Manager::twitterUrl)
+        .field("privacyUrl", &Ui_Manager::privacyUrl)
         .field("enemyName", &Ui_Manager::enemyName);
 }
 
@@ -55,6 +60,7 @@ bool Ui_Manager::LoadScreens() {
     ScreenLayouts::RegisterArt(loadErrors);
     LocalizationManager& lm = LocalizationManager::GetInstance();
     if (!lm.loadError.empty()) loadErrors.push_back(lm.loadError);
+    if (!host::Font::Default()) loadErrors.push_back("Fonts/Default.ttf: the interface font is missing");
     auto load = [this](const char* path, auto&& bind) {
         ScreenLoad s;
         s.file = std::string(path) + ".json";
@@ -80,6 +86,17 @@ bool Ui_Manager::LoadScreens() {
     load("Ui/Loading", [this](ScreenLoad& s) { loading_Gui.Bind(s); });
     load("Ui/Animation", [this](ScreenLoad& s) { animation_Gui.Bind(s); });
     load("Ui/Achievements", [this](ScreenLoad& s) { achievements_Gui.Bind(s); });
+    // The round icon buttons and the result picture stay round and unstretched.
+    AspectRatioRects.clear();
+    auto square = [this](host::Component* c) {
+        if (c)
+            if (auto* r = c->gameObject().GetComponent<host::RectTransform>()) AspectRatioRects.push_back(r);
+    };
+    square(settings_Gui.back_Btn);
+    square(shop_Gui.back_Btn);
+    square(setUpArmy_Gui.back_Btn);
+    square(game_Gui.pause_Btn);
+    square(gameOver_Gui.result_Img);
     for (const std::string& e : loadErrors) host::Log::Line("Ui_Manager: " + e);
     return loadErrors.empty();
 }
@@ -108,9 +125,22 @@ void Ui_Manager::Start() {
     if (playerPrefs_Players) playerPrefs_Players->UnlockBosses();
     if (!level_Manager || !(level_Manager->IsProfile || level_Manager->CreateLevels)) Loading();
     CanvasInitialize();
+    SetAspectRatioRects();
     visited.push_back(GuiName(whichGuiIsOpen));
     host::Log::Line(std::string("Screen: ") + GuiName(whichGuiIsOpen));
     started_ = true;
+}
+
+void Ui_Manager::SetAspectRatioRects() {
+    for (host::RectTransform* r : AspectRatioRects) SetAspectRatioSize(r);
+}
+
+void Ui_Manager::SetAspectRatioSize(host::RectTransform* tempRect) {
+    if (!tempRect) return;
+    host::Vector2 size = tempRect->size();
+    float side = host::Mathf::Min(size.x, size.y);
+    tempRect->SetSizeWithCurrentAnchors(host::RectTransform::Axis::Horizontal, side);
+    tempRect->SetSizeWithCurrentAnchors(host::RectTransform::Axis::Vertical, side);
 }
 
 void Ui_Manager::Update() {
@@ -180,8 +210,13 @@ void Ui_Manager::CanvasInitialize() {
         if (level_Manager) level_Manager->gameMode = GameMode::Custom;
         OpenSetUpArmy();
     });
-    // Online play has its own lobby; until it is in the game the button says so.
-    Wire(main_Gui.playMultiplayer_Btn, [this] { OpenToast(Tr("toast.online")); });
+    // Online play has its own lobby; a build without it says so.
+    Wire(main_Gui.playMultiplayer_Btn, [this] {
+        if (online)
+            online->CheckCanPlayMultiplayer();
+        else
+            OpenToast(Tr("toast.online"));
+    });
     Wire(main_Gui.settings_Btn, [this] { OpenSettings(); });
     Wire(main_Gui.shop_Btn, [this] { OpenShop(); });
     // Settings.
@@ -195,7 +230,7 @@ void Ui_Manager::CanvasInitialize() {
     Wire(achievements_Gui.close_Btn, [this] { CloseAchievements(); });
     achievements_Gui.SetCanvas(false);
     Wire(settings_Gui.leaderboards_Btn, [this] { MessagePopUp(); });
-    Wire(settings_Gui.terms_Btn, [this] { OpenUrl("terms", "https://skirmora.example/privacy"); }, false);
+    Wire(settings_Gui.terms_Btn, [this] { OpenUrl("terms", privacyUrl); }, false);
     Wire(settings_Gui.language_Btn, [this] { SwitchLanguage(); });
     Wire(settings_Gui.back_Btn, [this] { CloseSettings(); });
     if (settings_Gui.music_Toggle)
@@ -210,9 +245,18 @@ void Ui_Manager::CanvasInitialize() {
         });
     // Set-up screen (the match flow's part of it).
     Wire(setUpArmy_Gui.startGame_Btn, [this] { StartPressed(); });
-    Wire(setUpArmy_Gui.clear_Btn, [this] { ClearPlayerArmy(); });
+    Wire(setUpArmy_Gui.clear_Btn, [this] {
+        ClearPlayerArmy();
+        if (Online()) online->ResetArmyMultiplayer();
+    });
     Wire(setUpArmy_Gui.quickArmy_Btn, [this] { QuickArmy(); });
-    Wire(setUpArmy_Gui.back_Btn, [this] { CloseSetUpArmy(); });
+    Wire(setUpArmy_Gui.back_Btn, [this] {
+        if (Online()) online->LeaveSetUp();
+        CloseSetUpArmy();
+    });
+    // The level steps act on the press (NextLevelButton); the release only clicks.
+    Wire(setUpArmy_Gui.previousLevel_Btn, [] {});
+    Wire(setUpArmy_Gui.nextLevel_Btn, [] {});
     // Battle screen.
     Wire(game_Gui.pause_Btn, [this] { Pause(); });
     Wire(game_Gui.cameraSwitch_Btn, [this] { NextCamera(); });
@@ -314,6 +358,8 @@ void Ui_Manager::OpenSetUpArmy() {
                         level_Manager->levelIndex < static_cast<int>(level_Manager->LevelsValues.size()))
                         level_Manager->SetLevelDesign(
                             level_Manager->LevelsValues[static_cast<size_t>(level_Manager->levelIndex)].design);
+                } else if (level_Manager->gameMode == GameMode::Multiplayer) {
+                    level_Manager->SetLevelDesignMultiplayer();
                 } else {
                     level_Manager->SetLevelDesignCustom();
                 }
@@ -409,10 +455,16 @@ void Ui_Manager::Android_BackButton() {
         case WhichGuiIsOpen::SetUpArmy_Gui: CloseSetUpArmy(); break;
         case WhichGuiIsOpen::Game_Gui: Pause(); break;
         case WhichGuiIsOpen::Shop_Gui: CloseShop(); break;
-        case WhichGuiIsOpen::MultiplayerConnect_Gui: break;
+        case WhichGuiIsOpen::MultiplayerConnect_Gui:
+            if (online) online->CloseMultiplayerConnect();
+            break;
         case WhichGuiIsOpen::Pause_Gui: Resume(); break;
         case WhichGuiIsOpen::Message_Gui: CloseMessage(); break;
     }
+}
+
+bool Ui_Manager::Online() const {
+    return online && level_Manager && level_Manager->gameMode == GameMode::Multiplayer;
 }
 
 void Ui_Manager::NextCamera() {

@@ -43,6 +43,24 @@ namespace persistence {
 class PlayerPrefs_Players;
 }
 
+// The online match's steps that the screen manager hands on (game/screens/OnlineFlow): the
+// lobby, the ready handshake, the shared battle and playing again. Null: no online play.
+class OnlineHooks {
+public:
+    virtual ~OnlineHooks() = default;
+    virtual void CheckCanPlayMultiplayer() = 0;  // the main menu's online button
+    virtual void CloseMultiplayerConnect() = 0;  // the back key on the lobby
+    virtual void MultiplayerPlayerReady() = 0;   // the start button online, the army checked
+    virtual void ResetArmyMultiplayer() = 0;     // the clear button online, after the grid emptied
+    virtual void LeaveSetUp() = 0;               // the set-up screen's back button online
+    // The start transition's midpoint online: close the set-up panel (disconnect) and spawn the
+    // room's battle; false leaves the spawn to the sandbox's rule.
+    virtual bool StartOnlineBattle() = 0;
+    virtual void Restart_GameMode() = 0;         // play again online: back to the lobby, search
+    // The controller's result (its blue side's) as this player's.
+    virtual BattleResult ForPlayer(BattleResult result) = 0;
+};
+
 class Ui_Manager : public host::Component {
 public:
     // --- authored references ---
@@ -56,6 +74,12 @@ public:
     BattleCameras* battleCameras = nullptr;  // the camera modes and their switch
     Shop_Manager* shop_Manager = nullptr;
     persistence::PlayerPrefs_Players* playerPrefs_Players = nullptr;  // the shop's troop list
+    // The pages the buttons open (settings of the build): the store's rating page, the game's
+    // two social pages and the privacy policy.
+    std::string rateUrl = "https://skirmora.example/rate";
+    std::string facebookUrl = "https://skirmora.example/social/1";
+    std::string twitterUrl = "https://skirmora.example/social/2";
+    std::string privacyUrl = "https://skirmora.example/privacy";
 
     // --- screens ---
     Main_Gui main_Gui;
@@ -82,6 +106,9 @@ public:
     bool canRate = false;
     float time = 0.2f;
     std::vector<host::Image*> ResultImages;
+    // Interface rectangles made square at start (the smaller side wins): round icons and
+    // pictures that must not be stretched whatever the layout gives them.
+    std::vector<host::RectTransform*> AspectRatioRects;
     int lastReward = 0;   // coins granted at the last battle end
     int finalReward = 0;  // the last battle's video offer
     LastPressed_AdButton Last_AdButton = LastPressed_AdButton::EarnConsumableGameOver;
@@ -95,6 +122,7 @@ public:
 
     std::function<void()> onOpenSetUpArmy;
     std::function<void()> onStartBattle;
+    OnlineHooks* online = nullptr;
 
     static void Describe(host::TypeBuilder<Ui_Manager>& t);
     // Loads every screen's layout under `Canvas` and binds its record; false when any failed.
@@ -109,6 +137,8 @@ public:
     void Loading();
     void CanvasInitialize();
     void InitValues() {}
+    void SetAspectRatioRects();
+    static void SetAspectRatioSize(host::RectTransform* tempRect);
     void ResetSettingsPanels();
     void OpenSetUpArmy();
     void CloseSetUpArmy();
@@ -128,6 +158,11 @@ public:
     void Restart();
     void Restart_GameMode();
     void PlayFirstIncompleteLevel();
+    // The set-up screen's level steps (its press-and-hold buttons): one level on or back, the
+    // grid emptied and the level shown as PlayFirstIncompleteLevel shows it (a level not yet
+    // open may be looked at, not set up).
+    void NextLevel();
+    void PreviousLevel();
     void GameOverBegin();
     void GameOverEnd();
     void SaveGameOver(BattleResult tempResult);
@@ -198,6 +233,11 @@ public:
     void LinkTwitter();
     void SetCrossPromotionState(bool state);
 
+    // A screen change as a fade routine by name (see the note above).
+    void RestartFade(const char* name, float duration, std::function<void()> swap, std::function<void()> end,
+                     bool setBetween = true);
+    bool Online() const;
+
     // --- cameras ---
     void ChangeCamera(Custom_CameraType type) {
         currentCamera = type;
@@ -207,8 +247,6 @@ public:
 
 private:
     host::Routine Fade(float duration, bool setBetween, std::function<void()> swap, std::function<void()> end);
-    void RestartFade(const char* name, float duration, std::function<void()> swap, std::function<void()> end,
-                     bool setBetween = true);
     host::Routine Loading_CR();
     host::Routine CountReward_CR(int32_t reward, int32_t from = 0);
     host::Routine FollowReward_CR();
@@ -218,6 +256,7 @@ private:
     void Click();
     void OpenUrl(const std::string& what, const std::string& url);
     void ApplyLanguageTexts();
+    void ShowChosenLevel();
     unsigned languageSeen_ = 0;
     bool started_ = false;
 };

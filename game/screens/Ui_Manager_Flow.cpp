@@ -1,9 +1,11 @@
 // The match flow: from the set-up screen into a battle, pause and resume, the game over and
 // its result, and back to the set-up screen or the main menu.
 #include <algorithm>
+#include <utility>
 
 #include "game/armies/Level_Manager.h"
 #include "game/armies/SetUpPress.h"
+#include "game/screens/SetUpScreen.h"
 #include "game/battle/GameController.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/screens/Rewards.h"
@@ -24,11 +26,13 @@ bool LevelInRange(const Level_Manager& lm) {
 }
 }  // namespace
 
-std::string WithNumber(std::string text, int n) {
+std::string WithText(std::string text, const std::string& value) {
     size_t at = text.find("{n}");
-    if (at != std::string::npos) text.replace(at, 3, std::to_string(n));
+    if (at != std::string::npos) text.replace(at, 3, value);
     return text;
 }
+
+std::string WithNumber(std::string text, int n) { return WithText(std::move(text), std::to_string(n)); }
 
 void Ui_Manager::StartGame() {
     if (audioBattleManager) audioBattleManager->UnmuteAudio();
@@ -71,8 +75,10 @@ void Ui_Manager::StartGameMode() {
                 lm.SpawnEnemyArmy(lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp->ArmySetUp);
             }
             break;
-        case GameMode::Custom:
         case GameMode::Multiplayer:
+            if (online && online->StartOnlineBattle()) return;
+            [[fallthrough]];
+        case GameMode::Custom:
             lm.SetEnemyArmyValues();
             lm.SpawnEnemyArmy(lm.EnemyArmyValues);
             break;
@@ -127,6 +133,18 @@ void Ui_Manager::ResetPlayerButtons() {
 
 void Ui_Manager::Restart() {
     if (gameOver_Gui.thisCanvasGroup) gameOver_Gui.thisCanvasGroup->interactable = false;
+    if (Online()) {
+        // Playing again online goes back to the lobby and looks for a new opponent at once.
+        RestartFade(
+            "Restart_CR", 0.25f,
+            [this] {
+                gameOver_Gui.SetCanvas(false);
+                if (gc) gc->Reset();
+                online->Restart_GameMode();
+            },
+            nullptr, false);
+        return;
+    }
     RestartFade(
         "Restart_CR", 0.25f,
         [this] {
@@ -155,10 +173,29 @@ void Ui_Manager::Restart_GameMode() {
 void Ui_Manager::PlayFirstIncompleteLevel() {
     if (!level_Manager) return;
     level_Manager->SetTargetLevel();
+    ShowChosenLevel();
+}
+
+void Ui_Manager::NextLevel() {
+    if (!level_Manager) return;
+    level_Manager->NextLevel();
+    ShowChosenLevel();
+}
+
+void Ui_Manager::PreviousLevel() {
+    if (!level_Manager) return;
+    level_Manager->PreviousLevel();
+    ShowChosenLevel();
+}
+
+void Ui_Manager::ShowChosenLevel() {
     level_Manager->GetAvailableValues();
     if (LevelInRange(*level_Manager))
         level_Manager->SetLevelDesign(level_Manager->LevelsValues[static_cast<size_t>(level_Manager->levelIndex)].design);
     ResetPlayerButtons();
+    // The set-up screen shows the new level's enemy and budgets at once.
+    if (setUpArmy_Gui.isShown() && onOpenSetUpArmy) onOpenSetUpArmy();
+    ChargePlayerArmy();
     SetAvailableTexts();
 }
 
@@ -206,6 +243,7 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
     host::Log::Line("SetGameOver");
     results.push_back(tempResult);
     if (audioBattleManager) audioBattleManager->StopAudio_Battle();
+    if (Online()) tempResult = online->ForPlayer(tempResult);
     if (level_Manager) level_Manager->battleResult = tempResult;
     GameMode mode = level_Manager ? level_Manager->gameMode : GameMode::Levels;
     GameOver_Gui& g = gameOver_Gui;
@@ -283,11 +321,35 @@ void Ui_Manager::SetAvailableTexts() {
             ++placed;
             if (ArmyInspector* a = lm.ReturnArmyInspector(cell.armyValue)) used += a->price;
         }
-    bool levels = lm.gameMode == GameMode::Levels;
+    bool levels = lm.gameMode == GameMode::Levels, online = lm.gameMode == GameMode::Multiplayer;
     if (setUpArmy_Gui.level_Txt)
-        setUpArmy_Gui.level_Txt->text = levels ? WithNumber(Tr("level.title"), lm.levelIndex + 1) : Tr("setup.sandbox");
+        setUpArmy_Gui.level_Txt->text = levels   ? WithNumber(Tr("level.title"), lm.levelIndex + 1)
+                                        : online ? std::string()  // the names and the countdown show instead
+                                                 : Tr("setup.sandbox");
+    // Gold left: the level's, the online budget's, or the blue army's sandbox budget.
     if (setUpArmy_Gui.gold_Txt)
-        setUpArmy_Gui.gold_Txt->text = levels ? std::to_string(std::max(0, lm.availableGold)) : std::to_string(used);
+        setUpArmy_Gui.gold_Txt->text = std::to_string(std::max(
+            0, levels ? lm.availableGold : online ? lm.tempUserAvailableGold : lm.customAvailableGold - lm.ArmyGold(true)));
+    // What each army costs: against its budget, and the level's enemy at its price.
+    const int blue = lm.ArmyGold(true);
+    const int blueBudget = levels                                     ? blue + std::max(0, lm.availableGold)
+                           : online ? blue + std::max(0, lm.tempUserAvailableGold)
+                                                                  : lm.customAvailableGold;
+    if (setUpArmy_Gui.armyBlueGold_Txt)
+        setUpArmy_Gui.armyBlueGold_Txt->text =
+            WithText(Tr("setup.blue"), std::to_string(blue) + " / " + std::to_string(blueBudget));
+    if (setUpArmy_Gui.armyRedGold_Txt) {
+        int red = 0;
+        if (levels) {
+            for (const EnemyArmySetUp& e : lm.ModeEnemyArmy())
+                if (ArmyInspector* a = lm.ReturnArmyInspector(e.armyValue)) red += a->price;
+            setUpArmy_Gui.armyRedGold_Txt->text = WithText(Tr("setup.enemy"), std::to_string(red));
+        } else {
+            red = lm.ArmyGold(false);
+            setUpArmy_Gui.armyRedGold_Txt->text =
+                WithText(Tr("setup.red"), std::to_string(red) + " / " + std::to_string(lm.customAvailableGold));
+        }
+    }
     if (setUpArmy_Gui.army_Txt) {
         std::string t = WithNumber(Tr("setup.troops"), placed);
         if (levels) t += " / " + std::to_string(placed + std::max(0, lm.availableArmy));
@@ -309,6 +371,8 @@ void Ui_Manager::ChargePlayerArmy() {
 
 void Ui_Manager::ClearPlayerArmy() {
     ResetPlayerButtons();
+    // Both sandbox armies are the player's to place, and both are cleared.
+    if (level_Manager && level_Manager->gameMode == GameMode::Custom) level_Manager->ResetEnemyButtons();
     ChargePlayerArmy();
     SetAvailableTexts();
 }
@@ -317,18 +381,19 @@ void Ui_Manager::QuickArmy() {
     if (!level_Manager) return;
     Level_Manager& lm = *level_Manager;
     lm.EnsureGridCells();
-    ClearPlayerArmy();
+    ResetPlayerButtons();
+    ChargePlayerArmy();
     std::vector<EnemyArmySetUp> enemy;
     if (lm.gameMode == GameMode::Levels && LevelInRange(lm) && lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp)
         enemy = lm.LevelsValues[static_cast<size_t>(lm.levelIndex)].levelSetUp->ArmySetUp;
-    int gold = lm.gameMode == GameMode::Levels ? lm.availableGold : 2000;
+    int gold = lm.gameMode == GameMode::Levels ? lm.availableGold : lm.customAvailableGold;
     int slots = lm.gameMode == GameMode::Levels ? lm.availableArmy : 20;
     Army cheapest = Army::Sword2H;
     int cheapestPrice = 1 << 30;
     int placed = 0;
     auto place = [&](Army kind, QuadID quad, int column, int row) {
         ArmyInspector* a = lm.ReturnArmyInspector(kind);
-        if (!a || !a->GO || a->price > gold || placed >= slots) return false;
+        if (!a || !a->GO || a->price > gold || placed >= slots || !SetUpScreen::KindOpen(kind, lm)) return false;
         int at = CellIndex(quad, column, row, lm.sides);
         if (at < 0 || at >= static_cast<int>(lm.ButtonsPlayerValues.size())) return false;
         ButtonArmyValues& cell = lm.ButtonsPlayerValues[static_cast<size_t>(at)];
@@ -343,7 +408,7 @@ void Ui_Manager::QuickArmy() {
     for (const EnemyArmySetUp& e : enemy) {
         place(e.armyValue, e.quadID, e.column, e.row);
         ArmyInspector* a = lm.ReturnArmyInspector(e.armyValue);
-        if (a && a->GO && a->price < cheapestPrice) {
+        if (a && a->GO && a->price < cheapestPrice && SetUpScreen::KindOpen(e.armyValue, lm)) {
             cheapest = e.armyValue;
             cheapestPrice = a->price;
         }
@@ -367,12 +432,17 @@ void Ui_Manager::StartPressed() {
     }
     StartCheck check = CheckCanStartGame(*level_Manager);
     switch (check.decision) {
-        case StartDecision::Start:
-        case StartDecision::OnlineReady: StartGame(); return;
+        case StartDecision::Start: StartGame(); return;
+        case StartDecision::OnlineReady:
+            if (online)
+                online->MultiplayerPlayerReady();
+            else
+                StartGame();
+            return;
         case StartDecision::Locked: ClearPlayerArmy(); break;
         case StartDecision::Refuse: break;
     }
-    OpenToast(check.message);
+    OpenToast(Tr(check.message));
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Template.h"
+#include "host/platform/Links.h"
 #include "host/prefs/Prefs.h"
 #include "host/tween/Ease.h"
 
@@ -102,20 +103,31 @@ void Ui_Manager::LevelStats_Initialize() {
 
 void Ui_Manager::SetLevelsStats() {
     int done = persistence::PlayerPrefs_Saves::LoadLevelsCompleted();
-    for (size_t i = 0; i < ResultImages.size(); ++i)
-        if (ResultImages[i])
-            ResultImages[i]->sprite = static_cast<int>(i) < done ? levelStats_Gui.completed : levelStats_Gui.incompleted;
+    // Won levels show as done, the next one to play bright, the ones after it dimmed as locked;
+    // a boss level's name is red.
+    const host::Color open{1, 1, 1, 1}, locked{0.45f, 0.47f, 0.55f, 1}, boss{1, 0.6f, 0.55f, 1};
+    for (size_t i = 0; i < ResultImages.size(); ++i) {
+        host::Image* img = ResultImages[i];
+        if (!img) continue;
+        const int n = static_cast<int>(i);
+        img->sprite = n < done ? levelStats_Gui.completed : levelStats_Gui.incompleted;
+        img->color = n <= done ? open : locked;
+        const bool isBoss = level_Manager && i < level_Manager->LevelsValues.size() && level_Manager->LevelsValues[i].isBossLevel;
+        if (!img->transform().children().empty())
+            if (auto* t = img->transform().children().front()->gameObject().GetComponent<host::Text>())
+                t->color = isBoss ? boss : open;
+    }
 }
 
 void Ui_Manager::OpenUrl(const std::string& what, const std::string& url) {
-    // No browser is opened from the game yet; the address is logged for the developer.
     host::Log::Line("Ui_Manager: " + what + " page " + url);
-    OpenToast(Tr("toast.web"));
+    // Where no browser could be started, the player at least learns why nothing happened.
+    if (!host::Links::Open(url)) OpenToast(Tr("toast.web"));
 }
 
-void Ui_Manager::Rate() { OpenUrl("rating", "https://skirmora.example/rate"); }
-void Ui_Manager::LinkFacebook() { OpenUrl("social", "https://skirmora.example/social/1"); }
-void Ui_Manager::LinkTwitter() { OpenUrl("social", "https://skirmora.example/social/2"); }
+void Ui_Manager::Rate() { OpenUrl("rating", rateUrl); }
+void Ui_Manager::LinkFacebook() { OpenUrl("social", facebookUrl); }
+void Ui_Manager::LinkTwitter() { OpenUrl("social", twitterUrl); }
 
 void Ui_Manager::OpenRatePopUp(int Level) {
     if (!Canvas) return;

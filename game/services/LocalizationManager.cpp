@@ -67,11 +67,11 @@ bool LocalizationManager::ParseTable(std::string_view text, std::string_view sou
         }
         std::string key(f[0]);
         if (key.empty() || key.find_first_of(" \t\r") != std::string::npos) {
-            error = where + "the key '" + key + "' is empty or holds a blank";
+            error = where + "the key '" + host::Echo(key) + "' is empty or holds a blank";
             return false;
         }
         if (out.dic1.count(key)) {
-            error = where + "the key '" + key + "' is there twice";
+            error = where + "the key '" + host::Echo(key) + "' is there twice";
             return false;
         }
         out.dic1[key] = Unescape(f[1]);
@@ -87,11 +87,15 @@ LocalizationManager& LocalizationManager::GetInstance() {
     auto& inst = Instance();
     if (inst) return *inst;
     inst = std::make_unique<LocalizationManager>();
-    auto text = host::Resources::ReadFile(kTablePath, {".txt"}, "text table");
-    std::string error;
-    if (!text)
+    // The table is a few kilobytes; a file far past that is not the table.
+    constexpr size_t kMaxTableBytes = size_t{1} << 20;
+    std::optional<std::string> file = host::Resources::Resolve(kTablePath, {".txt"});
+    std::string text, error;
+    if (!file)
         inst->loadError = std::string(kTablePath) + ": the text table is missing";
-    else if (!ParseTable(*text, "My/lang.txt", *inst, error))
+    else if (!host::ReadRegularFile(*file, kMaxTableBytes, text, error))
+        inst->loadError = "My/lang.txt " + error;
+    else if (!ParseTable(text, "My/lang.txt", *inst, error))
         inst->loadError = error;
     if (!inst->loadError.empty()) host::Log::Line("LocalizationManager: " + inst->loadError);
     if (!host::Prefs::HasKey("lang")) {
@@ -120,7 +124,7 @@ std::optional<std::string> LocalizationManager::GetValue(std::string_view key) c
 std::string LocalizationManager::Text(std::string_view key) const {
     auto v = GetValue(key);
     if (!v) {
-        host::Log::Line("LocalizationManager: no text for the key '" + std::string(key) + "' in My/lang.txt");
+        host::Log::Line("LocalizationManager: no text for the key '" + host::Echo(key) + "' in My/lang.txt");
         return {};
     }
     return *v;
@@ -133,6 +137,11 @@ bool IsChinese() { return host::Prefs::GetString("lang") == LocalizationManager:
 void LocalizationText::Describe(host::TypeBuilder<LocalizationText>& t) { t.field("key", &LocalizationText::key); }
 
 void LocalizationText::Awake() { Apply(); }
+
+// A label hidden while the language changed reads right from the frame it shows again.
+void LocalizationText::OnEnable() {
+    if (applied_ != LocalizationManager::GetInstance().generation()) Apply();
+}
 
 void LocalizationText::Update() {
     if (applied_ != LocalizationManager::GetInstance().generation()) Apply();

@@ -69,6 +69,7 @@ public:
     static void Describe(host::TypeBuilder<LocalizationText>& t);
     // On creation, so a screen's first frame already reads in the player's language.
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
 private:

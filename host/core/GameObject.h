@@ -65,11 +65,20 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same into `out` (emptied first), for hot paths that keep their buffer.
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, std::vector<T*>& out) const {
+        out.clear();
+        Collect(*this, includeInactive, out);
+    }
     // On this object or its ancestors.
     template <class T>
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The lifecycle steps (LifecycleMask) that any component ever added to it overrides: the
+    // physics world passes over objects with no handler for an event without visiting each part.
+    uint8_t lifecycle() const { return lifecycle_; }
 
     // Kept when a single scene load replaces the others.
     void DontDestroyOnLoad();
@@ -96,6 +105,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    uint8_t lifecycle_ = 0;
 };
 
 template <class T>

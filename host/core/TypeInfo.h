@@ -23,6 +23,8 @@
 namespace host {
 
 class Component;
+class Collider;
+class GameObject;
 
 // The argument an animation event or a message may carry to a named operation.
 struct OpArg {
@@ -35,6 +37,8 @@ enum LifecycleMask : uint8_t {
     kHasUpdate = 1,
     kHasFixedUpdate = 2,
     kHasLateUpdate = 4,
+    kHasTriggerEnter = 8,     // overrides OnTriggerEnter
+    kHasCollisionEnter = 16,  // overrides OnCollisionEnter
 };
 
 struct FieldInfo;  // see Fields.h
@@ -141,6 +145,9 @@ constexpr uint8_t LifecycleOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHasUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHasFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHasLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) m |= kHasTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(GameObject&)>)
+        m |= kHasCollisionEnter;
     return m;
 }
 }  // namespace detail

@@ -369,6 +369,7 @@ void World::Attach(GameObject& g, std::unique_ptr<Component> owned, const TypeIn
     Component& c = *owned;
     c.gameObject_ = &g;
     c.type_ = &type;
+    g.lifecycle_ |= type.lifecycle;
     g.components_.push_back(std::move(owned));
     if (g.activeInHierarchy_ && !g.destroyed_) {
         c.awoken_ = true;
@@ -479,6 +480,18 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> s) {
     systemOrder_.push_back(raw);
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](WorldSystem* a, WorldSystem* b) { return a->order() < b->order(); });
+}
+
+void World::SetGameTime(double t) {
+    const double delta = t - time_.time;
+    time_.time = t;
+    time_.fixedTime += delta;
+    for (detail::RoutineRecord* r : routinesActive_)
+        if (r && r->wait == WaitKind::GameSeconds) r->until += delta;
+    for (double& w : wakeAt_)
+        if (w != -std::numeric_limits<double>::infinity()) w += delta;
+    for (DelayedCall& d : delayed_) d.due += delta;
+    for (TimedDestroy& d : timedDestroys_) d.at += delta;
 }
 
 void World::Frame(float dt) {

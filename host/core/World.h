@@ -115,6 +115,11 @@ public:
     void Frame(float dt);
     const FrameProfile& lastProfile() const { return profile_; }
     TimeState& time() { return time_; }
+    // Moves game time to `t` and every game-time deadline (routine waits, delayed calls, timed
+    // destroys) with it, so what is waiting waits as long as before. A battle that must replay
+    // the same on another device starts from the same game time: float times of different
+    // sizes round differently.
+    void SetGameTime(double t);
     RandomGenerator& random() { return random_; }
 
     // Systems, made on first use.

@@ -27,12 +27,6 @@ inline size_t HashCell(int cx, int cz) {
     uint32_t h = static_cast<uint32_t>(cx) * 0x9E3779B1u ^ static_cast<uint32_t>(cz) * 0x85EBCA77u;
     return static_cast<size_t>(h ^ (h >> 15));
 }
-inline size_t HashKey(uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdull;
-    k ^= k >> 33;
-    return static_cast<size_t>(k);
-}
 inline int CellOf(float v, float inv) {
     float c = std::floor(v * inv);
     c = c < -kMaxCellCoord ? -kMaxCellCoord : (c > kMaxCellCoord ? kMaxCellCoord : c);
@@ -47,51 +41,32 @@ size_t Pow2AtLeast(size_t n) {
     while (p < n) p <<= 1;
     return p;
 }
+
+// Puts pair records in the order of their (lower, upper) proxies. Every pair is found once and
+// proxies stand in id order, so this is the pairs' id order: counted out by the lower proxy,
+// then each proxy's few partners put in order. Linear, where a comparison sort is n log n.
+template <class T, class Lower, class Upper>
+void OrderByPair(std::vector<T>& items, std::vector<T>& spare, std::vector<uint32_t>& start, size_t proxies,
+                 Lower lower, Upper upper) {
+    start.assign(proxies + 1, 0u);
+    for (const T& t : items) ++start[static_cast<size_t>(lower(t)) + 1];
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    spare.resize(items.size());
+    for (const T& t : items) spare[start[static_cast<size_t>(lower(t))]++] = t;
+    for (size_t k = 1; k < spare.size(); ++k) {
+        T t = spare[k];
+        size_t w = k;
+        for (; w > 0 && lower(spare[w - 1]) == lower(t) && upper(spare[w - 1]) > upper(t); --w) spare[w] = spare[w - 1];
+        spare[w] = t;
+    }
+    std::swap(items, spare);
+}
 }  // namespace
-
-// --- pair set ---
-
-void PhysicsWorld::PairSet::Reset(size_t expected) {
-    size_t want = Pow2AtLeast(expected * 2 + 1);
-    if (keys.size() < want) {
-        keys.assign(want, 0);
-        stamps.assign(want, 0);
-        stamp = 1;
-        mask = want - 1;
-        return;
-    }
-    mask = keys.size() - 1;
-    if (++stamp == 0) {
-        std::fill(stamps.begin(), stamps.end(), 0u);
-        stamp = 1;
-    }
-}
-
-void PhysicsWorld::PairSet::Insert(uint64_t key) {
-    for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
-        if (stamps[i] != stamp) {
-            stamps[i] = stamp;
-            keys[i] = key;
-            return;
-        }
-        if (keys[i] == key) return;
-    }
-}
-
-bool PhysicsWorld::PairSet::Contains(uint64_t key) const {
-    if (keys.empty()) return false;
-    for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
-        if (stamps[i] != stamp) return false;
-        if (keys[i] == key) return true;
-    }
-}
 
 // --- registration ---
 
 PhysicsWorld::PhysicsWorld() {
     for (uint32_t& m : layerMatrix_) m = 0xFFFFFFFFu;
-    prev_.Reset(0);
-    cur_.Reset(0);
 }
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
@@ -361,8 +336,7 @@ uint32_t PhysicsWorld::BucketOf(int cx, int cz) const {
 
 void PhysicsWorld::FindPairs() {
     pushes_.clear();
-    curPairs_.clear();
-    events_.clear();
+    touches_.clear();
     uint32_t runs[33];
     for (uint32_t b : busy_) {
         uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
@@ -389,14 +363,21 @@ void PhysicsWorld::FindPairs() {
         }
     // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
     // whatever order the grid found them in.
-    pushOrder_.clear();
-    for (size_t k = 0; k < pushes_.size(); ++k)
-        pushOrder_.push_back({(uint64_t(uint32_t(pushes_[k].a)) << 32) | uint32_t(pushes_[k].b), static_cast<uint32_t>(k)});
-    std::sort(pushOrder_.begin(), pushOrder_.end(),
-              [](const PushKey& x, const PushKey& y) { return x.pair < y.pair; });
-    sortedPushes_.clear();
-    for (const PushKey& k : pushOrder_) sortedPushes_.push_back(pushes_[k.index]);
-    std::swap(pushes_, sortedPushes_);
+    OrderByPair(pushes_, sortedPushes_, pairStart_, proxies_.size(), [](const Push& q) { return q.a; },
+                [](const Push& q) { return q.b; });
+    // The touching pairs in the same order; those the last step did not have started now. Both
+    // lists are in order, so one walk along them finds these, already in delivery order.
+    OrderByPair(touches_, sortedTouches_, pairStart_, proxies_.size(), [](const Touch& t) { return t.lower; },
+                [](const Touch& t) { return t.upper; });
+    curPairs_.clear();
+    events_.clear();
+    size_t p = 0;
+    for (const Touch& t : touches_) {
+        curPairs_.push_back(t.e);
+        uint64_t key = PairKey(t.e.idA, t.e.idB);
+        while (p < prevPairs_.size() && prevPairs_[p] < key) ++p;
+        if (p == prevPairs_.size() || prevPairs_[p] != key) events_.push_back(t.e);
+    }
 }
 
 void PhysicsWorld::TestPair(int i, int j) {
@@ -426,14 +407,21 @@ void PhysicsWorld::TestPair(int i, int j) {
                         pa.shape.vertical && pb.shape.vertical &&
                         Mathf::Min(pa.shape.p0.y, pa.shape.p1.y) <= Mathf::Max(pb.shape.p0.y, pb.shape.p1.y) &&
                         Mathf::Min(pb.shape.p0.y, pb.shape.p1.y) <= Mathf::Max(pa.shape.p0.y, pa.shape.p1.y);
-            pushes_.push_back({i, j, pa.body, pb.body, ia / (ia + ib), ib / (ia + ib), flat});
+            Push q{i, j, pa.body, pb.body, ia / (ia + ib), ib / (ia + ib), flat};
+            if (flat) {
+                q.ax = pa.shape.p0.x;
+                q.az = pa.shape.p0.z;
+                q.bx = pb.shape.p0.x;
+                q.bz = pb.shape.p0.z;
+                q.reach = pa.shape.radius + pb.shape.radius;
+            }
+            pushes_.push_back(q);
         }
         if (s.distance >= contactOffset) return;
         kind = PairKind::Contact;
     }
     PairEvent e = pa.id < pb.id ? PairEvent{pa.id, pb.id, pa.col, pb.col, kind} : PairEvent{pb.id, pa.id, pb.col, pa.col, kind};
-    curPairs_.push_back(e);
-    if (!prev_.Contains(PairKey(pa.id, pb.id))) events_.push_back(e);
+    touches_.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j), e});
 }
 
 uint32_t PhysicsWorld::MovesOf(int body) const {
@@ -441,14 +429,12 @@ uint32_t PhysicsWorld::MovesOf(int body) const {
 }
 
 bool PhysicsWorld::PushDepth(const Push& q, Separation& s) const {
-    const Proxy& pa = proxies_[static_cast<size_t>(q.a)];
-    const Proxy& pb = proxies_[static_cast<size_t>(q.b)];
     Vector3 da = q.ba >= 0 ? bodies_[static_cast<size_t>(q.ba)].delta : Vector3();
     Vector3 db = q.bb >= 0 ? bodies_[static_cast<size_t>(q.bb)].delta : Vector3();
     if (q.flat) {
-        float dx = (pb.shape.p0.x + db.x) - (pa.shape.p0.x + da.x);
-        float dz = (pb.shape.p0.z + db.z) - (pa.shape.p0.z + da.z);
-        float r = pa.shape.radius + pb.shape.radius;
+        float dx = (q.bx + db.x) - (q.ax + da.x);
+        float dz = (q.bz + db.z) - (q.az + da.z);
+        float r = q.reach;
         float sq = dx * dx + dz * dz;
         if (sq >= r * r) return false;
         float len = std::sqrt(sq);
@@ -456,7 +442,8 @@ bool PhysicsWorld::PushDepth(const Push& q, Separation& s) const {
         s.normal = len > 1e-6f ? Vector3(dx / len, 0.0f, dz / len) : Vector3::right();
         return s.distance < 0.0f;
     }
-    Shape sb = pb.shape;
+    const Proxy& pa = proxies_[static_cast<size_t>(q.a)];
+    Shape sb = proxies_[static_cast<size_t>(q.b)].shape;
     sb.Translate(db - da);
     s = physics::Distance(pa.shape, sb);
     if (s.distance < 0.0f && pushAlongGround) {
@@ -566,9 +553,8 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
     settleSlack_ = slack;
     Clock::time_point t3 = Clock::now();
 
-    cur_.Reset(curPairs_.size());
-    for (const PairEvent& e : curPairs_) cur_.Insert(PairKey(e.idA, e.idB));
-    std::swap(prev_, cur_);
+    prevPairs_.clear();
+    for (const PairEvent& e : curPairs_) prevPairs_.push_back(PairKey(e.idA, e.idB));
     Deliver();
     Clock::time_point t4 = Clock::now();
     profile_ = {ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4)};
@@ -582,15 +568,16 @@ bool PhysicsWorld::Live(const PairEvent& e) const {
 }
 
 void PhysicsWorld::Deliver() {
-    if (events_.empty()) return;
-    std::sort(events_.begin(), events_.end(), [](const PairEvent& x, const PairEvent& y) {
-        return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB;
-    });
+    // events_ stand in the pairs' id order (FindPairs).
     auto send = [&](const PairEvent& e, Collider* to, Collider* other) {
         GameObject& g = to->gameObject();
+        // Most parts of an object (meshes, colliders, animators) have no say in a touch.
+        uint8_t wants = e.kind == PairKind::Trigger ? kHasTriggerEnter : kHasCollisionEnter;
+        if (!(g.lifecycle() & wants)) return;
         for (size_t k = 0; k < g.components().size(); ++k) {
-            if (!Live(e)) return;
             Component* c = g.components()[k].get();
+            if (!(c->type().lifecycle & wants)) continue;
+            if (!Live(e)) return;
             if (!c->isActiveAndEnabled()) continue;
             if (e.kind == PairKind::Trigger)
                 c->OnTriggerEnter(*other);

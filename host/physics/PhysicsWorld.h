@@ -145,16 +145,14 @@ private:
         // the same the next pass would find the same, so it skips the pair.
         bool settled = false;
         uint32_t movesA = 0, movesB = 0;
+        // A flat pair's ground positions and reach, kept here so that the solver's passes read
+        // the pushes in order and never the proxies.
+        float ax = 0, az = 0, bx = 0, bz = 0, reach = 0;
     };
-    // Open-addressed set of pair keys, cleared by bumping a stamp.
-    struct PairSet {
-        std::vector<uint64_t> keys;
-        std::vector<uint32_t> stamps;
-        uint32_t stamp = 1;
-        size_t mask = 0;
-        void Reset(size_t expected);
-        void Insert(uint64_t key);
-        bool Contains(uint64_t key) const;
+    // A touching pair as pair finding meets it: its proxies (lower, upper) and its event.
+    struct Touch {
+        uint32_t lower, upper;
+        PairEvent e;
     };
 
     void Compact();
@@ -209,15 +207,12 @@ private:
     uint32_t visitStamp_ = 0;
     float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
 
-    struct PushKey {
-        uint64_t pair;
-        uint32_t index;
-    };
     std::vector<Push> pushes_, sortedPushes_;
-    std::vector<PushKey> pushOrder_;
+    std::vector<uint32_t> pairStart_;  // counting pairs out by their lower proxy
     std::vector<physics::Shape> sweeps_;
     std::vector<PairEvent> curPairs_;
-    PairSet prev_, cur_;
+    std::vector<Touch> touches_, sortedTouches_;
+    std::vector<uint64_t> prevPairs_;  // the pairs touching at the last step, in id order
     std::vector<PairEvent> events_;
     std::vector<int> scratch_;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/core/GameObject.h"
+#include "host/core/Resources.h"
 #include "host/core/Transform.h"
 #include "host/input/Input.h"
 #include "host/render/Graphics.h"
@@ -327,14 +328,14 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read the script " + path;
+    // Only a regular file of script size: a FIFO would wait for a writer for ever, a device
+    // such as /dev/zero would be read until memory runs out.
+    std::string text, why;
+    if (!ReadRegularFile(path, kMaxScriptBytes, text, why)) {
+        error = "the script " + Echo(path) + " " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), path, out, error);
+    return Parse(text, path, out, error);
 }
 
 bool IsShown(const GameObject& g) {

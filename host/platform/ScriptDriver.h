@@ -50,7 +50,10 @@ struct InputScript {
     // False with `error` ("demo.txt:4: unknown command 'tapp'") on a line that is not a
     // command or has the wrong arguments; nothing runs then.
     static bool Parse(std::string_view text, std::string_view source, InputScript& out, std::string& error);
+    // From a file: only a regular file of at most kMaxScriptBytes ("the script x.txt is not a
+    // regular file" otherwise).
     static bool Load(const std::string& path, InputScript& out, std::string& error);
+    static constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 };
 
 struct ScriptRunOptions {

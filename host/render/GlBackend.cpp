@@ -35,6 +35,14 @@ namespace {
     "    return 1.0 - exp(-k * k);\n" \
     "}\n"
 
+// The mesh shaders come in variants, chosen per batch by the defines at their top:
+//   VERTEX_LIT  light and fog reckoned per vertex. Used for the untextured parts figures are
+//               made of: flat faces light the same either way, and a part is small beside
+//               its distance, so its fog hardly changes across it. On a software rasteriser
+//               this leaves each pixel a multiply and a mix. Textured and wide surfaces
+//               (the ground, one quad hundreds of metres wide) keep light and fog per pixel.
+//   BLENDED     blended batches drop the pixels they leave clear; solid ones never discard,
+//               so the depth test can write as it goes and hidden pixels are never shaded.
 const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -47,28 +55,55 @@ layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUV;
 uniform mat4 uViewProj;
+out vec4 vColor;
+#ifdef VERTEX_LIT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform int uUnlit;
+uniform vec4 uFog;  // mode (0 off), density, start, end
+out float vFog;
+)" FOG_AMOUNT_GLSL R"(
+#else
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-out vec4 vColor;
+#endif
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
     // For a rotation times a scale, dividing by the squared scale gives the normal matrix.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
-    vUV = aUV * iUV.zw + iUV.xy;
+    vec3 normal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
     vColor = aColor * iColor;
+#ifdef VERTEX_LIT
+    if (uUnlit == 0) {
+        vec3 n = normalize(normal);
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        // Sky-lit from above, a little bounce from below: shapes stay readable in shade.
+        float hemi = 0.8 + 0.2 * n.y;
+        vColor.rgb *= uAmbient * hemi + uLightColor * diffuse;
+    }
+    vFog = fogAmount(length(w.xyz - uEye));
+#else
+    vWorld = w.xyz;
+    vNormal = normal;
+    vUV = aUV * iUV.zw + iUV.xy;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFS = R"(
+in vec4 vColor;
+uniform vec3 uFogColor;
+#ifdef VERTEX_LIT
+in float vFog;
+#else
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
-in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -76,22 +111,32 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform int uUnlit;
 uniform vec4 uFog;  // mode (0 off), density, start, end
-uniform vec3 uFogColor;
+)" FOG_AMOUNT_GLSL R"(
+#endif
 layout(location = 0) out vec4 fragColor;
-)" FOG_AMOUNT_GLSL R"(void main() {
-    vec4 c = texture(uTex, vUV) * vColor;
+void main() {
+#ifdef VERTEX_LIT
+    vec4 c = vColor;
+#ifdef BLENDED
     if (c.a < 0.01) discard;
+#endif
+    fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
+#else
+    vec4 c = texture(uTex, vUV) * vColor;
+#ifdef BLENDED
+    if (c.a < 0.01) discard;
+#endif
     vec3 rgb = c.rgb;
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, -uLightDir), 0.0);
-        // Sky-lit from above, a little bounce from below: shapes stay readable in shade.
         float hemi = 0.8 + 0.2 * n.y;
         rgb = c.rgb * (uAmbient * hemi + uLightColor * diffuse);
     }
     rgb = mix(rgb, uFogColor, fogAmount(length(vWorld - uEye)));
     fragColor = vec4(rgb, c.a);
+#endif
 }
 )";
 
@@ -126,17 +171,20 @@ const char* kBlobVS = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iBlob;   // x, z, half size x, half size z
 layout(location = 2) in float iAlpha;
+layout(location = 3) in vec2 iAxis;   // the ground direction of the first half size
 uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec4 uFog;
 out vec2 vCorner;
 out float vAlpha;
-out vec3 vWorld;
-void main() {
+)" FOG_AMOUNT_GLSL R"(void main() {
     // Just above the looks' ground (0.005) and below the placement quads (0.01), so the quads'
     // wash of colour still lies over a shadow on them.
-    vec3 w = vec3(iBlob.x + aCorner.x * iBlob.z, 0.0075, iBlob.y + aCorner.y * iBlob.w);
+    vec2 at = iBlob.xy + aCorner.x * iBlob.z * iAxis + aCorner.y * iBlob.w * vec2(-iAxis.y, iAxis.x);
+    vec3 w = vec3(at.x, 0.0075, at.y);
     vCorner = aCorner;
-    vAlpha = iAlpha;
-    vWorld = w;
+    // A blob is small beside its distance: its fading into the fog is taken at the corners.
+    vAlpha = iAlpha * (1.0 - fogAmount(length(w - uEye)));
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -144,15 +192,11 @@ void main() {
 const char* kBlobFS = R"(
 in vec2 vCorner;
 in float vAlpha;
-in vec3 vWorld;
-uniform vec3 uEye;
-uniform vec4 uFog;
 uniform int uPass;  // 0: leave the light left (1 - darkness) in alpha; 1: apply it once
 layout(location = 0) out vec4 fragColor;
-)" FOG_AMOUNT_GLSL R"(void main() {
-    float r = length(vCorner);
+void main() {
     // Dark in the middle, fading softly to nothing at the rim.
-    float a = vAlpha * (1.0 - smoothstep(0.2, 1.0, r)) * (1.0 - fogAmount(length(vWorld - uEye)));
+    float a = vAlpha * (1.0 - smoothstep(0.04, 1.0, dot(vCorner, vCorner)));
     if (a < 0.01) discard;
     fragColor = uPass == 0 ? vec4(0.0, 0.0, 0.0, 1.0 - a) : vec4(0.0, 0.0, 0.0, 1.0);
 }
@@ -186,9 +230,10 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body) {
+GLuint Compile(GLenum type, const char* body, const char* defines) {
     std::string src = IsEsContext() ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                     : "#version 330 core\n";
+    src += defines;
     src += body;
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
@@ -216,10 +261,10 @@ struct Program {
     }
 };
 
-Program Link(const char* vs, const char* fs) {
+Program Link(const char* vs, const char* fs, const char* defines = "") {
     Program p;
     p.id = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines), f = Compile(GL_FRAGMENT_SHADER, fs, defines);
     glAttachShader(p.id, v);
     glAttachShader(p.id, f);
     glLinkProgram(p.id);
@@ -252,7 +297,9 @@ struct GpuTexture {
 struct State {
     bool ready = false;
     void* owner = nullptr;  // the context the objects below belong to
-    Program mesh, sky, blob, ui;
+    // The mesh variants: [vertex-lit][blended], see kMeshVS.
+    Program mesh[2][2];
+    Program sky, blob, ui;
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
     std::vector<float> uiVerts;
@@ -279,7 +326,10 @@ void Init() {
     if (g.ready && g.owner == CurrentContextKey()) return;
     g = State();
     g.owner = CurrentContextKey();
-    g.mesh = Link(kMeshVS, kMeshFS);
+    g.mesh[0][0] = Link(kMeshVS, kMeshFS);
+    g.mesh[0][1] = Link(kMeshVS, kMeshFS, "#define BLENDED 1\n");
+    g.mesh[1][0] = Link(kMeshVS, kMeshFS, "#define VERTEX_LIT 1\n");
+    g.mesh[1][1] = Link(kMeshVS, kMeshFS, "#define VERTEX_LIT 1\n#define BLENDED 1\n");
     g.sky = Link(kSkyVS, kSkyFS);
     g.blob = Link(kBlobVS, kBlobFS);
     g.ui = Link(kUiVS, kUiFS);
@@ -313,6 +363,9 @@ void Init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(BlobShadow), reinterpret_cast<void*>(16));
     glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BlobShadow), reinterpret_cast<void*>(20));
+    glVertexAttribDivisor(3, 1);
     glBindVertexArray(0);
 
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -425,19 +478,32 @@ void Draw(const DrawList& d) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instances.data());
     }
 
-    Program& p = g.mesh;
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
-    glUniform3f(p.at("uLightDir"), d.lightDirection.x, d.lightDirection.y, d.lightDirection.z);
-    glUniform3f(p.at("uLightColor"), d.lightColor.r, d.lightColor.g, d.lightColor.b);
-    glUniform3f(p.at("uAmbient"), d.ambient.r, d.ambient.g, d.ambient.b);
-    glUniform3f(p.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
-    glUniform3f(p.at("uFogColor"), d.fogColor.r, d.fogColor.g, d.fogColor.b);
-    SetFog(p, d);
-    glUniform1i(p.at("uTex"), 0);
+    // Each variant gets the frame's uniforms once, when it is first used in this list.
+    bool primed[2][2] = {{false, false}, {false, false}};
+    Program* current = nullptr;
+    auto use = [&](const DrawBatch& b) -> Program& {
+        bool vertexLit = !b.texture && !(b.flags & (kBatchDoubleSided | kBatchWide));
+        bool blended = (b.flags & kBatchTransparent) != 0;
+        Program& p = g.mesh[vertexLit][blended];
+        if (&p != current) glUseProgram(p.id);
+        current = &p;
+        if (!primed[vertexLit][blended]) {
+            primed[vertexLit][blended] = true;
+            glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
+            glUniform3f(p.at("uLightDir"), d.lightDirection.x, d.lightDirection.y, d.lightDirection.z);
+            glUniform3f(p.at("uLightColor"), d.lightColor.r, d.lightColor.g, d.lightColor.b);
+            glUniform3f(p.at("uAmbient"), d.ambient.r, d.ambient.g, d.ambient.b);
+            glUniform3f(p.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
+            glUniform3f(p.at("uFogColor"), d.fogColor.r, d.fogColor.g, d.fogColor.b);
+            SetFog(p, d);
+            if (!vertexLit) glUniform1i(p.at("uTex"), 0);
+        }
+        return p;
+    };
     glActiveTexture(GL_TEXTURE0);
 
     auto drawBatch = [&](const DrawBatch& b) {
+        Program& p = use(b);
         GpuMesh& gm = Upload(*b.mesh);
         const GpuMesh::Level& l = gm.levels[static_cast<size_t>(b.lod)];
         glBindVertexArray(l.vao);
@@ -448,7 +514,7 @@ void Draw(const DrawList& d) {
             glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 16));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 80));
-        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        if (b.texture || (b.flags & kBatchDoubleSided)) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
         glUniform1i(p.at("uUnlit"), (b.flags & kBatchUnlit) ? 1 : 0);
         if (b.flags & kBatchDoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
@@ -482,7 +548,7 @@ void Draw(const DrawList& d) {
         ++g.drawCalls;
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
-        glUseProgram(p.id);
+        current = nullptr;
     }
 
     if (!d.blobs.empty()) {
@@ -520,7 +586,7 @@ void Draw(const DrawList& d) {
         ++g.drawCalls;
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        glUseProgram(p.id);
+        current = nullptr;
     }
 
     if (firstBlended < d.batches.size()) {

@@ -109,7 +109,15 @@ void ForSubtree(ParticleSystem& root, bool withChildren, F&& f) {
         f(root);
         return;
     }
-    for (ParticleSystem* s : root.gameObject().GetComponentsInChildren<ParticleSystem>(true)) f(*s);
+    // Pooled effects are played many times a frame in a big battle: the subtree's list reuses
+    // one buffer (taken out while in use, so a nested call would make its own).
+    static std::vector<ParticleSystem*> spare;
+    std::vector<ParticleSystem*> list;
+    list.swap(spare);
+    root.gameObject().GetComponentsInChildren(true, list);
+    for (ParticleSystem* s : list) f(*s);
+    list.clear();
+    spare.swap(list);
 }
 }  // namespace
 

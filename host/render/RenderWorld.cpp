@@ -54,6 +54,8 @@ void Store(InstanceData& d, const Matrix4x4& m, Color c, const Material& mat) {
 
 // Parts whose footprint on the ground (half widths multiplied) is smaller cast no blob.
 constexpr float kSmallestShadow = 0.02f;
+// Shapes whose bounding sphere is wider than this (metres) are lit per pixel, see kBatchWide.
+constexpr float kWideSurface = 4.0f;
 
 float MaxScale(const Matrix4x4& m) {
     float best = 0;
@@ -78,6 +80,42 @@ void RenderWorld::Add(Camera& c) { AddTo(cameras_, c, &Camera::listIndex_); }
 void RenderWorld::Remove(Camera& c) { RemoveFrom(cameras_, c, &Camera::listIndex_); }
 void RenderWorld::Add(Light& l) { AddTo(lights_, l, &Light::listIndex_); }
 void RenderWorld::Remove(Light& l) { RemoveFrom(lights_, l, &Light::listIndex_); }
+
+void RenderWorld::Add(ShadowGroup& g) {
+    if (g.slot_ >= 0) return;
+    if (freeGroupSlots_.empty()) {
+        freeGroupSlots_.push_back(static_cast<int>(groupSlots_.size()));
+        groupSlots_.emplace_back();
+    }
+    g.slot_ = freeGroupSlots_.back();
+    freeGroupSlots_.pop_back();
+    groupSlots_[static_cast<size_t>(g.slot_)].group = &g;
+}
+
+void RenderWorld::Remove(ShadowGroup& g) {
+    if (g.slot_ < 0) return;
+    GroupSlot& s = groupSlots_[static_cast<size_t>(g.slot_)];
+    s.group = nullptr;
+    ++s.serial;
+    freeGroupSlots_.push_back(g.slot_);
+    g.slot_ = -1;
+}
+
+int RenderWorld::GroupOf(Renderer& r) {
+    // The group it joined is gone: look again once (it may sit under another figure now).
+    if (r.groupFound_ && r.groupSlot_ >= 0 && groupSlots_[static_cast<size_t>(r.groupSlot_)].serial != r.groupSerial_)
+        r.groupFound_ = false;
+    if (!r.groupFound_) {
+        r.groupFound_ = true;
+        r.groupSlot_ = -1;
+        if (ShadowGroup* g = r.gameObject().GetComponentInParent<ShadowGroup>())
+            if (g->slot_ >= 0) {
+                r.groupSlot_ = g->slot_;
+                r.groupSerial_ = groupSlots_[static_cast<size_t>(g->slot_)].serial;
+            }
+    }
+    return r.groupSlot_;
+}
 
 void RenderWorld::Cameras(std::vector<Camera*>& out) const {
     out.clear();
@@ -206,6 +244,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         // Level of detail by size on screen: the sphere's radius over the half-height of the view
         // at its distance. Figures dressed in many small parts (helmets, shields, gear) drop to
         // the coarse shapes early: across a battle few of them are more than a dozen pixels tall.
+        if (radius > kWideSurface) flags |= kBatchWide;
         int lod = 0;
         if (vc.z > radius) {
             float onScreen = radius / (vc.z * tanY);
@@ -232,34 +271,90 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
             // already darkens their spot, and a crowd's shadows cost their area to draw.
             if (ex < 3.0f && ez < 3.0f && ex * ez >= kSmallestShadow && bottom > -0.5f && bottom < 12.0f) {
                 // A contact shadow: under the part, leaning a little away from the light, so the
-                // parts of one figure pool into one dark patch at its feet (the first blob drawn
-                // at a spot wins, see the backend) instead of a trail of blobs across the ground.
+                // parts of one figure pool into one dark patch at its feet instead of a trail of
+                // blobs across the ground.
                 float lean = std::min(centre.y, 2.5f) * 0.3f;
                 float h = std::sqrt(L.x * L.x + L.z * L.z);
-                BlobShadow b;
-                b.x = centre.x + (h > 1e-4f ? L.x / h : 0.0f) * lean;
-                b.z = centre.z + (h > 1e-4f ? L.z / h : 0.0f) * lean;
-                b.sx = ex * 1.3f + 0.15f;
-                b.sz = ez * 1.3f + 0.15f;
+                float bx = centre.x + (h > 1e-4f ? L.x / h : 0.0f) * lean;
+                float bz = centre.z + (h > 1e-4f ? L.z / h : 0.0f) * lean;
                 // Flyers high up cast a faint, wide one; feet on the ground a dark one.
                 float lift = std::clamp(bottom / 10.0f, 0.0f, 1.0f);
-                b.sx *= 1.0f + lift;
-                b.sz *= 1.0f + lift;
-                b.alpha = out.shadowStrength * (1.0f - lift * 0.8f);
-                out.blobs.push_back(b);
+                float grow = 1.0f + lift;
+                float alpha = out.shadowStrength * (1.0f - lift * 0.8f);
+                int gi = GroupOf(*r);
+                GroupSlot* gs = gi >= 0 ? &groupSlots_[static_cast<size_t>(gi)] : nullptr;
+                if (gs && !gs->touched) {
+                    Transform& gt = gs->group->transform();
+                    Vector3 gp = gt.position(), right = gt.right();
+                    float len = std::sqrt(right.x * right.x + right.z * right.z);
+                    gs->x = gp.x;
+                    gs->z = gp.z;
+                    gs->rx = len > 1e-4f ? right.x / len : 1.0f;
+                    gs->rz = len > 1e-4f ? right.z / len : 0.0f;
+                    gs->lo[0] = gs->lo[1] = 1e30f;
+                    gs->hi[0] = gs->hi[1] = -1e30f;
+                    gs->alpha = 0;
+                }
+                // A part far from its figure (thrown, or moved to another) casts its own.
+                if (gs && (bx - gs->x) * (bx - gs->x) + (bz - gs->z) * (bz - gs->z) > 16.0f) gs = nullptr;
+                if (gs) {
+                    if (!gs->touched) {
+                        gs->touched = true;
+                        touchedGroups_.push_back(gi);
+                    }
+                    // The part's footprint in the figure's own axes: right, then ahead.
+                    const float ax[2][2] = {{gs->rx, gs->rz}, {-gs->rz, gs->rx}};
+                    for (int k = 0; k < 2; ++k) {
+                        float reach = 0;
+                        for (int c = 0; c < 3; ++c)
+                            reach += std::fabs(m.m[c][0] * ax[k][0] + m.m[c][2] * ax[k][1]) * e[c];
+                        reach = (reach * 1.3f + 0.15f) * grow;
+                        float at = (bx - gs->x) * ax[k][0] + (bz - gs->z) * ax[k][1];
+                        gs->lo[k] = std::min(gs->lo[k], at - reach);
+                        gs->hi[k] = std::max(gs->hi[k], at + reach);
+                    }
+                    gs->alpha = std::max(gs->alpha, alpha);
+                } else {
+                    BlobShadow b;
+                    b.x = bx;
+                    b.z = bz;
+                    b.sx = (ex * 1.3f + 0.15f) * grow;
+                    b.sz = (ez * 1.3f + 0.15f) * grow;
+                    b.alpha = alpha;
+                    out.blobs.push_back(b);
+                }
             }
         }
     }
+    // One blob per figure, over all its parts' footprints, laid along its facing.
+    for (int gi : touchedGroups_) {
+        GroupSlot& gs = groupSlots_[static_cast<size_t>(gi)];
+        gs.touched = false;
+        float cr = (gs.lo[0] + gs.hi[0]) * 0.5f, cf = (gs.lo[1] + gs.hi[1]) * 0.5f;
+        BlobShadow b;
+        b.x = gs.x + gs.rx * cr - gs.rz * cf;
+        b.z = gs.z + gs.rz * cr + gs.rx * cf;
+        b.sx = (gs.hi[0] - gs.lo[0]) * 0.5f;
+        b.sz = (gs.hi[1] - gs.lo[1]) * 0.5f;
+        b.alpha = gs.alpha;
+        b.ax = gs.rx;
+        b.az = gs.rz;
+        out.blobs.push_back(b);
+    }
+    touchedGroups_.clear();
 
     PrepareParticles(camera, out);
 
-    // Solid batches first, then blended ones; within each, in slot order (stable frame to frame).
+    // Solid batches first, wide surfaces (the ground) last among them, so that the figures
+    // standing on them hide their pixels before those are shaded; then the blended ones. Within
+    // each, in slot order (stable frame to frame).
     uint32_t offset = 0;
-    for (int pass = 0; pass < 2; ++pass)
+    for (int pass = 0; pass < 3; ++pass)
         for (size_t s = 0; s < slots_.size(); ++s) {
             if (!counts_[s]) continue;
-            bool blended = (slots_[s].flags & kBatchTransparent) != 0;
-            if (blended != (pass == 1)) continue;
+            uint8_t f = slots_[s].flags;
+            int wanted = (f & kBatchTransparent) ? 2 : ((f & kBatchWide) ? 1 : 0);
+            if (wanted != pass) continue;
             DrawBatch b = slots_[s];
             b.first = offset;
             b.count = counts_[s];

@@ -26,8 +26,11 @@ struct InstanceData {
     float uv[4];      // offset x, y; scale x, y
 };
 
+// A soft dark oval on the ground: centre, half sizes along its own axes, darkness, and the
+// direction (on the ground) of its first axis.
 struct BlobShadow {
     float x, z, sx, sz, alpha;
+    float ax = 1, az = 0;
 };
 
 enum BatchFlags : uint8_t {
@@ -35,6 +38,9 @@ enum BatchFlags : uint8_t {
     kBatchTransparent = 2,  // blended, drawn after the solid ones, no depth writes
     kBatchDoubleSided = 4,
     kBatchAdditive = 8,
+    // A big surface (ground, walls): its fog and light change across it, so they are reckoned
+    // per pixel; smaller untextured parts get them per vertex.
+    kBatchWide = 16,
 };
 
 struct DrawBatch {
@@ -94,6 +100,8 @@ public:
     void Remove(Camera& c);
     void Add(Light& l);
     void Remove(Light& l);
+    void Add(ShadowGroup& g);
+    void Remove(ShadowGroup& g);
     size_t rendererCount() const { return renderers_.size(); }
 
     // Draws every camera into the bound target; used by Render and Capture.
@@ -113,6 +121,20 @@ private:
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
+    // Shadow groups by slot; a freed slot's serial moves on, so renderers that joined the group
+    // before see that it is gone. Per frame, each slot gathers its parts' footprints in its own
+    // axes (`right`, `ahead`), and the groups touched this frame become one blob each.
+    struct GroupSlot {
+        ShadowGroup* group = nullptr;
+        uint32_t serial = 0;
+        bool touched = false;
+        float x = 0, z = 0, rx = 1, rz = 0;  // the figure's place and its right on the ground
+        float lo[2] = {0, 0}, hi[2] = {0, 0}, alpha = 0;
+    };
+    std::vector<GroupSlot> groupSlots_;
+    std::vector<int> freeGroupSlots_;
+    std::vector<int> touchedGroups_;
+    int GroupOf(Renderer& r);
     std::vector<Item> items_;
     std::vector<DrawBatch> slots_;  // every batch kind seen so far
     std::vector<uint32_t> counts_;  // instances per slot this frame

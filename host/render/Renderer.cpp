@@ -30,7 +30,18 @@ Bounds Transformed(const Bounds& local, const Matrix4x4& m) {
 }
 }  // namespace
 
-void Renderer::OnEnable() { WorldOf(*this).Add(*this); }
+void Renderer::OnEnable() {
+    groupFound_ = false;  // it may have moved to another figure while disabled
+    WorldOf(*this).Add(*this);
+}
+
+void ShadowGroup::OnEnable() { WorldOf(*this).Add(*this); }
+void ShadowGroup::OnDisable() {
+    if (auto* w = Existing(*this)) w->Remove(*this);
+}
+void ShadowGroup::OnDestroy() {
+    if (auto* w = Existing(*this)) w->Remove(*this);
+}
 void Renderer::OnDisable() {
     if (auto* w = Existing(*this)) w->Remove(*this);
 }
@@ -134,6 +145,7 @@ void Light::Describe(TypeBuilder<Light>& t) {
 void RegisterRenderTypes() {
     TypeRegistry::Register<MeshRenderer>("MeshRenderer");
     TypeRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    TypeRegistry::Register<ShadowGroup>("ShadowGroup");
     TypeRegistry::Register<Camera>("Camera");
     TypeRegistry::Register<Light>("Light");
 }

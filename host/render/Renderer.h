@@ -20,6 +20,21 @@ template <class T>
 class TypeBuilder;
 class RenderWorld;
 
+// Marks a figure: the shadow-casting renderers below this object (a unit's body, limbs, gear
+// and mount) pool into one soft blob shadow, laid along the object's facing, instead of one blob
+// per part. A crowd then costs one blob per figure to draw.
+class ShadowGroup : public Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    static void Describe(TypeBuilder<ShadowGroup>&) {}
+
+private:
+    friend class RenderWorld;
+    int slot_ = -1;  // its place in the render world's table of groups while enabled
+};
+
 class Renderer : public Component {
 public:
     std::shared_ptr<Material> material;  // null: a plain light grey
@@ -48,6 +63,12 @@ protected:
 private:
     friend class RenderWorld;
     int listIndex_ = -1;
+    // The figure whose blob this renderer's shadow joins, looked up at the first frame drawn
+    // after it is enabled: a slot in the render world's table of groups and that slot's serial
+    // then, so a group gone since is noticed rather than read.
+    bool groupFound_ = false;
+    int groupSlot_ = -1;
+    uint32_t groupSerial_ = 0;
 };
 
 class MeshRenderer : public Renderer {

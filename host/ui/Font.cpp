@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include <unistd.h>
 
 #include "host/core/Log.h"
+#include "host/core/Resources.h"
+#include "host/ui/FontTables.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -18,26 +20,16 @@ namespace {
 uint64_t g_generation = 1;
 constexpr int kMaxAtlas = 4096;
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !out.empty();
-}
-
-std::string ContentDir() {
-    const char* env = std::getenv("SKIRMORA_CONTENT");
-    if (env && *env) return env;
-#ifdef SKIRMORA_CONTENT_DIR
-    return SKIRMORA_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
+constexpr const char* kSystemDefault = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// No glyph of a real font at the largest drawn size comes near this; a bigger one is left
+// blank rather than grown into the atlas.
+constexpr int kMaxGlyphSide = 1000;
 }  // namespace
 
 struct Font::Impl {
     stbtt_fontinfo info;
+    FontTables tables;
+    bool warnedLarge = false;
 };
 
 FontAtlas::FontAtlas() : width_(1024), height_(1024), pixels_(static_cast<size_t>(1024) * 1024, 0) {}
@@ -80,14 +72,20 @@ void FontAtlas::Clear() {
 
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::FromData(std::vector<uint8_t> data, std::string name) {
+std::shared_ptr<Font> Font::FromData(std::vector<uint8_t> data, std::string name, std::string* error) {
     std::shared_ptr<Font> f(new Font());
     f->data_ = std::move(data);
     f->name_ = std::move(name);
     f->impl_ = std::make_unique<Impl>();
-    int offset = stbtt_GetFontOffsetForIndex(f->data_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&f->impl_->info, f->data_.data(), offset)) {
-        Log::Line("Font could not be read: " + f->name_);
+    // The rasteriser trusts the file's offsets: it only sees a file whose every table it reads
+    // has been walked first.
+    std::string why;
+    if (!CheckFontTables(f->data_.data(), f->data_.size(), f->impl_->tables, why) ||
+        !stbtt_InitFont(&f->impl_->info, f->data_.data(), static_cast<int>(f->impl_->tables.face))) {
+        if (why.empty()) why = "could not be read";
+        std::string line = "Font \"" + Echo(f->name_) + "\" " + why;
+        Log::Line(line);
+        if (error) *error = line;
         return nullptr;
     }
     return f;
@@ -98,17 +96,23 @@ std::shared_ptr<Font> Font::LoadAsset(std::string_view path) {
     std::string key(path);
     if (auto it = cache.find(key); it != cache.end())
         if (auto f = it->second.lock()) return f;
-    std::vector<uint8_t> data;
-    std::string base = ContentDir() + "/" + key;
-    for (const char* ext : {"", ".ttf", ".ttc", ".otf"})
-        if (ReadFile(base + ext, data)) break;
-    if (data.empty() && (key == "Fonts/Default" || key == "Default"))
-        ReadFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", data);
-    if (data.empty()) {
-        Log::Line("Font not found: " + key);
+    const bool isDefault = key == "Fonts/Default" || key == "Default";
+    std::optional<std::string> file = Resources::Resolve(key, {"", ".ttf", ".ttc"});
+    std::string name = key;
+    if (!file && isDefault && ::access(kSystemDefault, F_OK) == 0) {
+        file = kSystemDefault;
+        name = kSystemDefault;
+    }
+    if (!file) {
+        Log::Line("Font \"" + Echo(key) + "\" not found: no regular file of that name in the content folder");
         return nullptr;
     }
-    auto f = FromData(std::move(data), key);
+    std::string bytes, error;
+    if (!ReadRegularFile(*file, kMaxFontBytes, bytes, error)) {
+        Log::Line("Font \"" + Echo(name) + "\" " + error);
+        return nullptr;
+    }
+    auto f = FromData(std::vector<uint8_t>(bytes.begin(), bytes.end()), name);
     if (f) cache[key] = f;
     return f;
 }
@@ -119,7 +123,9 @@ std::shared_ptr<Font> Font::Default() {
     return def;
 }
 
-bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+int Font::GlyphIndex(uint32_t cp) const { return FontGlyphIndex(data_.data(), impl_->tables, cp); }
+
+bool Font::HasGlyph(uint32_t cp) const { return GlyphIndex(cp) != 0; }
 
 void Font::Metrics(int px, float& ascent, float& descent, float& lineGap) const {
     int a, d, g;
@@ -132,7 +138,9 @@ void Font::Metrics(int px, float& ascent, float& descent, float& lineGap) const 
 
 float Font::Kerning(uint32_t a, uint32_t b, int px) const {
     float s = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(px));
-    return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b)) * s;
+    int ga = GlyphIndex(a), gb = GlyphIndex(b);
+    if (ga == 0 || gb == 0) return 0;
+    return stbtt_GetGlyphKernAdvance(&impl_->info, ga, gb) * s;
 }
 
 const Font::Glyph& Font::GetGlyph(uint32_t cp, int px) {
@@ -144,7 +152,7 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int px) {
 
     Glyph g;
     const stbtt_fontinfo* info = &impl_->info;
-    int index = stbtt_FindGlyphIndex(info, static_cast<int>(cp));
+    int index = GlyphIndex(cp);
     g.present = index != 0;
     float s = stbtt_ScaleForPixelHeight(info, static_cast<float>(px));
     int adv, lsb;
@@ -156,6 +164,12 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int px) {
     g.h = y1 - y0;
     g.xoff = static_cast<float>(x0);
     g.yoff = static_cast<float>(y0);
+    if (g.w > kMaxGlyphSide || g.h > kMaxGlyphSide) {
+        if (!impl_->warnedLarge) Log::Line("Font \"" + Echo(name_) + "\": a glyph of " + std::to_string(g.w) + " x " +
+                                           std::to_string(g.h) + " pixels is left blank");
+        impl_->warnedLarge = true;
+        g.w = g.h = 0;
+    }
     if (g.w > 0 && g.h > 0) {
         int x, y;
         while (!atlas_.Place(g.w, g.h, x, y)) {

@@ -5,7 +5,8 @@
 // changes.
 //
 // The default font covers Chinese and English (WenQuanYi Micro Hei). It is read from
-// content/Fonts/ when present there, else from the system's font folder.
+// content/Fonts/ when present there, else from the system's font folder. Every font file is
+// checked before the rasteriser reads it (host/ui/FontTables.h): a damaged one is refused.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,8 +51,10 @@ public:
     ~Font();
     static std::shared_ptr<Font> LoadAsset(std::string_view path);
     static std::shared_ptr<Font> Default();
-    // From a font file in memory (TrueType or a collection's first face).
-    static std::shared_ptr<Font> FromData(std::vector<uint8_t> data, std::string name);
+    // From a font file in memory (TrueType or a collection's first face). A file that fails
+    // the table check (host/ui/FontTables.h) gives nullptr, one log line naming it and the
+    // reason, and that line in `error` when given.
+    static std::shared_ptr<Font> FromData(std::vector<uint8_t> data, std::string name, std::string* error = nullptr);
 
     const std::string& name() const { return name_; }
     bool HasGlyph(uint32_t codepoint) const;
@@ -65,6 +68,7 @@ public:
 
 private:
     Font() = default;
+    int GlyphIndex(uint32_t codepoint) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<uint8_t> data_;

@@ -277,7 +277,7 @@ TEST_F(Campaign, StartCheckRefusesEmptySidesAndLockedLevels) {
     lm->EnsureGridCells();
     host::Prefs::SetInt("LevelsCompleted", 1);
     lm->SetTargetLevel();
-    EXPECT_EQ(CheckCanStartGame(*lm).message, "Add Some Troops First!");
+    EXPECT_STREQ(CheckCanStartGame(*lm).message.c_str(), kNoTroopsMessage);
     Place(lm->ButtonsPlayerValues, QuadID::FrontTop, 0, 0, Army::Knight);
     StartCheck ok = CheckCanStartGame(*lm);
     EXPECT_EQ(ok.decision, StartDecision::Start);
@@ -287,7 +287,7 @@ TEST_F(Campaign, StartCheckRefusesEmptySidesAndLockedLevels) {
     lm->NextLevel();
     StartCheck locked = CheckCanStartGame(*lm);
     EXPECT_EQ(locked.decision, StartDecision::Locked);
-    EXPECT_EQ(locked.message, "First Win All Previous Levels");
+    EXPECT_STREQ(locked.message.c_str(), kLockedLevelMessage);
     EXPECT_EQ(lm->levelIndex, 1);
 
     struct Case {
@@ -297,11 +297,11 @@ TEST_F(Campaign, StartCheckRefusesEmptySidesAndLockedLevels) {
         const char* message;
     } cases[] = {
         {GameMode::Custom, true, true, StartDecision::Start, ""},
-        {GameMode::Custom, false, false, StartDecision::Refuse, "Add Some Troops First!"},
-        {GameMode::Custom, true, false, StartDecision::Refuse, "Red Team Has No Troops!"},
-        {GameMode::Custom, false, true, StartDecision::Refuse, "Blue Team Has No Troops!"},
+        {GameMode::Custom, false, false, StartDecision::Refuse, kNoTroopsMessage},
+        {GameMode::Custom, true, false, StartDecision::Refuse, kRedNoTroopsMessage},
+        {GameMode::Custom, false, true, StartDecision::Refuse, kBlueNoTroopsMessage},
         {GameMode::Multiplayer, true, false, StartDecision::OnlineReady, ""},
-        {GameMode::Multiplayer, false, true, StartDecision::Refuse, "Add Some Troops First!"},
+        {GameMode::Multiplayer, false, true, StartDecision::Refuse, kNoTroopsMessage},
     };
     for (const Case& c : cases) {
         lm->ResetPlayerButtons();

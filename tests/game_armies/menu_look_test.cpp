@@ -12,6 +12,7 @@
 #include "game/battle/menu/MenuFight.h"
 #include "host/anim/Animator.h"
 #include "host/core/Host.h"
+#include "host/input/Input.h"
 #include "host/render/Camera.h"
 
 using namespace game;
@@ -103,6 +104,36 @@ TEST_F(MenuLook, EachDuelTradesBlowsOnItsMarksUntilTheBattleLookHidesIt) {
     EXPECT_FALSE(duels->fight2->activeInHierarchy());
     EXPECT_FALSE(menuCamera->activeInHierarchy());
     EXPECT_EQ(Fight(*duel, 3.0f), (std::vector<int>{0, 0})) << "a hidden duel is stopped";
+}
+
+// Wide, square and upright screens: both fighters stand inside the picture with room for
+// their swings; the wide one keeps the authored view.
+TEST_F(MenuLook, TheMenuCameraFramesTheDuelOnEveryScreenShape) {
+    host::GameObject* duel = Shown();
+    ASSERT_TRUE(duel);
+    std::vector<PlayerMovement_MainMenu*> f = Fighters(*duel);
+    ASSERT_EQ(f.size(), 2u);
+    const host::Camera& cam = *menuCamera->GetComponent<host::Camera>();
+    struct Shape {
+        int w, h;
+    };
+    host::Vector3 wide;
+    for (Shape sc : {Shape{1280, 720}, Shape{1000, 1000}, Shape{720, 1560}, Shape{1080, 2400}}) {
+        host::Screen::SetSize(sc.w, sc.h);
+        scene.world().Frame(kDt);
+        if (sc.w == 1280) wide = menuCamera->transform().position();
+        for (PlayerMovement_MainMenu* p : f)
+            for (float dx : {-0.8f, 0.8f}) {  // the fighter's reach either side
+                host::Vector3 at = p->transform().position() + host::Vector3(dx, 1.0f, 0);
+                host::Vector3 px = cam.WorldToScreenPoint(at, static_cast<float>(sc.w), static_cast<float>(sc.h));
+                EXPECT_GT(px.x, 0.05f * sc.w) << sc.w << "x" << sc.h;
+                EXPECT_LT(px.x, 0.95f * sc.w) << sc.w << "x" << sc.h;
+                EXPECT_GT(px.z, 0.0f);
+            }
+    }
+    host::Screen::SetSize(1280, 720);
+    scene.world().Frame(kDt);
+    EXPECT_LT(host::Vector3::Distance(menuCamera->transform().position(), wide), 1e-4f);
 }
 
 TEST_F(MenuLook, ReopeningTheMenuRestartsADuelFromItsMarks) {

@@ -8,6 +8,7 @@ rm -f "$fifo" && mkfifo "$fifo"
 printf '{"player": [{"kind": "Knight", "x": 1e39, "z": 0}], "enemy": []}' >"$work/inf.json"
 printf '{"player": [{"kind": "Knight", "quad": "FrontTop", "column": 4294967296, "row": 0}], "enemy": []}' >"$work/wrap.json"
 printf '{"player": [{"kind": "Knight", "x": -5000, "z": 0}], "enemy": [{"kind": "Knight", "x": 5, "z": 0}]}' >"$work/far.json"
+printf '{"player": [{"kind": "Knight", "x": -5, "z": 0}], "enemy": [{"kind": "Knight", "x": 5, "z": 0}]}' >"$work/ok.json"
 failed=0
 check() {
   out="$(timeout 60 "$@" 2>"$work/err" </dev/null)"
@@ -33,9 +34,14 @@ check "$sim" --army "$work"
 check "$sim" --army "$work/inf.json"
 check "$sim" --army "$work/wrap.json"
 check "$sim" --army "$work/far.json"
+check "$sim" --army "$work/ok.json" --trace /dev/full
+check "$sim" --matchup Knight Viking --gold 1000 --runs 2 --trace /dev/full
 check "$game" --at nonsense --units abc
 check "$game" --units 200000
 check "$game" --orbit 1,2,nan
 check "$game" --size 320x180junk
+check "$game" --script /dev/zero
+check "$game" --script "$fifo"
+check "$game" --script "$work"
 rm -f "$fifo"
 exit $failed

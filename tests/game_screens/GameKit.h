@@ -61,11 +61,23 @@ public:
     host::World& world() { return *world_; }
 
     // The first run up to the main menu: the terms accepted, the loading done.
+    // (The run's loading overlay plays over each newly entered scene and takes the touches
+    // until it hides.)
     static constexpr const char* kToMainMenu =
         "wait-for accept_Btn 5\n"
+        "wait 0.1\n"
+        "wait-gone loadingShow_Overlay 5\n"
         "tap accept_Btn\n"
         "wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\n"
-        "wait 0.7\n";
+        "wait 0.1\n"
+        "wait-gone loadingShow_Overlay 5\n"
+        "wait 0.1\n";
+    // A later run (the terms accepted before) up to the main menu.
+    static constexpr const char* kAgainToMainMenu =
+        "wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\n"
+        "wait 0.1\n"
+        "wait-gone loadingShow_Overlay 5\n"
+        "wait 0.1\n";
     // From the main menu into campaign level 1's battle with the quick army.
     static constexpr const char* kToBattle =
         "tap playLevels_Btn\n"

@@ -4,6 +4,8 @@
 #include "game/sound/Audio_Manager.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Time.h"
+#include "host/ui/Ui.h"
+#include "game/screens/StartUp.h"
 
 using gamekit::FlowTest;
 using gamekit::Game;
@@ -140,4 +142,51 @@ TEST_F(FlowTest, MusicAndSoundSwitchesAreHonouredSavedAndRestored) {
     EXPECT_FALSE(g.ui().settings_Gui.sound_Toggle->isOn());
     EXPECT_TRUE(g.ui().settings_Gui.music_Toggle->isOn());
     host::AudioListener::SetVolume(1);
+}
+
+namespace {
+// Every label with a text key on the screens (shown or behind a switched-off canvas) shows
+// the table's text for the language.
+std::string FirstStaleLabel(host::World& world) {
+    game::LocalizationManager& lm = game::LocalizationManager::GetInstance();
+    std::string stale;
+    world.ForEachObject([&](host::GameObject& g) {
+        if (!stale.empty() || !g.activeInHierarchy()) return;
+        auto* key = g.GetComponent<game::LocalizationText>();
+        auto* text = g.GetComponent<host::Text>();
+        std::string want = key ? lm.GetValue(key->key).value_or("?") : "";
+        want = want.substr(0, want.find("{n}"));  // a number the code puts in
+        if (key && text && text->text.find(want) == std::string::npos)
+            stale = g.name + " shows \"" + text->text + "\" for " + key->key;
+    });
+    return stale;
+}
+}  // namespace
+
+TEST_F(FlowTest, ChineseChosenInTheSettingsIsOnEveryScreenAtOnceThroughABattle) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + "tap settings_Btn\nwait-for language_Btn 3\nwait 0.3\n"
+                       "tap language_Btn\nwait 0.02\n"));
+    EXPECT_EQ(FirstStaleLabel(g.world()), "") << "every screen, shown or not, in the next frame";
+    game::LoadingShow::Instance()->ActivateAndHideWithProgress();
+    EXPECT_EQ(FirstStaleLabel(g.world()), "") << "a label hidden at the switch reads right as it shows";
+    ASSERT_TRUE(g.Play("wait-gone loadingShow_Overlay 3\n"));
+    game::Ui_Manager& ui = g.ui();
+    EXPECT_EQ(ui.setUpArmy_Gui.level_Txt->text, "关卡 1") << "texts the code builds follow too";
+    EXPECT_NE(ui.setUpArmy_Gui.army_Txt->text.find("兵力"), std::string::npos);
+    // Through a battle in Chinese, with the back key on each screen on the way.
+    ASSERT_TRUE(g.Play("back\nwait-for Main_Gui/Safe/Buttons/playLevels_Btn 3\nwait 0.3\n"
+                       "expect-text playLevels_Btn 战役\n" +
+                       std::string(Game::kToBattle) +
+                       "back\nexpect-shown resume_Btn\nexpect-text Pause_Gui/Panel/Title 暂停\n"
+                       "back\nexpect-shown pause_Btn\n"
+                       "wait-for GameOver_Gui/Panel/restart_Btn 120\nwait 2.5\n"
+                       "expect-text GameOver_Gui/Panel/title_Txt 关卡 1\n"
+                       "expect-text result_Txt 胜利\n"
+                       "back\nwait 0.5\nexpect-shown GameOver_Gui/Panel/restart_Btn\n"));
+    EXPECT_EQ(ui.whichGuiIsOpen, game::WhichGuiIsOpen::Between) << "the back key does nothing on the game-over screen";
+    EXPECT_FALSE(g.world().quitRequested());
+    EXPECT_EQ(FirstStaleLabel(g.world()), "");
+    ASSERT_TRUE(g.Play("tap GameOver_Gui/Panel/restart_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"
+                       "expect-text level_Txt 关卡 2\nexpect-text startGame_Btn 开始\n"));
 }

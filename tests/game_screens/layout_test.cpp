@@ -82,11 +82,15 @@ TEST(ScreenLayouts, AFaultyLayoutIsRefusedNamingTheFileAndTheName) {
 
 TEST(ScreenLayouts, EveryTroopHasAPortraitThatIsAPicture) {
     host::World world;
-    for (const char* kind : {"Knight", "FireDragon", "NoSuchKind"}) {
-        auto p = game::ScreenLayouts::TroopPortrait(kind);
-        ASSERT_TRUE(p) << kind;
-        EXPECT_TRUE(p->texture) << kind << ": a drawn picture, not a blank";
-    }
+    for (const char* kind : {"Knight", "FireDragon", "NoSuchKind"})
+        for (bool red : {false, true}) {
+            auto p = game::ScreenLayouts::TroopPortrait(kind, red);
+            ASSERT_TRUE(p) << kind;
+            EXPECT_TRUE(p->texture) << kind << ": a drawn picture, not a blank";
+        }
+    EXPECT_NE(game::ScreenLayouts::TroopPortrait("Knight", true)->texture,
+              game::ScreenLayouts::TroopPortrait("Knight", false)->texture)
+        << "each side in its own colours";
 }
 
 namespace {
@@ -105,7 +109,8 @@ bool Overlap(const host::Rect& a, const host::Rect& b) {
 }
 void Collect(host::GameObject& g, std::vector<host::GameObject*>& controls) {
     if (!g.activeInHierarchy()) return;
-    if (g.GetComponent<host::Selectable>()) controls.push_back(&g);
+    // A control made never to take a finger (the loading overlay's bar) is not one to tap.
+    if (auto* c = g.GetComponent<host::Selectable>(); c && c->interactable) controls.push_back(&g);
     for (host::Transform* c : g.transform().children()) Collect(c->gameObject(), controls);
 }
 }  // namespace
@@ -122,7 +127,7 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                    {1080, 2340, {0, 60, 1080, 2160}}};
     const char* layouts[] = {"Ui/Main",     "Ui/Settings", "Ui/SetUpArmy", "Ui/Game",    "Ui/Pause",
                              "Ui/GameOver", "Ui/Message",  "Ui/Popups",    "Ui/Shop",    "Ui/Loading",
-                             "Ui/Health",   "Ui/LoadingScene"};
+                             "Ui/Health",   "Ui/LoadingScene", "Ui/LoadingShow"};
     size_t checked = 0, labels = 0;
     for (const auto& sc : screens)
         for (const char* lang : {"en", "zh"})
@@ -137,11 +142,12 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                 game::ScreenLayouts::RegisterArt(errors);
                 host::GameObject* canvas = host::Instantiate(host::Template::LoadAsset("Ui/Canvas"));
                 ASSERT_TRUE(canvas);
-                bool full = std::string(layout) == "Ui/Health" || std::string(layout) == "Ui/LoadingScene";
+                bool full = std::string(layout) == "Ui/Health" || std::string(layout) == "Ui/LoadingScene" ||
+                            std::string(layout) == "Ui/LoadingShow";
                 host::GameObject* root = game::ScreenLayouts::Load(layout, full ? nullptr : &canvas->transform(), errors);
                 ASSERT_TRUE(root);
                 ASSERT_TRUE(errors.empty()) << errors[0];
-                for (const char* panel : {"RateInfo_Panel", "Toast", "versusPanel", "Safe/termsPanel"})
+                for (const char* panel : {"RateInfo_Panel", "Toast", "versusPanel", "Safe/termsPanel", "loadingShow_Overlay"})
                     if (host::Transform* t = root->transform().Find(panel)) t->gameObject().SetActive(true);
                 world.System<host::UiSystem>().Layout();
                 std::vector<host::GameObject*> controls;
@@ -169,4 +175,20 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
     host::Screen::ClearSafeArea();
     host::Screen::SetSize(1280, 720);
     game::LocalizationManager::ResetInstance();
+}
+
+TEST(ScreenLayouts, AnArtListWithABadBorderIsRefusedNamingThePicture) {
+    // A border written as text or as a size no picture has used to abort the game on its
+    // first screen; it is an error naming the picture now, like a missing picture.
+    host::World world;
+    TempContent content;
+    std::filesystem::create_directories(content.root / "Ui" / "Art");
+    std::filesystem::copy_file(std::filesystem::path(SKIRMORA_CONTENT_DIR) / "Ui" / "Art" / "Button.png",
+                               content.root / "Ui" / "Art" / "Button.png");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(game::ScreenLayouts::RegisterArtList(R"({"sprites": {"Button": {"border": ["32", 32, 32, 32]}, "Gone": {}}})",
+                                                      "Ui/Art/Sprites.json", errors));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Ui/Art/Sprites.json: the border of 'Ui/Art/Button' is not four sizes in pixels (left, bottom, right, top)");
+    EXPECT_EQ(errors[1], "Ui/Art/Sprites.json: the picture 'Ui/Art/Gone' is missing");
 }

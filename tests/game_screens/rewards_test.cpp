@@ -76,7 +76,7 @@ TEST_F(FlowTest, AFollowRewardPaysOnceAndItsButtonStaysGone) {
         EXPECT_EQ(host::Prefs::GetInt("FacebookReward"), 0);
     }
     Game again;
-    ASSERT_TRUE(again.Play("wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\nwait 0.7\n"
+    ASSERT_TRUE(again.Play(std::string(Game::kAgainToMainMenu) +
                            "tap shop_Btn\nwait-for Shop_Gui/Safe/back_Btn 5\nwait 0.4\n"
                            "expect-hidden facebookReward_Btn\nexpect-shown twitterReward_Btn\n"));
 }

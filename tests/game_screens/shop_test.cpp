@@ -88,10 +88,19 @@ TEST_F(ShopFlow, AWonLevelPaysForAKindThatTheSetUpScreenOffersAtOnceAndAfterARes
         EXPECT_EQ(host::Prefs::GetInt("Consumables"), 250) << "the first-run grant";
         game::Level_Manager& lm = *g.ui().level_Manager;
         static const char* const kQuads[4] = {"BackTop", "BackBottom", "FrontTop", "FrontBottom"};
+        // Each quad is zoomed onto before its cells take taps.
         std::string taps;
-        for (const game::EnemyArmySetUp& e : lm.LevelsFiles[0].proof.army)
-            taps += "tap kind_" + std::string(game::FindArmyKind(e.armyValue)->name) + "\ntap " +
-                    Cell(kQuads[static_cast<int>(e.quadID)], e.column, e.row) + "\n";
+        for (int q = 0; q < 4; ++q) {
+            bool zoomed = false;
+            for (const game::EnemyArmySetUp& e : lm.LevelsFiles[0].proof.army) {
+                if (static_cast<int>(e.quadID) != q) continue;
+                if (!zoomed) taps += "tap PlayerPanel/" + std::string(kQuads[q]) + "\n";
+                zoomed = true;
+                taps += "tap kind_" + std::string(game::FindArmyKind(e.armyValue)->name) + "\ntap " +
+                        Cell(kQuads[q], e.column, e.row) + "\n";
+            }
+            if (zoomed) taps += "tap closeToggles_Btn\n";
+        }
         ASSERT_TRUE(g.Play(taps +
                            "tap startGame_Btn\n"
                            "wait-for pause_Btn 3\n"
@@ -114,7 +123,7 @@ TEST_F(ShopFlow, AWonLevelPaysForAKindThatTheSetUpScreenOffersAtOnceAndAfterARes
         // The set-up screen offers it at once: picked and placed by taps on level 2.
         ASSERT_TRUE(g.Play("tap Shop_Gui/Safe/back_Btn\nwait 0.8\ntap playLevels_Btn\nwait-for startGame_Btn 3\n"
                            "wait 0.3\nexpect-text level_Txt Level 2\n"
-                           "tap kind_" + bought + "\ntap " + Cell("FrontTop", 7, 0) + "\n"));
+                           "tap kind_" + bought + "\ntap PlayerPanel/FrontTop\ntap " + Cell("FrontTop", 7, 0) + "\n"));
         EXPECT_FALSE(KindLocked(g, game::Army::DualSwords));
         EXPECT_EQ(lm.armyValue, game::Army::DualSwords);
         EXPECT_EQ(lm.ButtonsPlayerValues[static_cast<size_t>(game::CellIndex(game::QuadID::FrontTop, 7, 0, lm.sides))]
@@ -125,7 +134,7 @@ TEST_F(ShopFlow, AWonLevelPaysForAKindThatTheSetUpScreenOffersAtOnceAndAfterARes
     }
     host::Prefs::Reload();  // what the next start reads from the file
     Game again;
-    ASSERT_TRUE(again.Play("wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\nwait 0.7\n"
+    ASSERT_TRUE(again.Play(std::string(Game::kAgainToMainMenu) +
                            "expect-text Main_Gui/Safe/Coins/consumables_Txt " + std::to_string(270 - price) + "\n" +
                            kToShop + Next(at) + "expect-shown unlocked_Txt\nexpect-hidden buyPanel\n"
                            "tap Shop_Gui/Safe/back_Btn\nwait 0.8\ntap playCustom_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"));

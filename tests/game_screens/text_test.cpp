@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "game/services/LocalizationManager.h"
 #include "host/core/Resources.h"
@@ -39,6 +40,8 @@ TEST(TextTable, LinesAreKeyChineseEnglish) {
         {"a=甲=A\n", false, "t.txt:2: the table ends with a line feed"},
         {"", false, "t.txt: the table is empty"},
         {"=甲=A", false, "t.txt:1: the key '' is empty"},
+        // A key echoed in the message loses its terminal escapes.
+        {"\x1b[2J=甲=A\n\x1b[2J=乙=B", false, "t.txt:2: the key '?[2J' is there twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -86,16 +89,19 @@ TEST(TextTable, HoldsEveryKeyTheLayoutsAndTheCodeUse) {
         for (std::sregex_iterator it(text.begin(), text.end(), layoutKey), end; it != end; ++it, ++layoutKeys)
             if (!table.HasKey((*it)[1].str())) missing.insert(e.path().filename().string() + ": " + (*it)[1].str());
     }
-    // Code: every string literal shaped like a key ("menu.shop") in the screens' sources.
+    // Code: every string literal shaped like a key ("menu.shop") in the screens' sources, and the
+    // set-up messages' keys.
     std::regex codeKey(R"re("([a-z]+(\.[a-z]+)+)")re");
     int codeKeys = 0;
+    std::vector<std::filesystem::path> sources = {SourceRoot() / "game/armies/SetUpPress.h"};
     for (const char* folder : {"game/screens", "game/services"})
-        for (const auto& e : std::filesystem::directory_iterator(SourceRoot() / folder)) {
-            if (e.path().extension() != ".cpp") continue;
-            std::string text = Read(e.path());
-            for (std::sregex_iterator it(text.begin(), text.end(), codeKey), end; it != end; ++it, ++codeKeys)
-                if (!table.HasKey((*it)[1].str())) missing.insert(e.path().filename().string() + ": " + (*it)[1].str());
-        }
+        for (const auto& e : std::filesystem::directory_iterator(SourceRoot() / folder))
+            if (e.path().extension() == ".cpp") sources.push_back(e.path());
+    for (const std::filesystem::path& p : sources) {
+        std::string text = Read(p);
+        for (std::sregex_iterator it(text.begin(), text.end(), codeKey), end; it != end; ++it, ++codeKeys)
+            if (!table.HasKey((*it)[1].str())) missing.insert(p.filename().string() + ": " + (*it)[1].str());
+    }
     EXPECT_GT(layoutKeys, 40);
     EXPECT_GT(codeKeys, 10);
     for (const std::string& m : missing) ADD_FAILURE() << "not in My/lang.txt: " << m;

@@ -1,7 +1,9 @@
 // The grid's pair finding against brute force: on random scenes of spheres, capsules and turned
 // boxes, small and large, solid and trigger, static and on bodies, the pairs the physics world
 // finds touching are exactly those a test of every pair with every other finds, on the dense
-// grid and on the hashed buckets a far-away collider forces.
+// grid and on the hashed buckets a far-away collider forces; and the pairs a step reports as
+// started are exactly those touching now that were not at the step before, in id order, while
+// colliders move, leave and come back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +118,52 @@ TEST(GridPairs, MatchBruteForceOnRandomScenes) {
                                         << missed[0].second->gameObject().name;
             EXPECT_TRUE(extra.empty()) << extra.size() << " pairs reported that do not touch";
         }
+}
+
+using IdPairs = std::set<std::pair<uint32_t, uint32_t>>;
+
+IdPairs Touching(const PhysicsWorld& pw) {
+    IdPairs out;
+    for (const auto& e : pw.touchingPairs()) out.insert({e.idA, e.idB});
+    return out;
+}
+
+TEST(GridPairs, StartedPairsAreTheNewOnesInIdOrder) {
+    std::mt19937 rng(777);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f), unit(0.0f, 1.0f);
+    World world;
+    world.MakeCurrent();
+    std::vector<Collider*> colliders = Scene(world, rng, 400, 15.0f, false);
+    PhysicsWorld& pw = world.System<PhysicsWorld>();
+    pw.PhysicsStep(0.02f);
+    IdPairs before = Touching(pw);
+    ASSERT_GT(before.size(), 50u);
+    size_t started = 0;
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        // A third of the objects move a little, a few colliders leave and a few of those return.
+        for (Collider* c : colliders) {
+            float roll = unit(rng);
+            if (roll < 0.33f)
+                c->gameObject().transform().SetPosition(c->gameObject().transform().position() +
+                                                        Vector3(0.4f * u(rng), 0.0f, 0.4f * u(rng)));
+            else if (roll < 0.36f)
+                c->SetEnabled(!c->enabled());
+        }
+        pw.PhysicsStep(0.02f);
+        IdPairs now = Touching(pw);
+        EXPECT_EQ(now.size(), pw.touchingPairs().size()) << "a pair reported twice";
+        IdPairs expected;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                            std::inserter(expected, expected.end()));
+        std::vector<std::pair<uint32_t, uint32_t>> got;
+        for (const auto& e : pw.lastEvents()) got.push_back({e.idA, e.idB});
+        EXPECT_TRUE(std::is_sorted(got.begin(), got.end())) << "started pairs out of id order";
+        EXPECT_EQ(IdPairs(got.begin(), got.end()), expected);
+        started += got.size();
+        before = now;
+    }
+    EXPECT_GT(started, 20u);
 }
 
 }  // namespace

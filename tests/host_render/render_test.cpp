@@ -247,6 +247,42 @@ TEST(Prepare, CullsHiddenAndFarAndPicksLevels) {
     EXPECT_EQ(coarse, 2);
 }
 
+// A figure marked as a shadow group casts one blob over all its parts, laid along its facing;
+// a part thrown far from it casts its own, and a group that is gone leaves each part its own.
+TEST(Prepare, AShadowGroupPoolsItsPartsIntoOneBlobAlongItsFacing) {
+    Scene s(1, false);
+    GameObject& rider = *s.figures[0];
+    rider.AddComponent<ShadowGroup>();
+    // A long mount under the figure, nose ahead: two metres along the figure's forward.
+    GameObject& horse = s.world.CreateObject("Horse", &rider.transform());
+    horse.transform().SetLocalPosition({0, -0.5f, 0.6f});
+    horse.transform().SetLocalScale({0.6f, 0.8f, 2.0f});
+    horse.AddComponent<MeshRenderer>().mesh = Mesh::Primitive(PrimitiveType::Box);
+    rider.transform().SetEulerAngles({0, 90, 0});  // facing +x
+    s.world.Frame(1.0f / 60.0f);
+    DrawList d;
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    // The other figure has no group: its body and head cast one blob each. The figure's comes last.
+    ASSERT_EQ(d.blobs.size(), 3u);
+    const BlobShadow& one = d.blobs.back();
+    EXPECT_NEAR(one.ax, 0.0f, 1e-4f);  // its first axis is the figure's right: -z when facing +x
+    EXPECT_NEAR(one.az, -1.0f, 1e-4f);
+    EXPECT_GT(one.sz, 1.3f);            // the mount's length lies along its facing...
+    EXPECT_GT(one.sz, one.sx + 0.5f);   // ...not across it
+    EXPECT_GT(one.x, rider.transform().position().x);  // and reaches ahead of the rider
+
+    horse.transform().SetLocalPosition({0, -0.5f, 12});  // thrown far off: a blob of its own
+    s.world.Frame(1.0f / 60.0f);
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    EXPECT_EQ(d.blobs.size(), 4u);
+
+    horse.transform().SetLocalPosition({0, -0.5f, 0.6f});
+    s.world.Destroy(*rider.GetComponent<ShadowGroup>());
+    s.world.Frame(1.0f / 60.0f);
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    EXPECT_EQ(d.blobs.size(), 5u);  // every part its own, as without a group
+}
+
 TEST(Prepare, ARenderersTintColoursItsInstanceAlone) {
     Scene s(1, false);
     // Both figures share one material; tinting one changes only its own instances.

@@ -39,6 +39,7 @@ for q,(x,z) in layout.items():
     children.append(quad("Enemy"+q, -x, z)); eq.append({"Quad": "Battlefield/Enemy"+q, "quadID": q})
 fields.update({
   "troopsNumber": 20, "bossesNumber": 2, "sides": 8, "offsetQuad": 0.75, "offsetButtons": 2.0,
+  "customAvailableGold": 10000,  # each sandbox army's gold
   "PlayerQuadsValues": pq, "EnemyQuadsValues": eq,
   "Troops": [k for k,_,_,_ in kinds[:28]], "armyPecernt": 0.5, "xBalance": 20.0,
   "ButtonsPlayerValuesBalance": ["Knight"]*10, "EnemyArmySetUpBalance": ["Spear"]*12,

@@ -1,11 +1,15 @@
 #include "game/battle/menu/MenuFight.h"
 
+#include <cmath>
+
 #include "game/battle/units/AnimationHash.h"
 #include "game/battle/HostGlue.h"
 #include "host/anim/Animator.h"
 #include "host/core/GameObject.h"
 #include "host/core/Random.h"
 #include "host/core/Transform.h"
+#include "host/input/Input.h"
+#include "host/render/Camera.h"
 #include "host/physics/Collider.h"
 
 namespace game {
@@ -140,6 +144,26 @@ void MenuFightReset::OnEnable() {
     if (tr2) tr2->SetPositionAndRotation(startPos2, startRot2);
     glue::RebindAnimator(anim1);
     glue::RebindAnimator(anim2);
+}
+
+void MenuCamera::Describe(host::TypeBuilder<MenuCamera>& t) {
+    t.field("frameWidth", &MenuCamera::frameWidth).field("frameDistance", &MenuCamera::frameDistance);
+}
+
+void MenuCamera::Start() {
+    authored_ = transform().position();
+    started_ = true;
+}
+
+void MenuCamera::LateUpdate() {
+    if (!started_) Start();
+    const host::Camera* cam = gameObject().GetComponent<host::Camera>();
+    float fov = cam ? cam->fieldOfView : 60.0f;
+    float aspect = static_cast<float>(host::Screen::width()) / static_cast<float>(host::Mathf::Max(1, host::Screen::height()));
+    // The width seen at distance d is 2 d tan(fov / 2) aspect.
+    float needed = frameWidth / (2.0f * std::tan(fov * host::Mathf::Deg2Rad * 0.5f) * host::Mathf::Max(aspect, 0.1f));
+    float back = host::Mathf::Max(0.0f, needed - frameDistance);
+    transform().SetPosition(authored_ - transform().forward() * back);
 }
 
 }  // namespace game

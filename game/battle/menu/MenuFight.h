@@ -78,4 +78,22 @@ public:
     void OnEnable() override;
 };
 
+// The menu's camera: as authored on a wide screen; on a narrower one (an upright phone) it steps
+// back along its view until `frameWidth` metres across the duel, `frameDistance` ahead of it,
+// fit the screen's width, so neither fighter is cut at the edges.
+class MenuCamera : public host::Component {
+public:
+    float frameWidth = 6.0f;
+    float frameDistance = 6.0f;
+
+    static void Describe(host::TypeBuilder<MenuCamera>& t);
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    host::Vector3 authored_;
+    bool started_ = false;
+};
+
 }  // namespace game
