@@ -25,6 +25,7 @@
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
 #include "game/battle/ArmyFile.h"
+#include "game/services/BattleCode.h"
 #include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
@@ -132,6 +133,7 @@ struct Options {
     int unitsPerSide = 150;
     float yaw = 0, pitch = 26, distance = 36;
     std::string armyPath;
+    std::string battleCode;  // --battle CODE: a shared battle, replayed as it was
     game::Army follow = game::Army::None;
     bool orbitGiven = false;  // --orbit or --follow: the fixed orbit viewer instead of the cameras
     game::BattleSettings battle;
@@ -280,7 +282,18 @@ game::BattleWatch watch;
 
 bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::string& error) {
     game::ArmyDeal deal;
-    if (options.armyPath.empty()) {
+    if (!options.battleCode.empty()) {
+        game::BattleCode code;
+        if (!game::BattleCode::Decode(options.battleCode, code, error)) return false;
+        std::vector<game::CellPlacement> cells;
+        for (bool isPlayer : {false, true})
+            for (const game::EnemyArmySetUp& e : isPlayer ? code.player : code.enemy) cells.push_back({isPlayer, e});
+        const game::LevelDesign look = code.look;
+        deal = [cells, look](game::Level_Manager& lm, std::string& e) {
+            lm.SetLevelDesign(look);
+            return game::CellDeal(cells)(lm, e);
+        };
+    } else if (options.armyPath.empty()) {
         game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
         deal = game::ProfileDeal(size.percent, size.sides, {});
     } else {
@@ -338,6 +351,8 @@ int main(int argc, char** argv) {
               "skirmora --fresh --script content/Scripts/Demo.txt --shots shots",
               "plays a script of input headless, prints the screens visited and the battles' results; 1 names a failing line")
         .Mode("--battle", "skirmora --battle --units 300", "a generated battle in a window, dealt afresh after each one (drag to orbit)")
+        .Mode("--battle CODE", "skirmora --battle SKB1-...",
+              "a shared battle code's battle, as it was played (headless: its result as one JSON line)")
         .Mode("--screenshot FILE --at SECONDS [--size WxH]", "skirmora --screenshot out.png --at 5 --seed 3",
               "one picture of the seeded battle at that time, then exit (77: no graphics context)")
         .Mode("--army FILE [--follow KIND]", "skirmora --army content/Armies/Mixed20v20.json --follow Knight",
@@ -399,13 +414,33 @@ int main(int argc, char** argv) {
         .Text("--app-version", "V", &sceneOptions.version, "the application version the game server validates (default 1.0)")
         .Switch("--fresh", &fresh, "start from an empty saved state (a first run) and save nothing")
         .Switch("--battle", &battle, "a generated battle instead of the game")
+        .Switch("--dev", &sceneOptions.devTools, "the developer tools: Delete wipes the saved data, F12 a store picture, P pauses")
         .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
         .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")
         .Switch("--tap-to-battle", &options.tapToBattle, "with --menu: a tap deals the battle")
         .Number("--bench", "SECONDS", &options.benchSeconds, 1.0, 3600.0, "measure the frames a second for SECONDS");
     game::AddBattleFlags(cl, options.battle);
-    if (int code = cl.Parse(argc, argv); code >= 0) return code;
+    // "--battle CODE": the word after --battle is a battle code when it is not a flag. It is
+    // taken out here, so the switch reads as before.
+    std::vector<char*> args(argv, argv + argc);
+    for (size_t i = 1; i + 1 < args.size(); ++i)
+        if (std::string(args[i]) == "--battle" && args[i + 1][0] != '-') {
+            options.battleCode = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i) + 1);
+            break;
+        }
+    if (int code = cl.Parse(static_cast<int>(args.size()), args.data()); code >= 0) return code;
+    if (!options.battleCode.empty()) {
+        game::BattleCode code;
+        std::string why;
+        if (!game::BattleCode::Decode(options.battleCode, code, why)) {
+            std::fprintf(stderr, "skirmora: --battle: %s\n", why.c_str());
+            return 2;
+        }
+        options.battle.seed = code.seed;
+        options.battle.look = code.look;
+    }
 
     if (!shots.empty() && script.empty()) return cl.Fail("--shots goes with --script");
     host::RegisterRenderTypes();
@@ -534,6 +569,19 @@ int main(int argc, char** argv) {
     std::string why;
     host::WindowSettings ws;
     if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
+    if (!options.battleCode.empty()) {
+        // Without a window the code's battle runs to its end and says how it ended.
+        game::BattleCode code;
+        std::string error;
+        game::BattleRecord record;
+        if (!game::BattleCode::Decode(options.battleCode, code, error) ||
+            !game::PlayBattleCode(code, options.battle, record, error)) {
+            std::fprintf(stderr, "skirmora: %s\n", error.c_str());
+            return 2;
+        }
+        std::printf("%s\n", record.ToJsonLine().c_str());
+        return 0;
+    }
     std::printf("Skirmora: no window (%s), running the %s headless for 60 s of game time.\n", why.c_str(),
                 menu ? "menu" : "battle");
     long frames = host::HeadlessLoop::RunSeconds(*world, 60.0, 1.0f / 60.0f);

@@ -1,5 +1,9 @@
 #include "game/persistence/PlayerPrefs_Saves.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "host/core/Log.h"
 #include "host/prefs/Prefs.h"
 
@@ -37,9 +41,11 @@ void PlayerPrefs_Saves::Saves_Creation() {
 }
 
 void PlayerPrefs_Saves::SaveConsumables(int newConsumables) {
-    // Wraps like the 32-bit integer it is stored as, rather than overflowing.
+    // The balance is a 32-bit integer in the store: a sum past its range stops at the end of
+    // the range instead of wrapping round, so a rich player never finds a negative balance.
     int64_t sum = static_cast<int64_t>(Prefs::GetInt("Consumables")) + newConsumables;
-    Prefs::SetInt("Consumables", static_cast<int>(static_cast<uint32_t>(sum)));
+    sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    Prefs::SetInt("Consumables", static_cast<int>(sum));
 }
 int PlayerPrefs_Saves::LoadConsumables() { return Prefs::GetInt("Consumables"); }
 

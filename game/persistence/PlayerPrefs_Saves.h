@@ -26,7 +26,8 @@ public:
     // first run), logs "PlayerPrefs Saves Created" and saves the store.
     static void Saves_Creation();
 
-    // Adds to the balance (negative spends); there is no lower bound.
+    // Adds to the balance (negative spends); there is no lower bound other than the 32-bit
+    // range, at whose ends the balance stops.
     static void SaveConsumables(int newConsumables);
     static int LoadConsumables();
     // Stores the argument only when it is greater than the stored value.

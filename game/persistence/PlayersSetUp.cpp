@@ -15,6 +15,7 @@ void PlayersSetUp::Describe(host::TypeBuilder<PlayersSetUp>& t) {
         .field("columnName", &PlayersSetUp::columnName)
         .field("status", &PlayersSetUp::status)
         .field("price", &PlayersSetUp::price)
+        .field("tier", &PlayersSetUp::tier)
         .field("player", &PlayersSetUp::player)
         .field("bossToggle", &PlayersSetUp::bossToggle)
         .field("lock_Panel", &PlayersSetUp::lock_Panel);
@@ -22,7 +23,7 @@ void PlayersSetUp::Describe(host::TypeBuilder<PlayersSetUp>& t) {
 
 void PlayersSetUp::InitValues(game::Ui_Manager* ui_Manager, game::sound::Audio_Manager* audio_Manager) {
     if (!bossToggle) {
-        host::Log::Line("PlayersSetUp \"" + columnName + "\": no toggle");
+        // The set-up screen reads the saved state itself.
     } else if (host::Transform* lock = bossToggle->transform().Find("Lock_Panel")) {
         lock_Panel = &lock->gameObject();
     } else {

@@ -25,6 +25,9 @@ public:
     std::string columnName;
     std::string status = "locked";  // "locked" or "unlocked"
     int price = 0;
+    // The shop's tier of the kind (1 the cheapest troops ... 5 the bosses): the shop lists its
+    // entries tier by tier and names the tier of the one shown.
+    int tier = 1;
     std::shared_ptr<host::Template> player;
     // The toggle's object on the set-up screen. Whether the toggle can be used is set through
     // setToggleInteractable, which the interface installs (the toggle is its business).
@@ -36,7 +39,9 @@ public:
     bool IsUnlocked() const { return status == "unlocked"; }
 
     // The entry's set-up: finds the lock overlay ("Lock_Panel" under the toggle), then lets
-    // the interface wire the overlay's button (onInitValues).
+    // the interface wire the overlay's button (onInitValues). An entry without a toggle is
+    // fine: the set-up screen then builds its own kind bar and asks the store
+    // (PlayerPrefs_Players::IsUnlocked, IsLocked).
     void InitValues(game::Ui_Manager* ui_Manager, game::sound::Audio_Manager* audio_Manager);
     // Unlocked in memory: status "unlocked", toggle usable, lock overlay hidden. The store is
     // not touched.

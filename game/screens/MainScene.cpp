@@ -8,15 +8,20 @@
 #include "game/battle/units/PlayerMovement.h"
 #include "game/persistence/FirstSave_SetUp.h"
 #include "game/armies/RegisterTypes.h"
+#include "game/battle/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
 #include "game/armies/ArmyKinds.h"
 #include "game/screens/Panels.h"
+#include "game/screens/BattleCodeBox.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/OnlineFlow.h"
 #include "game/screens/StartUp.h"
 #include "game/screens/SetUpScreen.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Constant.h"
+#include "game/services/DevTools.h"
+#include "game/shop/BattleAids.h"
+#include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
 #include "game/sound/Audio_Manager.h"
@@ -113,10 +118,21 @@ void GameScenes::BuildMainScene() {
     ui_ = nullptr;
     online_ = nullptr;
     // First-run creation of the saved keys comes before anything that reads one.
+    // The shop's troop list is authored content (Managers/Players); its entries' states are
+    // created and loaded with the rest of the saved keys. Its models are unit templates, whose
+    // types must be known first.
+    battle::RegisterTypes();
     host::GameObject& saves = world.CreateObject("FirstSave_SetUp");
     saves.SetActive(false);
-    auto& players = saves.AddComponent<persistence::PlayerPrefs_Players>();
-    saves.AddComponent<persistence::FirstSave_SetUp>().playerPrefs_Players = &players;
+    auto& first = saves.AddComponent<persistence::FirstSave_SetUp>();
+    persistence::PlayerPrefs_Players* players = nullptr;
+    if (host::GameObject* list = host::Instantiate(host::Template::LoadAsset("Managers/Players"), &saves.transform()))
+        players = list->GetComponent<persistence::PlayerPrefs_Players>();
+    if (!players) {
+        errors_.push_back("Managers/Players.json: the shop's troop list could not be loaded");
+        players = &saves.AddComponent<persistence::PlayerPrefs_Players>();
+    }
+    first.playerPrefs_Players = players;
     saves.SetActive(true);
 
     battle_ = std::make_unique<ArmyBattleScene>(world);
@@ -191,6 +207,56 @@ void GameScenes::BuildMainScene() {
     ui.nextBattleSeed = options_.seed;
     lm.SetStartMenu(true);
     lm.SetLevelDesign(LevelDesign::None);
+    // The shop's models stand on the shop stage, which shows only while the shop is open.
+    Shop_Manager& shop = mgr.AddComponent<Shop_Manager>();
+    shop.ui_Manager = &ui;
+    shop.level_Manager = &lm;
+    shop.playerPrefs_Players = players;
+    shop.audio_Manager = &am;
+    for (host::GameObject* stage : lm.ShopGOs)
+        if (stage && !shop.stage) {
+            host::Transform* spot = stage->transform().Find("Model Spot");
+            shop.stage = spot ? spot : &stage->transform();
+        }
+    ui.shop_Manager = &shop;
+    if (options_.devTools) mgr.AddComponent<DevTools>();
+    // The sandbox's battle-code box, over the set-up screen.
+    BattleCodeBox& codeBox = mgr.AddComponent<BattleCodeBox>();
+    codeBox.ui = &ui;
+    if (canvas)
+        if (host::GameObject* panel = ScreenLayouts::Load("Ui/CodeBox", &canvas->transform(), errors_)) {
+            codeBox.panel = panel;
+            auto button = [panel](const char* path) -> host::Button* {
+                host::Transform* t = panel->transform().Find(path);
+                return t ? t->gameObject().GetComponent<host::Button>() : nullptr;
+            };
+            if (host::Transform* f = panel->transform().Find("Safe/CodePanel/Panel/code_Field"))
+                codeBox.code_Field = f->gameObject().GetComponent<host::InputField>();
+            if (host::Transform* p = panel->transform().Find("Safe/CodePanel")) codeBox.codePanel = &p->gameObject();
+            codeBox.code_Btn = button("Safe/code_Btn");
+            codeBox.codeWatch_Btn = button("Safe/CodePanel/Panel/codeWatch_Btn");
+            codeBox.codeClose_Btn = button("Safe/CodePanel/Panel/codeClose_Btn");
+            panel->SetActive(false);
+        }
+    // The battle aids' buttons: their own small canvas over the battle screen.
+    BattleAids& aids = mgr.AddComponent<BattleAids>();
+    aids.ui = &ui;
+    aids.level_Manager = &lm;
+    aids.gc = &gc;
+    if (canvas) {
+        if (host::GameObject* panel = ScreenLayouts::Load("Ui/Aids", &canvas->transform(), errors_)) {
+            auto button = [panel](const char* name) -> host::Button* {
+                host::Transform* t = panel->transform().Find(std::string("Safe/") + name);
+                return t ? t->gameObject().GetComponent<host::Button>() : nullptr;
+            };
+            aids.panel = panel;
+            aids.herd_Btn = button("herd_Btn");
+            aids.wipe_Btn = button("wipe_Btn");
+            aids.summon_Btn = button("summon_Btn");
+            panel->SetActive(false);
+        }
+    }
+    ui.playerPrefs_Players = players;
     audio.SetActive(true);
     holder.SetActive(true);
     ui_ = &ui;

@@ -30,6 +30,11 @@ struct GameSceneOptions {
     std::string serverHost;
     int serverPort = 0, serverUdpPort = 0, serverWsPort = 0;
     std::string version = "1.0";  // the application version the server validates
+#ifdef SKIRMORA_DEV_TOOLS
+    bool devTools = true;  // a developer build: the developer tools are always there
+#else
+    bool devTools = false;  // the developer tools (game/services/DevTools.h): --dev
+#endif
 };
 
 class GameScenes {

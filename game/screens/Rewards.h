@@ -23,6 +23,9 @@ BattleReward RewardFor(GameMode mode, BattleResult result, int32_t levelIndex, b
 // The number a counting reward text shows `t` seconds into a count lasting `duration`.
 int32_t CountedReward(int32_t reward, float t, float duration);
 
+// The share text: `text` with every "SCORE_HERE" replaced by `score`, then the battle's code.
+std::string ShareText(const std::string& text, int score, const std::string& code);
+
 // "{n}" in a text becomes the number, or the value.
 std::string WithNumber(std::string text, int n);
 std::string WithText(std::string text, const std::string& value);

@@ -110,6 +110,8 @@ void GameOver_Gui::Bind(ScreenLoad& s) {
     result_Txt = s.Get<host::Text>("Panel/result_Txt", "Text");
     consumables_Txt = s.Get<host::Text>("Panel/Coins/consumables_Txt", "Text");
     consumablesReward_Txt = s.Get<host::Text>("Panel/Coins/consumablesReward_Txt", "Text");
+    consumables_Btn = s.Get<host::Button>("Panel/consumables_Btn", "Button");
+    consumablesRewardButton_Txt = s.Get<host::Text>("Panel/consumables_Btn/Label", "Text");
     result_Img = s.Get<host::Image>("Panel/result_Img", "Image");
     struct {
         std::shared_ptr<host::Sprite>* field;
@@ -156,6 +158,31 @@ void Shop_Gui::Bind(ScreenLoad& s) {
     BindCommon(s);
     back_Btn = s.Get<host::Button>("Safe/back_Btn", "Button");
     consumables_Txt = s.Get<host::Text>("Safe/Coins/consumables_Txt", "Text");
+    buyPanel = s.Object("Safe/buyPanel");
+    buy_Btn = s.Get<host::Button>("Safe/buyPanel/buy_Btn", "Button");
+    buy_Img = s.Get<host::Image>("Safe/buyPanel/Price/buy_Img", "Image");
+    price_Txt = s.Get<host::Text>("Safe/buyPanel/Price/price_Txt", "Text");
+    next_Btn = s.Get<host::Button>("Safe/next_Btn", "Button");
+    previous_Btn = s.Get<host::Button>("Safe/previous_Btn", "Button");
+    facebookReward_Btn = s.Get<host::Button>("Safe/facebookReward_Btn", "Button");
+    twitterReward_Btn = s.Get<host::Button>("Safe/twitterReward_Btn", "Button");
+    name_Txt = s.Get<host::Text>("Safe/name_Txt", "Text");
+    tier_Txt = s.Get<host::Text>("Safe/tier_Txt", "Text");
+    unlocked_Txt = s.Object("Safe/unlocked_Txt");
+}
+
+void Achievements_Gui::Bind(ScreenLoad& s) {
+    BindCommon(s);
+    close_Btn = s.Get<host::Button>("Safe/Panel/close_Btn", "Button");
+    count_Txt = s.Get<host::Text>("Safe/Panel/count_Txt", "Text");
+    for (int i = 0; i < 13; ++i) {
+        const std::string row = "Safe/Panel/row_" + std::to_string(i);
+        rowIcons.push_back(s.Get<host::Image>(row + "/Icon", "Image"));
+        rowTexts.push_back(s.Get<host::Text>(row + "/Label", "Text"));
+    }
+    earned = host::Sprite::LoadAsset("Ui/Art/LevelDone");
+    locked = host::Sprite::LoadAsset("Ui/Art/Lock");
+    if (!earned || !locked) s.Error("the pictures Ui/Art/LevelDone and Ui/Art/Lock are missing");
 }
 
 }  // namespace game

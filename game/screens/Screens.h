@@ -4,6 +4,7 @@
 // shows or hides it by switching the first two together and touches nothing else.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/screens/ScreenLayout.h"
 #include "host/ui/Ui.h"
@@ -133,6 +134,15 @@ struct GameOver_Gui : ScreenRecord {
     host::Text* result_Txt = nullptr;
     host::Text* consumables_Txt = nullptr;
     host::Text* consumablesReward_Txt = nullptr;
+    // The video button: watching a rewarded video pays `finalReward` more coins.
+    host::Button* consumables_Btn = nullptr;
+    host::Text* consumablesRewardButton_Txt = nullptr;
+    float alphaAdButtons = 0.45f;  // alpha of a used video button
+    int32_t minReward = 50;
+    int32_t maxReward = 400;
+    int32_t finalReward = 0;
+    // The video offer: reward + extra within [minReward, maxReward], shown on the button.
+    void SetRewardNumber(int32_t reward, int32_t rewardExtra);
     host::Image* result_Img = nullptr;
     std::shared_ptr<host::Sprite> result_level_win, result_level_fail, result_custom_blue_win, result_custom_red_win,
         result_multi_you_win, result_multi_you_lose, result_custom_multi_draw;
@@ -170,9 +180,33 @@ struct ToastCustom_Gui {
     void Bind(ScreenLoad& s);
 };
 
+// The shop: the shown kind's name and tier, previous and next, the buy panel with its price
+// (shown for a locked kind), the "unlocked" label, the balance and the two follow rewards.
 struct Shop_Gui : ScreenRecord {
+    host::GameObject* buyPanel = nullptr;
+    host::Button* next_Btn = nullptr;
+    host::Button* previous_Btn = nullptr;
+    host::Button* buy_Btn = nullptr;
+    host::Button* facebookReward_Btn = nullptr;
+    host::Button* twitterReward_Btn = nullptr;
     host::Button* back_Btn = nullptr;
+    host::Image* buy_Img = nullptr;
     host::Text* consumables_Txt = nullptr;
+    host::Text* price_Txt = nullptr;
+    host::Text* name_Txt = nullptr;
+    host::Text* tier_Txt = nullptr;
+    host::GameObject* unlocked_Txt = nullptr;
+    int rewardSocialMedia = 100;  // coins granted by each follow reward
+    void Bind(ScreenLoad& s);
+};
+
+// The achievements list: one row per achievement, its picture done or locked.
+struct Achievements_Gui : ScreenRecord {
+    host::Button* close_Btn = nullptr;
+    host::Text* count_Txt = nullptr;
+    std::vector<host::Image*> rowIcons;
+    std::vector<host::Text*> rowTexts;
+    std::shared_ptr<host::Sprite> earned, locked;
     void Bind(ScreenLoad& s);
 };
 

@@ -2,9 +2,12 @@
 
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
+#include "game/persistence/PlayerPrefs_Players.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/persistence/PlayerPrefs_Settings.h"
+#include "game/services/ButtonMgr.h"
 #include "game/services/Constant.h"
+#include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
 #include "game/sound/Audio_Manager.h"
@@ -93,6 +96,7 @@ bool Ui_Manager::LoadScreens() {
     square(setUpArmy_Gui.back_Btn);
     square(game_Gui.pause_Btn);
     square(gameOver_Gui.result_Img);
+    load("Ui/Achievements", [this](ScreenLoad& s) { achievements_Gui.Bind(s); });
     for (const std::string& e : loadErrors) host::Log::Line("Ui_Manager: " + e);
     return loadErrors.empty();
 }
@@ -113,7 +117,12 @@ void Ui_Manager::Awake() {
 
 void Ui_Manager::Start() {
     if (!Canvas) return;
-    if (Constant::instance) Constant::instance->changeState(1);
+    if (Constant::instance) {
+        Constant::instance->changeState(1);
+        Constant::instance->onTip = [this](const std::string& tip) { OpenToast(tip); };
+    }
+    // The five bosses are always available, whatever the store holds for them.
+    if (playerPrefs_Players) playerPrefs_Players->UnlockBosses();
     if (!level_Manager || !(level_Manager->IsProfile || level_Manager->CreateLevels)) Loading();
     CanvasInitialize();
     SetAspectRatioRects();
@@ -190,7 +199,13 @@ void Ui_Manager::Click() {
 
 void Ui_Manager::CanvasInitialize() {
     InitToggles();
-    SetCrossPromotionState(false);
+    // The more-games button is the channel's own page: only where the channel has one.
+    SetCrossPromotionState(Constant::instance &&
+                           ChannelShowsButton(BTN::MOREGAME, Constant::instance->getChannel(),
+                                              Constant::instance->getReward(), Constant::instance->getAge()));
+    Wire(main_Gui.crossPromotion_Btn, [] {
+        if (Constant::instance) Constant::instance->moreGame();
+    });
     // Main menu.
     Wire(main_Gui.playLevels_Btn, [this] {
         if (level_Manager) level_Manager->gameMode = GameMode::Levels;
@@ -216,7 +231,9 @@ void Ui_Manager::CanvasInitialize() {
     Wire(settings_Gui.levelstats_Btn, [this] { LevelstatsPanel(); });
     Wire(settings_Gui.facebook_Btn, [this] { LinkFacebook(); });
     Wire(settings_Gui.twitter_Btn, [this] { LinkTwitter(); });
-    Wire(settings_Gui.achievemetns_Btn, [this] { MessagePopUp(); });
+    Wire(settings_Gui.achievemetns_Btn, [this] { ShowAchievements(); });
+    Wire(achievements_Gui.close_Btn, [this] { CloseAchievements(); });
+    achievements_Gui.SetCanvas(false);
     Wire(settings_Gui.leaderboards_Btn, [this] { MessagePopUp(); });
     Wire(settings_Gui.terms_Btn, [this] { OpenUrl("terms", privacyUrl); }, false);
     Wire(settings_Gui.language_Btn, [this] { SwitchLanguage(); });
@@ -250,13 +267,30 @@ void Ui_Manager::CanvasInitialize() {
     Wire(game_Gui.cameraSwitch_Btn, [this] { NextCamera(); });
     // Shop.
     Wire(shop_Gui.back_Btn, [this] { CloseShop(); });
+    Wire(shop_Gui.next_Btn, [this] {
+        if (shop_Manager) shop_Manager->ChooseNext();
+    });
+    Wire(shop_Gui.previous_Btn, [this] {
+        if (shop_Manager) shop_Manager->ChoosePrevious();
+    });
+    Wire(shop_Gui.buy_Btn, [this] {
+        if (shop_Manager) shop_Manager->BuyPlayer();
+    });
+    Wire(shop_Gui.facebookReward_Btn, [this] { LinkFacebookReward(); });
+    Wire(shop_Gui.twitterReward_Btn, [this] { LinkTwitterReward(); });
+    // A follow reward already collected is gone for good.
+    if (shop_Gui.facebookReward_Btn && !persistence::PlayerPrefs_Saves::LoadFacebookReward())
+        shop_Gui.facebookReward_Btn->gameObject().SetActive(false);
+    if (shop_Gui.twitterReward_Btn && !persistence::PlayerPrefs_Saves::LoadTwitterReward())
+        shop_Gui.twitterReward_Btn->gameObject().SetActive(false);
     // Level list.
     LevelStats_Initialize();
     // Game over.
     Wire(gameOver_Gui.restart_Btn, [this] { Restart(); });
     Wire(gameOver_Gui.menu_Btn, [this] { MainMenu(); });
     Wire(gameOver_Gui.rate_Btn, [this] { Rate(); });
-    Wire(gameOver_Gui.share_Btn, [] {});
+    Wire(gameOver_Gui.share_Btn, [this] { ShareResult(); });
+    Wire(gameOver_Gui.consumables_Btn, [this] { AdLogic(); });
     // Pause.
     Wire(pause_Gui.resume_Btn, [this] { Resume(); });
     Wire(pause_Gui.menu_Btn, [this] { MainMenu(); });
@@ -381,7 +415,10 @@ void Ui_Manager::CloseSettings() {
 }
 
 void Ui_Manager::OpenShop() {
+    if (Constant::instance) Constant::instance->changeState(7);
     SetConsumablesTexts();
+    SetState_RewardedButtons(true);
+    if (shop_Manager) shop_Manager->CheckIfBossIsLocked();
     RestartFade(
         "OpenShop_CR", 0.3f,
         [this] {

@@ -35,8 +35,12 @@ namespace game {
 class Level_Manager;
 class GameController;
 class AudioBattleManager;
+class Shop_Manager;
 namespace sound {
 class Audio_Manager;
+}
+namespace persistence {
+class PlayerPrefs_Players;
 }
 
 // The online match's steps that the screen manager hands on (game/screens/OnlineFlow): the
@@ -74,6 +78,8 @@ public:
     std::string facebookUrl = "https://skirmora.example/social/1";
     std::string twitterUrl = "https://skirmora.example/social/2";
     std::string privacyUrl = "https://skirmora.example/privacy";
+    Shop_Manager* shop_Manager = nullptr;
+    persistence::PlayerPrefs_Players* playerPrefs_Players = nullptr;  // the shop's troop list
 
     // --- screens ---
     Main_Gui main_Gui;
@@ -89,6 +95,7 @@ public:
     ToastCustom_Gui toastCustom_Gui;
     Animation_Gui animation_Gui;
     Loading_Gui loading_Gui;
+    Achievements_Gui achievements_Gui;
 
     // --- state ---
     WhichGuiIsOpen whichGuiIsOpen = WhichGuiIsOpen::CanQuit;
@@ -104,6 +111,7 @@ public:
     std::vector<host::RectTransform*> AspectRatioRects;
     int lastReward = 0;   // coins granted at the last battle end
     int finalReward = 0;  // the last battle's video offer
+    LastPressed_AdButton Last_AdButton = LastPressed_AdButton::EarnConsumableGameOver;
     // Every layout, art and key error met while loading the screens; the game does not start
     // with any.
     std::vector<std::string> loadErrors;
@@ -125,6 +133,7 @@ public:
     uint64_t battleSeed = 0;
     uint64_t nextBattleSeed = 1;
     bool watchingAgain = false;
+    bool seedChosen = false;  // the next battle deals `battleSeed` as set (a shared battle code)
 
     static void Describe(host::TypeBuilder<Ui_Manager>& t);
     // Loads every screen's layout under `Canvas` and binds its record; false when any failed.
@@ -174,6 +183,26 @@ public:
     void SetGameOver(BattleResult tempResult);
     void SetConsumablesReward(BattleResult tempResult);
     void SetConsumablesTexts();
+    // --- rewards (videos, follow rewards) ---
+    // The game-over video button: a rewarded video, then RewardedCompleted.
+    void AdLogic();
+    void RewardedCompleted();
+    void SetState_RewardedButtons(bool state);
+    void ResetAdButtons();
+    void IsRewardedVideo_Available() { SetState_RewardedButtons(true); }
+    void CacheAds() {}
+    void LinkFacebookReward();
+    void LinkTwitterReward();
+    // The game-over share button: the result's picture saved to a file and the share text
+    // (with the battle's code) shown and logged.
+    void ShareResult();
+    // The battle about to start, as a code for sharing (lastBattleCode).
+    void RememberBattle();
+    std::string lastBattleCode;
+    std::string lastShareText;
+    std::string shareText = "I just passed level SCORE_HERE on Skirmora! That was so cool! ";
+    // The refusal flash of a locked kind's picture: white to red and back over 0.3 s.
+    void FailBuy(host::Image* tempImage);
     // The set-up screen's level, gold and army texts.
     void SetAvailableTexts();
     // Fills the player's grid for the current level: the enemy's troops mirrored, then more of
@@ -204,6 +233,11 @@ public:
     void OpenRateInfoPanel(const std::string& title, const std::string& descr);
     void CloseRateInfoPanel();
     void MessagePopUp();
+    // The achievements list (no platform service in this build) and its closing.
+    void ShowAchievements();
+    void CloseAchievements();
+    // After a won campaign level: the achievements that `before` -> now completed levels earned.
+    void Synchronize(int before);
     void OpenToast(const std::string& message);
     void CloseToast();
     void OpenMessage(const std::string& message);
@@ -233,7 +267,10 @@ public:
 private:
     host::Routine Fade(float duration, bool setBetween, std::function<void()> swap, std::function<void()> end);
     host::Routine Loading_CR();
-    host::Routine CountReward_CR(int32_t reward);
+    host::Routine CountReward_CR(int32_t reward, int32_t from = 0);
+    host::Routine FollowReward_CR();
+    host::Routine FailBuy_CR(host::Image* image);
+    void FollowReward(host::Button* button, const char* key, const char* url);
     void Wire(host::Button* b, std::function<void()> action, bool click = true);
     void Click();
     void OpenUrl(const std::string& what, const std::string& url);

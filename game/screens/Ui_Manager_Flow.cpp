@@ -12,6 +12,7 @@
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/screens/Rewards.h"
 #include "game/screens/Ui_Manager.h"
+#include "game/services/Analytics.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/Log.h"
@@ -72,8 +73,10 @@ void Ui_Manager::WatchAgain() {
 void Ui_Manager::StartGameMode() {
     // An online battle is the room's: both devices deal the seed the server handed them.
     const bool roomSeed = level_Manager && level_Manager->gameMode == GameMode::Multiplayer && NetworkUtils::battleSeed != 0;
-    if (!watchingAgain) battleSeed = roomSeed ? NetworkUtils::battleSeed : nextBattleSeed++;
+    if (!watchingAgain && !seedChosen) battleSeed = roomSeed ? NetworkUtils::battleSeed : nextBattleSeed++;
+    seedChosen = false;
     if (gc) SeedBattle(*gc, battleSeed);
+    RememberBattle();
     if (onStartBattle) {
         onStartBattle();
         return;
@@ -258,8 +261,10 @@ void Ui_Manager::GameOverEnd() {
 void Ui_Manager::SaveGameOver(BattleResult tempResult) {
     if (!Canvas) return;  // no screens: a battle watched on its own
     if (tempResult == BattleResult::Win && level_Manager && level_Manager->gameMode == GameMode::Levels) {
+        const int before = persistence::PlayerPrefs_Saves::LoadLevelsCompleted();
         persistence::PlayerPrefs_Saves::SaveLevelsCompleted(level_Manager->levelIndex + 1);
         host::Prefs::Save();
+        Synchronize(before);
     }
 }
 
@@ -285,6 +290,8 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
             }
     };
     if (g.share_Btn) g.share_Btn->gameObject().SetActive(false);
+    ResetAdButtons();
+    SetState_RewardedButtons(true);
     std::string resultKey;
     if (mode == GameMode::Multiplayer) {
         restartLook(g.playagain_image, "gameover.playagain");
@@ -310,6 +317,16 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
         restartLook(g.continue_image, tempResult == BattleResult::Win ? "gameover.next" : "gameover.retry");
         int level = level_Manager ? level_Manager->levelIndex : 0;
         if (g.title_Txt) g.title_Txt->text = WithNumber(Tr("level.title"), level + 1);
+        // The level's analytics identifier: its label in the interface language and its
+        // zero-based index ("Level 0", "关卡 0").
+        const std::string id =
+            (LocalizationManager::GetInstance().language == LocalizationManager::chinese ? "关卡 " : "Level ") +
+            std::to_string(level);
+        if (tempResult == BattleResult::Win) {
+            analytics::Send_LevelWon(id);
+        } else {
+            analytics::Send_LevelLost(id);
+        }
         if (tempResult == BattleResult::Win) {
             if (g.share_Btn) g.share_Btn->gameObject().SetActive(true);
             picture(g.result_level_win);

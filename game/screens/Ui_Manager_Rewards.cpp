@@ -7,7 +7,11 @@
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/screens/Rewards.h"
 #include "game/screens/Ui_Manager.h"
+#include "game/services/Analytics.h"
+#include "game/shop/Shop_Manager.h"
+#include "game/services/Constant.h"
 #include "game/services/LocalizationManager.h"
+#include "game/sound/Audio_Manager.h"
 #include "host/core/Log.h"
 #include "host/core/Time.h"
 #include "host/prefs/Prefs.h"
@@ -58,11 +62,11 @@ void SetPlus(host::Text* t, int32_t n) {
 
 // The game-over reward counts up from 0 over a second; it runs on unscaled time so a paused
 // or slowed battle end still counts.
-host::Routine Ui_Manager::CountReward_CR(int32_t reward) {
+host::Routine Ui_Manager::CountReward_CR(int32_t reward, int32_t from) {
     constexpr float kDuration = 1.0f;
     float t = 0;
     while (t < kDuration) {
-        SetPlus(gameOver_Gui.consumablesReward_Txt, CountedReward(reward, t, kDuration));
+        SetPlus(gameOver_Gui.consumablesReward_Txt, from + CountedReward(reward - from, t, kDuration));
         co_await host::NextFrame();
         t += host::Time::unscaledDeltaTime();
     }
@@ -81,8 +85,9 @@ void Ui_Manager::SetConsumablesReward(BattleResult tempResult) {
         bossReward = level_Manager->LevelsValues[static_cast<size_t>(index)].bossReward;
     }
     BattleReward r = RewardFor(mode, tempResult, index, boss, bossReward);
+    gameOver_Gui.SetRewardNumber(r.reward, r.extra);
     lastReward = r.reward;
-    finalReward = r.offer;
+    finalReward = gameOver_Gui.finalReward;
     persistence::PlayerPrefs_Saves::SaveConsumables(r.reward);
     host::Prefs::Save();
     host::Log::Line("Reward +" + std::to_string(r.reward) + " (video offer +" + std::to_string(r.offer) + ")");
@@ -97,6 +102,115 @@ void Ui_Manager::SetConsumablesTexts() {
     for (host::Text* t : {main_Gui.consumables_Txt, shop_Gui.consumables_Txt})
         if (t) t->text = text;
     if (gameOver_Gui.consumables_Txt) gameOver_Gui.consumables_Txt->text = WithNumber(Tr("gameover.balance"), coins);
+    if (gameOver_Gui.consumablesRewardButton_Txt)
+        gameOver_Gui.consumablesRewardButton_Txt->text = WithNumber(Tr("gameover.video"), gameOver_Gui.finalReward);
+    if (shop_Manager) shop_Manager->CheckIfBossIsLocked();  // the shown kind's texts, in the language now
+    for (host::Button* b : {shop_Gui.facebookReward_Btn, shop_Gui.twitterReward_Btn})
+        if (b && !b->transform().children().empty())
+            if (auto* t = b->transform().children().front()->gameObject().GetComponent<host::Text>())
+                t->text = WithNumber(Tr(b == shop_Gui.facebookReward_Btn ? "shop.follow1" : "shop.follow2"),
+                                     shop_Gui.rewardSocialMedia);
+}
+
+void GameOver_Gui::SetRewardNumber(int32_t reward, int32_t rewardExtra) {
+    int64_t sum = static_cast<int64_t>(reward) + rewardExtra;
+    finalReward = static_cast<int32_t>(std::clamp<int64_t>(sum, minReward, maxReward));
+    if (consumablesRewardButton_Txt) consumablesRewardButton_Txt->text = WithNumber(Tr("gameover.video"), finalReward);
+}
+
+namespace {
+void SetButtonUsable(host::Button* b, bool usable, float alpha) {
+    if (!b) return;
+    b->interactable = usable;
+    if (auto* g = b->gameObject().GetComponent<host::CanvasGroup>()) {
+        g->interactable = usable;
+        g->alpha = alpha;
+    }
+}
+}  // namespace
+
+void Ui_Manager::AdLogic() {
+    if (!Constant::instance) return;
+    Last_AdButton = LastPressed_AdButton::EarnConsumableGameOver;
+    // The button rests while the video runs, so a second press cannot ask for a second one.
+    SetButtonUsable(gameOver_Gui.consumables_Btn, false, 1.0f);
+    Constant::instance->openVideo([this] {
+        RewardedCompleted();
+        host::Log::Line("AdLogic");
+    });
+}
+
+void Ui_Manager::RewardedCompleted() {
+    switch (Last_AdButton) {
+        case LastPressed_AdButton::EarnConsumableGameOver: {
+            SetButtonUsable(gameOver_Gui.consumables_Btn, false, gameOver_Gui.alphaAdButtons);
+            const int32_t offer = gameOver_Gui.finalReward;
+            persistence::PlayerPrefs_Saves::SaveConsumables(offer);
+            analytics::Event("Reward_Video", {{"button", "EarnConsumableGameOver"}, {"coins", std::to_string(offer)}});
+            host::Prefs::Save();
+            SetConsumablesTexts();
+            SetState_RewardedButtons(true);
+            // The reward text counts on from the battle's coins to the total with the video's.
+            StopRoutine("CountReward_CR");
+            StartRoutine("CountReward_CR", CountReward_CR(lastReward + offer, lastReward));
+            if (audio_Manager) audio_Manager->Consumable();
+            break;
+        }
+        case LastPressed_AdButton::EarnConsumableShop:
+            SetConsumablesTexts();
+            SetState_RewardedButtons(true);
+            host::Prefs::Save();
+            break;
+        default: break;
+    }
+}
+
+void Ui_Manager::SetState_RewardedButtons(bool state) {
+    if (gameOver_Gui.consumables_Btn) gameOver_Gui.consumables_Btn->gameObject().SetActive(state);
+}
+
+void Ui_Manager::ResetAdButtons() { SetButtonUsable(gameOver_Gui.consumables_Btn, true, 1.0f); }
+
+host::Routine Ui_Manager::FollowReward_CR() {
+    co_await host::WaitForSeconds(0.5);
+    SetConsumablesTexts();
+}
+
+void Ui_Manager::FollowReward(host::Button* button, const char* key, const char* url) {
+    if (button) button->gameObject().SetActive(false);
+    persistence::PlayerPrefs_Saves::SaveConsumables(shop_Gui.rewardSocialMedia);
+    host::Prefs::SetInt(key, 0);
+    host::Prefs::Save();
+    OpenUrl("social", url);
+    StartRoutine("SetConsumablesTexts", FollowReward_CR());
+}
+
+void Ui_Manager::LinkFacebookReward() {
+    FollowReward(shop_Gui.facebookReward_Btn, "FacebookReward", facebookUrl.c_str());
+}
+void Ui_Manager::LinkTwitterReward() {
+    FollowReward(shop_Gui.twitterReward_Btn, "TwitterReward", twitterUrl.c_str());
+}
+
+host::Routine Ui_Manager::FailBuy_CR(host::Image* image) {
+    constexpr float kHalf = 0.15f;
+    for (int leg = 0; leg < 2; ++leg) {
+        const host::Color from = leg == 0 ? host::Color::white() : host::Color::red();
+        const host::Color to = leg == 0 ? host::Color::red() : host::Color::white();
+        float t = 0;
+        while (t < 1) {
+            t = host::Mathf::Clamp01(t + host::Time::unscaledDeltaTime() / kHalf);
+            image->color = host::Color::Lerp(from, to, t);
+            co_await host::NextFrame();
+        }
+    }
+    image->color = host::Color::white();
+}
+
+void Ui_Manager::FailBuy(host::Image* tempImage) {
+    if (!tempImage) return;
+    // Not stopped first: two quick presses run two flashes, the later one ends on white too.
+    StartRoutine("FailBuy_CR", FailBuy_CR(tempImage));
 }
 
 }  // namespace game

@@ -128,6 +128,13 @@ TEST_F(SavedState, CountsAndFlagsFollowTheirRules) {
     Prefs::SetInt("Consumables", 100);
     PlayerPrefs_Saves::SaveConsumables(-120);
     EXPECT_EQ(PlayerPrefs_Saves::LoadConsumables(), -20);
+    // The balance stops at the ends of its 32-bit range instead of wrapping to the other sign.
+    Prefs::SetInt("Consumables", 2147483000);
+    PlayerPrefs_Saves::SaveConsumables(5000);
+    EXPECT_EQ(PlayerPrefs_Saves::LoadConsumables(), 2147483647);
+    Prefs::SetInt("Consumables", -2147483000);
+    PlayerPrefs_Saves::SaveConsumables(-5000);
+    EXPECT_EQ(PlayerPrefs_Saves::LoadConsumables(), -2147483647 - 1);
 
     long saves = Prefs::saveCount();
     PlayerPrefs_Saves::SaveMultiplayerWins();

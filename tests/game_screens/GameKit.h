@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/armies/ArmyKinds.h"
 #include "game/armies/Level_Manager.h"
 #include "game/screens/MainScene.h"
 #include "game/screens/StartUp.h"
@@ -26,7 +29,10 @@ class Game {
 public:
     // A start of the application with the saved state as it stands (a fresh store unless the
     // test wrote to it first).
-    explicit Game(const std::string& channel = "overseas", int width = 1280, int height = 720) {
+    explicit Game(const std::string& channel = "overseas", int width = 1280, int height = 720)
+        : Game(Options(channel), width, height) {}
+    // The same with the scene's options as given (a game server for online play).
+    explicit Game(game::GameSceneOptions o, int width = 1280, int height = 720) {
         host::Application::SetHeadless(true);
         host::Screen::SetSize(width, height);
         host::Screen::ClearSafeArea();
@@ -34,14 +40,19 @@ public:
         game::LocalizationManager::ResetInstance();
         world_ = std::make_unique<host::World>();
         world_->MakeCurrent();
-        game::GameSceneOptions o;
-        o.channel = channel;
-        o.troopsNumber = 12;
-        o.bossesNumber = 1;
         scenes_.Register(o);
         game::Health::Initialize();
     }
     ~Game() { world_.reset(); }
+
+    // A small army stock, so the game starts quickly.
+    static game::GameSceneOptions Options(const std::string& channel = "overseas") {
+        game::GameSceneOptions o;
+        o.channel = channel;
+        o.troopsNumber = 12;
+        o.bossesNumber = 1;
+        return o;
+    }
 
     // Plays script lines; the failure message names the line. `eachFrame`, when given, looks on
     // after every frame.
@@ -97,7 +108,44 @@ private:
     game::GameScenes scenes_;
 };
 
+// A fresh empty folder named after the running test (a saved store in a real file).
+inline std::filesystem::path FreshTestDir(const std::string& prefix) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 // Each test starts from an empty saved state, as a first run.
+// A cell of the player's grid, as a script names it.
+inline std::string Cell(const char* quad, int column, int row) {
+    return "\"PlayerPanel/" + std::string(quad) + "/Button Column " + std::to_string(column) + " Row " +
+           std::to_string(row) + "\"";
+}
+
+// A press on a quad while a grid shows all four zooms onto it; the close button shows the four again.
+inline std::string ZoomTo(const char* panel, const char* quad) { return "tap " + std::string(panel) + "/" + quad + "\n"; }
+
+// The taps that place `army` on the player's grid as a player does: each quad zoomed in turn,
+// each troop's kind picked from the bar and its cell tapped, the four quads shown again.
+inline std::string PlaceByTaps(const std::vector<game::EnemyArmySetUp>& army) {
+    static const char* const kQuads[4] = {"BackTop", "BackBottom", "FrontTop", "FrontBottom"};
+    std::string taps;
+    for (int q = 0; q < 4; ++q) {
+        bool zoomed = false;
+        for (const game::EnemyArmySetUp& e : army) {
+            if (static_cast<int>(e.quadID) != q) continue;
+            if (!zoomed) taps += ZoomTo("PlayerPanel", kQuads[q]);
+            zoomed = true;
+            taps += "tap kind_" + std::string(game::FindArmyKind(e.armyValue)->name) + "\ntap " +
+                    Cell(kQuads[q], e.column, e.row) + "\n";
+        }
+        if (zoomed) taps += "tap closeToggles_Btn\n";
+    }
+    return taps;
+}
+
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {

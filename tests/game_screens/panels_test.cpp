@@ -28,7 +28,7 @@ TEST_F(FlowTest, TheRatePopUpComesFromItsLevelOnAndNeverAfterAnAnswer) {
     ui.OpenRatePopUp(from + 3);
     ASSERT_TRUE(g.Play("expect-hidden RateInfo_Panel\n"));
     // The same pop-up as a notice only closes.
-    ASSERT_TRUE(g.Play("tap settings_Btn\nwait-for achievemetns_Btn 3\nwait 0.3\ntap achievemetns_Btn\n"
+    ASSERT_TRUE(g.Play("tap settings_Btn\nwait-for leaderboards_Btn 3\nwait 0.3\ntap leaderboards_Btn\n"
                        "expect-text RateInfo_Panel/Panel/description_Txt Coming Soon\n"
                        "tap RateInfo_Panel/Panel/ok_Btn\nexpect-hidden RateInfo_Panel\n"));
 }

@@ -1,0 +1,64 @@
+#pragma once
+// Battle aids and summons, bought with a rewarded video while a battle runs: herd immunity
+// (every player unit of the roster gets 999999 more health), mass extinction (every living
+// enemy unit dies, each death reported as usual, so the last one ends the battle as a win) and
+// a boss summoned to the player's side, after which its button rests for 15 seconds.
+//
+// All three act on the battle's live roster, the one the battle controller holds (the army
+// manager hands it over, it is never copied), at the moment the reward arrives. A summoned boss
+// comes from its kind's pool like any unit, joins the roster, is started and counted as one more
+// player unit, so the battle waits for its death too; when the pool has no free boss of the
+// kind, nothing is entered at all (never a unit made but not counted).
+#include <string>
+
+#include "game/common/GameTypes.h"
+#include "host/core/Component.h"
+#include "host/core/Routine.h"
+
+namespace host {
+class Button;
+class GameObject;
+}  // namespace host
+
+namespace game {
+
+class Level_Manager;
+class GameController;
+class Ui_Manager;
+
+// The aids themselves (no video): what the reward does.
+void HerdImmunity(GameController& gc);
+// Returns the enemy units killed.
+int MassExtinction(GameController& gc);
+// The boss of `type` on the player's side behind its army; false when none could be entered.
+bool SummonBoss(Level_Manager& lm, GameController& gc, BossType type);
+Army BossArmy(BossType type);
+
+// The battle screen's aid and summon buttons (content/Ui/Aids.json).
+class BattleAids : public host::Component {
+public:
+    Ui_Manager* ui = nullptr;
+    Level_Manager* level_Manager = nullptr;
+    GameController* gc = nullptr;
+    host::GameObject* panel = nullptr;  // the buttons' canvas, shown while a battle runs
+    host::Button* herd_Btn = nullptr;
+    host::Button* wipe_Btn = nullptr;
+    host::Button* summon_Btn = nullptr;
+    BossType bossType = BossType::FireDragon;
+    float restSeconds = 15.0f;
+
+    void Start() override;
+    void Update() override;
+
+    // VideoTeam: a video, then the aid and its notice.
+    void VideoHerdImmunity();
+    void VideoMassExtinction();
+    // VideoBoss: a video, then the summon, the button's rest and the notice.
+    void WatchVideo();
+
+private:
+    host::Routine BtnWait(host::Button* button);
+    void Tip(const char* key);
+};
+
+}  // namespace game
