@@ -10,6 +10,7 @@
 #include "game/watch/BattleWatch.h"
 #include "host/core/Host.h"
 #include "host/input/Input.h"
+#include "host/platform/ScriptDriver.h"
 #include "host/render/Camera.h"
 #include "host/render/Renderer.h"
 #include "host/ui/Ui.h"
@@ -35,7 +36,7 @@ struct Tour {
     }
     // The middle of a named control on the screen.
     bool Centre(const char* name, host::Vector2& at) {
-        host::GameObject* g = world.Find(name);
+        host::GameObject* g = host::FindShownObject(world, name);
         host::RectTransform* r = g ? g->GetComponent<host::RectTransform>() : nullptr;
         if (!r || !g->activeInHierarchy()) return false;
         host::Vector3 c[4];
@@ -87,7 +88,7 @@ bool RunCameraTour(host::World& world, game::BattleWatch& watch, game::GameContr
     t.Frame([&] { host::Input::PointerDown(0, middle); });
     for (int i = 1; i <= 10; ++i) t.Frame([&] { host::Input::PointerMove(0, middle + host::Vector2(14.0f * i, -3.0f * i)); });
     t.Frame([&] { host::Input::PointerUp(0, middle + host::Vector2(140, -30)); });
-    if (!control("Battle Canvas/CameraBestPanel/MoveStick", at)) return false;
+    if (!control("Game_Gui/CameraBestPanel/MoveStick", at)) return false;
     t.Hold(1, at, {0, 60}, 20);
     t.Frame([] { host::Input::AddScroll({0, 1}); });
     t.Frames(2);
@@ -95,18 +96,18 @@ bool RunCameraTour(host::World& world, game::BattleWatch& watch, game::GameContr
 
     const char* names[] = {"camera-2-free.png", "camera-3-orbit.png", "camera-4-top.png"};
     for (int mode = 0; mode < 3; ++mode) {
-        if (!control("Battle Hud/CameraSwitch", sw)) return false;
+        if (!control("Game_Gui/Safe/cameraSwitch_Btn", sw)) return false;
         t.Tap(sw);
         t.Frames(2);
         if (mode == 0) {
             // Free: fly forward on the left stick, then turn right on the right one.
-            if (!control("Battle Canvas/CameraFreelookPanel/Sticks/MoveStick", at)) return false;
+            if (!control("Game_Gui/CameraFreelookPanel/Sticks/MoveStick", at)) return false;
             t.Hold(1, at, {0, 60}, 40);
-            if (!control("Battle Canvas/CameraFreelookPanel/Sticks/TurnStick", at)) return false;
+            if (!control("Game_Gui/CameraFreelookPanel/Sticks/TurnStick", at)) return false;
             t.Hold(2, at, {60, 10}, 25);
         } else {
             // Orbit and top: move the pivot, then hold a zoom button.
-            const char* panel = mode == 1 ? "Battle Canvas/CameraInputsPanel" : "Battle Canvas/CameraTopDownPanel";
+            const char* panel = mode == 1 ? "Game_Gui/CameraInputsPanel" : "Game_Gui/CameraTopDownPanel";
             std::string stick = std::string(panel) + "/MoveStick", zoom = std::string(panel) + (mode == 1 ? "/ZoomIn" : "/ZoomOut");
             if (!control(stick.c_str(), at)) return false;
             t.Hold(1, at, {mode == 1 ? 60.0f : -60.0f, 20}, 30);
@@ -119,7 +120,7 @@ bool RunCameraTour(host::World& world, game::BattleWatch& watch, game::GameContr
     }
 
     // Head: back to the overview, tap the living unit nearest the middle of the screen.
-    if (!control("Battle Hud/CameraSwitch", sw)) return false;
+    if (!control("Game_Gui/Safe/cameraSwitch_Btn", sw)) return false;
     t.Tap(sw);
     t.Frames(2);
     host::Camera* cam = host::Camera::main();
@@ -148,7 +149,7 @@ bool RunCameraTour(host::World& world, game::BattleWatch& watch, game::GameContr
         return false;
     }
     t.Frames(20);
-    if (!control("Battle Canvas/CameraHeadPanel/LookStick", at)) return false;
+    if (!control("Game_Gui/CameraHeadPanel/LookStick", at)) return false;
     t.Hold(1, at, {40, 10}, 20);
     t.Frames(2);
     return Shot(dir + "/camera-5-head.png", width, height, error);

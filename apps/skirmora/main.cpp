@@ -35,6 +35,7 @@
 #include "game/screens/StartUp.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/watch/AfterBattlePanel.h"
+#include "game/services/Constant.h"
 #include "game/watch/BattleWatch.h"
 #include "host/audio/AudioDevice.h"
 #include "host/core/Application.h"
@@ -52,6 +53,8 @@
 
 namespace {
 // The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
+bool g_devTools = false;  // --dev
+
 int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh, game::GameSceneOptions options) {
     host::InputScript script;
     std::string error;
@@ -68,6 +71,7 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
     host::World world;
     world.MakeCurrent();
     game::GameScenes scenes;
+    if (g_devTools) options.devTools = true;
     scenes.Register(options);
     game::Health::Initialize();
     auto faults = [&scenes]() -> std::string {
@@ -278,8 +282,6 @@ void AddViewer(host::World& world, const Options& options, game::GameController&
 // The generated battle (or the army file's) on the Ruins look, watched through the orbit camera,
 // dealt afresh after each one ends. False (with `error`) when the army file cannot be used.
 game::BattleWatch watch;
-bool replayRequested = false;  // "Watch again": the window loop ends, a fresh scene replays
-uint64_t replaySeed = 1;
 
 bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::string& error) {
     game::ArmyDeal deal;
@@ -327,15 +329,9 @@ bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::stri
         if (!session->Deal(s, why)) host::Log::Line("Skirmora: no battle (" + why + ")");
         game::HandScreenManagerToUnits(*gc, *ui);
     };
-    // Watch again plays the battle in a fresh scene: a battle dealt again into the same world
-    // does not replay bit for bit (state the reset leaves behind), a fresh one from its seed does.
-    host::World* w = &world;
-    watch.afterBattle->onWatchAgain = [seed, w] {
-        replaySeed = *seed;
-        replayRequested = true;
-        w->RequestQuit();
-    };
-    watch.afterBattle->onNextBattle = [deal_, seed] { deal_(*seed + 1); };
+    // Watch again deals the same seed once more into this world: the identical battle.
+    if (watch.afterBattle) watch.afterBattle->onWatchAgain = [deal_, seed] { deal_(*seed); };
+    if (watch.afterBattle) watch.afterBattle->onClose = [deal_, seed] { deal_(*seed + 1); };
     world.CreateObject("Back Key").AddComponent<BackKey>().cameras = watch.cameras.cameras;
     return true;
 }
@@ -421,7 +417,7 @@ int main(int argc, char** argv) {
         .Text("--app-version", "V", &sceneOptions.version, "the application version the game server validates (default 1.0)")
         .Switch("--fresh", &fresh, "start from an empty saved state (a first run) and save nothing")
         .Switch("--battle", &battle, "a generated battle instead of the game")
-        .Switch("--dev", &sceneOptions.devTools, "the developer tools: Delete wipes the saved data, F12 a store picture, P pauses")
+        .Switch("--dev", &g_devTools, "the developer tools: Delete wipes the saved data, F12 a store picture, P pauses")
         .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
         .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")
@@ -473,7 +469,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::World> uiWorld;
     std::unique_ptr<game::ArmyBattleScene> scene;
     host::World* world = nullptr;
-    // Builds the scene (again, for Watch again); an exit code when it cannot, else -1.
+    // Builds the scene; an exit code when it cannot, else -1.
     auto build = [&]() -> int {
         watch = {};
         scene.reset();
@@ -486,6 +482,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         world = &scene->world();
+        // The store channel picks the texts' language on a first run, as in the game.
+        world->CreateObject("Constant").AddComponent<game::Constant>().channel = channel;
         game::Level_Manager& lm = scene->manager();
         lm.SetStateFog(true);
         if (menu) {
@@ -571,12 +569,7 @@ int main(int argc, char** argv) {
 #endif
     std::string why;
     host::WindowSettings ws;
-    while (host::WindowLoop::Run(*world, ws, {}, &why)) {
-        if (!replayRequested) return 0;
-        replayRequested = false;
-        options.battle.seed = replaySeed;
-        if (int code = build(); code >= 0) return code;
-    }
+    if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
     if (!options.battleCode.empty()) {
         // Without a window the code's battle runs to its end and says how it ended.
         game::BattleCode code;

@@ -143,6 +143,15 @@ void AddBattleFlags(host::CommandLine& cl, BattleSettings& s) {
         .Text("--trace", "FILE", &s.tracePath, "write every unit's state each second as JSON lines");
 }
 
+void SeedBattle(GameController& gc, uint64_t seed) {
+    host::Random::InitState(seed);
+    // The physics steps fall on the same frames as in any other battle from this seed: what
+    // the last frames gathered toward the next step (or slow motion toward the next frame)
+    // would shift every step of this one.
+    gc.RestartClock();
+    gc.gameObject().world().time().speedAccumulator = 0.0;
+}
+
 GameController& SpawnBattleManagers(host::World& world) {
     host::GameObject& sound = world.CreateObject("AudioBattleManager");
     sound.SetTag("AudioBattleManager");
@@ -198,7 +207,7 @@ bool BattleSession::Deal(uint64_t seed, std::string& error) {
     }
     world_->MakeCurrent();
     controller_->Reset();
-    host::Random::InitState(seed);
+    SeedBattle(*controller_, seed);
     if (!armies_->Spawn(*this, error)) return false;
     Begin();
     return true;

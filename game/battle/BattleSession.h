@@ -94,6 +94,12 @@ private:
 // The flags every program that runs a battle takes: --seed, --dt, --max-seconds, --trace.
 void AddBattleFlags(host::CommandLine& commandLine, BattleSettings& settings);
 
+// What a battle's deal starts from, so that the same seed gives the same battle in a world that
+// has run others before: the random generator restarts from `seed` and the next frame begins on
+// a whole physics step, with the battle's clock (GameController::Now) at 0. Call it before the
+// armies spawn.
+void SeedBattle(GameController& gc, uint64_t seed);
+
 // The battle's sound manager and controller, then the projectile pools and effect sets, which
 // must stand before any unit (a unit finds its pool on creation). Returns the controller.
 GameController& SpawnBattleManagers(host::World& world);

@@ -10,6 +10,7 @@
 #include "game/sound/AudioBattleManager.h"
 #include "host/core/Fields.h"
 #include "host/core/GameObject.h"
+#include "host/core/World.h"
 #include "host/core/Log.h"
 #include "host/core/Time.h"
 
@@ -42,14 +43,27 @@ void GameController::FixedUpdate() { LetFall(); }
 void GameController::Update() {
     LetFall();
     if (!canPlay || stalemateCalled_ || gameOverCalls > 0) return;
-    if (host::Time::time() - lastTime_Damage < stalemateSeconds) return;
+    if (Now() - lastTime_Damage < stalemateSeconds) return;
     stalemateCalled_ = true;
     host::Log::Line("GameController: no unit has lost health for " + std::to_string(static_cast<int>(stalemateSeconds)) +
                     " s; the battle ends in a draw");
     GameOver(BattleResult::Draw);
 }
 
-void GameController::NoteDamage() { lastTime_Damage = host::Time::time(); }
+void GameController::NoteDamage() { lastTime_Damage = Now(); }
+
+float GameController::Now() const {
+    const host::TimeState& t = gameObject().world().time();
+    return static_cast<float>((t.inFixedStep ? t.fixedTime : t.time) - clockOrigin_);
+}
+
+void GameController::RestartClock() {
+    host::TimeState& t = gameObject().world().time();
+    // The next physics step comes a whole step after the deal, as in a fresh world.
+    t.fixedAccumulator = 0.0;
+    t.fixedTime = t.time;
+    clockOrigin_ = t.time;
+}
 
 void GameController::OnApplicationPause(bool paused) {
     if (canPlay && paused && ui_Manager && ui_Manager->whichGuiIsOpen != WhichGuiIsOpen::Pause_Gui)
@@ -70,7 +84,7 @@ void GameController::Begin() {
     }
     canPlay = true;
     beginTime = host::Time::time();
-    lastTime_Damage = beginTime;
+    lastTime_Damage = Now();
     stalemateCalled_ = false;
     if (allPlayerBots != 0 && allEnemyBots != 0) return;
     BattleResult r = BattleResult::Draw;
@@ -114,15 +128,20 @@ void GameController::GameOver(BattleResult tempResult) {
     if (mode.isProfile || mode.isBalance || !canPlay) return;
     canPlay = false;
     int levelIndex = mode.levelIndex;
+    // A battle watched again is the same battle with the same result: it is neither saved nor
+    // rewarded a second time.
+    bool again = ui_Manager && ui_Manager->watchingAgain;
     if (ui_Manager) {
         ui_Manager->GameOverBegin();
-        ui_Manager->SaveGameOver(tempResult);
+        if (!again) ui_Manager->SaveGameOver(tempResult);
         ui_Manager->SetGameOver(tempResult);
-        ui_Manager->SetConsumablesReward(tempResult);
-        ui_Manager->SetConsumablesTexts();
-        if (tempResult == BattleResult::Win) ui_Manager->OpenRatePopUp(levelIndex);
+        if (!again) {
+            ui_Manager->SetConsumablesReward(tempResult);
+            ui_Manager->SetConsumablesTexts();
+            if (tempResult == BattleResult::Win) ui_Manager->OpenRatePopUp(levelIndex);
+        }
     }
-    ShopReward();
+    if (!again) ShopReward();
 }
 
 void GameController::Win() { GameOver(BattleResult::Win); }

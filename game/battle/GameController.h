@@ -68,7 +68,14 @@ public:
     // reach or hit each other: a crew on the far side of a wall of fliers, two stay-put units) is
     // over as a draw. Any blow that takes health off resets the wait.
     float stalemateSeconds = 60.0f;
-    float lastTime_Damage = -100.0f;
+    float lastTime_Damage = -100.0f;  // on the battle's clock
+
+    // The battle's own clock: game seconds since its deal (RestartClock, which SeedBattle
+    // calls). Units and the stalemate time their decisions by it rather than by the world's
+    // clock, whose single-precision reading rounds differently as a world grows older: the same
+    // seed dealt again into a world that ran other battles gives the same battle only this way.
+    float Now() const;
+    void RestartClock();
 
     static void Describe(host::TypeBuilder<GameController>& t);
 
@@ -115,6 +122,7 @@ public:
 private:
     mutable TargetIndex targetIndex_;
     bool stalemateCalled_ = false;
+    double clockOrigin_ = 0.0;
     std::vector<PlayerMovement*> falling_;  // kept between steps: no allocation once grown
     void LetFall();
 };

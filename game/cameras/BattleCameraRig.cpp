@@ -37,17 +37,22 @@ GameObject& Surface(GameObject& parent, const char* name) {
     return g;
 }
 
+// A picture of the interface art, or null (the plain colour then) when it is missing.
+std::shared_ptr<host::Sprite> Art(const char* path) { return host::Sprite::LoadAsset(path); }
+
 // A thumb stick at `pos` from the corner `anchor`: a background 220 canvas units wide and its knob.
 template <class Stick>
 Stick& MakeStick(GameObject& parent, GameObject& canvas, const char* name, Vector2 anchor, Vector2 pos,
                  bool catchesPointers = true) {
     GameObject& back = Rect(parent, name, anchor, anchor, pos, {220, 220});
     auto& img = back.AddComponent<host::Image>();
-    img.color = host::Color(1, 1, 1, 0.18f);
+    img.sprite = Art("Ui/Art/StickBack");
+    img.color = img.sprite ? host::Color(1, 1, 1, 0.9f) : host::Color(1, 1, 1, 0.18f);
     img.raycastTarget = catchesPointers;
-    GameObject& knob = Rect(back, "Knob", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 90});
+    GameObject& knob = Rect(back, "Knob", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96});
     auto& k = knob.AddComponent<host::Image>();
-    k.color = host::Color(1, 1, 1, 0.55f);
+    k.sprite = Art("Ui/Art/StickKnob");
+    k.color = host::Color(1, 1, 1, k.sprite ? 0.85f : 0.55f);
     k.raycastTarget = false;
     auto& s = back.AddComponent<Stick>();
     s.joystick_trans = &back.transform();
@@ -59,7 +64,9 @@ Stick& MakeStick(GameObject& parent, GameObject& canvas, const char* name, Vecto
 InputHandler& ZoomButton(GameObject& panel, const char* name, const char* label, Vector2 pos, ZoomType kind,
                          Camera_Inputs* cam) {
     GameObject& b = Rect(panel, name, {1, 0}, {1, 0}, pos, {110, 110});
-    b.AddComponent<host::Image>().color = host::Color(0.1f, 0.14f, 0.2f, 0.6f);
+    auto& img = b.AddComponent<host::Image>();
+    img.sprite = Art("Ui/Art/Round");
+    img.color = img.sprite ? host::Color(1, 1, 1, 0.85f) : host::Color(0.1f, 0.14f, 0.2f, 0.6f);
     GameObject& t = Rect(b, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto& text = t.AddComponent<host::Text>();
     text.text = label;
@@ -93,7 +100,7 @@ Camera_Inputs& OrbitCamera(host::World& world, const char* pivotName, const char
 }
 }  // namespace
 
-BattleCameraRig BuildBattleCameras(host::World& world, GameController* gc, GameObject* canvas) {
+BattleCameraRig BuildBattleCameras(host::World& world, GameController* gc, GameObject* canvas, GameObject* panelParent) {
     BattleCameraRig rig;
     host::RegisterUiTypes();
     if (!canvas) {
@@ -107,6 +114,7 @@ BattleCameraRig BuildBattleCameras(host::World& world, GameController* gc, GameO
         canvas->AddComponent<host::GraphicRaycaster>();
     }
     rig.canvas = canvas;
+    GameObject& panels = panelParent ? *panelParent : *canvas;
     GameObject& root = world.CreateObject("Battle Cameras");
     auto& cams = root.AddComponent<BattleCameras>();
     auto& tap = root.AddComponent<TapManager>();
@@ -150,7 +158,7 @@ BattleCameraRig BuildBattleCameras(host::World& world, GameController* gc, GameO
     cams.cameraHead->rotateSpeed = 60.0f;
 
     // Panels: each mode's controls over the whole screen; the sticks sit in the lower corners.
-    GameObject& bestPanel = Rect(*canvas, "CameraBestPanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject& bestPanel = Rect(panels, "CameraBestPanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto& drag = Surface(bestPanel, "Look").AddComponent<Joystick_Single_Reposition>();
     drag.cameraBest = cams.cameraBest;
     drag.tapManager = &tap;
@@ -159,7 +167,7 @@ BattleCameraRig BuildBattleCameras(host::World& world, GameController* gc, GameO
     cams.cameraBest->joystickMove = cams.cameraBest_JoystickMove;
     cams.cameraBestPanel = &bestPanel;
 
-    GameObject& freePanel = Rect(*canvas, "CameraFreelookPanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject& freePanel = Rect(panels, "CameraFreelookPanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     GameObject& area = Surface(freePanel, "Sticks");
     auto& twin = area.AddComponent<Joystick_Double>();
     twin.joystickMove = &MakeStick<Joystick_Double_Child>(area, *canvas, "MoveStick", {0, 0}, {170, 170}, false);
@@ -172,7 +180,7 @@ BattleCameraRig BuildBattleCameras(host::World& world, GameController* gc, GameO
     for (int k = 0; k < 2; ++k) {
         bool top = k == 1;
         Camera_Inputs* cam = top ? cams.cameraTopDown : cams.cameraInputs;
-        GameObject& panel = Rect(*canvas, top ? "CameraTopDownPanel" : "CameraInputsPanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        GameObject& panel = Rect(panels, top ? "CameraTopDownPanel" : "CameraInputsPanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
         Surface(panel, "Tap").AddComponent<DetectTap>().tapManager = &tap;
         Joystick_Single& stick = MakeStick<Joystick_Single>(panel, *canvas, "MoveStick", {0, 0}, {170, 170});
         cam->joystick = &stick;
@@ -182,12 +190,17 @@ BattleCameraRig BuildBattleCameras(host::World& world, GameController* gc, GameO
         (top ? cams.cameraTopDownPanel : cams.cameraInputsPanel) = &panel;
     }
 
-    GameObject& headPanel = Rect(*canvas, "CameraHeadPanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject& headPanel = Rect(panels, "CameraHeadPanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     Surface(headPanel, "Tap").AddComponent<DetectTap>().tapManager = &tap;
     cams.cameraHead_Joystick = &MakeStick<Joystick_Single>(headPanel, *canvas, "LookStick", {0, 0}, {170, 170});
     cams.cameraHead->joystick = cams.cameraHead_Joystick;
     cams.cameraHeadPanel = &headPanel;
 
+    // Behind the screen's own buttons, which must take a press before the surfaces under them.
+    if (panelParent)
+        for (GameObject* p : {cams.cameraHeadPanel, cams.cameraTopDownPanel, cams.cameraInputsPanel, cams.cameraFreelookPanel,
+                              cams.cameraBestPanel})
+            p->transform().SetAsFirstSibling();
     cams.InitCameras();
     cams.ChangeCamera(Custom_CameraType::Best);
     return rig;

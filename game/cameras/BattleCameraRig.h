@@ -22,8 +22,11 @@ struct BattleCameraRig {
     host::GameObject* canvas = nullptr;  // the battle canvas the panels sit on
 };
 
-// Builds the cameras and, on `canvas` (a root canvas; made when null), the panels; then
-// InitCameras and the overview mode. `gc` may be null (no tap on units then).
-BattleCameraRig BuildBattleCameras(host::World& world, GameController* gc, host::GameObject* canvas = nullptr);
+// Builds the cameras and the panels; then InitCameras and the overview mode. The panels go under
+// `panelParent` (the battle screen, behind its buttons) or, without one, on `canvas`; `canvas` is
+// the root canvas whose scale the sticks read (made when null). `gc` may be null (no tap on units
+// then).
+BattleCameraRig BuildBattleCameras(host::World& world, GameController* gc, host::GameObject* canvas = nullptr,
+                                   host::GameObject* panelParent = nullptr);
 
 }  // namespace game

@@ -226,7 +226,7 @@ void BattleCameras::DesktopInput() {
     using host::Input;
     using host::KeyCode;
     if (Input::GetKeyDown(KeyCode::C)) NextCamera();
-    if (currentCamera == Custom_CameraType::Head && Input::backKeyDown()) NextCamera();
+    if (backLeavesHead && currentCamera == Custom_CameraType::Head && Input::backKeyDown()) NextCamera();
     float wheel = Input::mouseScrollDelta().y;
     if (wheel != 0.0f) Zoom(wheel * wheelZoom);
 

@@ -60,6 +60,9 @@ public:
 
     // Desktop and pinch input.
     bool desktopInput = true;
+    // The back key leaves the head camera; off where the screen manager answers the back key
+    // (it leaves the head camera, or else pauses).
+    bool backLeavesHead = true;
     float keyTurnSpeed = 90.0f;   // degrees per second with an arrow held
     float wheelZoom = 6.0f;       // world units per wheel notch
     float pinchZoom = 0.12f;      // world units per pixel of change between two fingers

@@ -10,7 +10,7 @@ namespace game {
 
 void Camera_Best::InitValues() {
     startPosition_ = transform().position();
-    startRotation_ = transform().rotation();
+    startRotation_ = authoredRotation_ = transform().rotation();
 }
 
 void Camera_Best::Reset() { transform().SetPositionAndRotation(startPosition_, startRotation_); }
@@ -36,7 +36,25 @@ void Camera_Best::Zoom(float amount) { MoveForward(transform(), amount, minBound
 
 void Camera_Best::FrameBattle(const std::vector<host::Vector3>& points, float aspect, float verticalFov) {
     if (points.empty()) return;
+    // An upright phone may rather look from behind the player's army, along the field, when the
+    // armies then fill more of the narrow screen: the closer of the two places wins.
+    startRotation_ = authoredRotation_;
     startPosition_ = FramingPosition(points, startRotation_, aspect, verticalFov);
+    if (aspect < 1.0f) {
+        host::Vector3 e = authoredRotation_.eulerAngles();
+        host::Quaternion along = host::Quaternion::Euler(e.x, e.y + 90.0f, 0.0f);
+        host::Vector3 p = FramingPosition(points, along, aspect, verticalFov);
+        host::Vector3 lo = points.front(), hi = points.front();
+        for (const host::Vector3& q : points) {
+            lo = host::Vector3::Min(lo, q);
+            hi = host::Vector3::Max(hi, q);
+        }
+        host::Vector3 centre = (lo + hi) * 0.5f;  // both places look at it, from their distance
+        if (host::Vector3::Distance(p, centre) < host::Vector3::Distance(startPosition_, centre) * 0.9f) {
+            startPosition_ = p;
+            startRotation_ = along;
+        }
+    }
     // The bounds always admit the framed place, however large the armies.
     minBounds = host::Vector3::Min(minBounds, startPosition_);
     maxBounds = host::Vector3::Max(maxBounds, startPosition_);

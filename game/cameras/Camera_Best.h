@@ -40,6 +40,7 @@ public:
 private:
     host::Vector3 startPosition_;
     host::Quaternion startRotation_ = host::Quaternion::identity();
+    host::Quaternion authoredRotation_ = host::Quaternion::identity();  // the framing turns from it
 };
 
 // Where a camera of `rotation` must stand to show every point, with a small margin. The camera

@@ -64,6 +64,7 @@ bool BattleCodeBox::Watch(const std::string& text) {
     lm.customDesign = code.look;
     lm.SetLevelDesign(code.look);
     ui->battleSeed = code.seed;
+    ui->seedChosen = true;
     ui->ChargePlayerArmy();
     ui->SetAvailableTexts();
     host::Log::Line("Battle code: both armies placed");

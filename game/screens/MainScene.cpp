@@ -6,14 +6,13 @@
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
-#include "game/cameras/Camera_Best.h"
 #include "game/persistence/FirstSave_SetUp.h"
 #include "game/armies/RegisterTypes.h"
 #include "game/battle/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
-#include "game/screens/BattleCodeBox.h"
 #include "game/armies/ArmyKinds.h"
 #include "game/screens/Panels.h"
+#include "game/screens/BattleCodeBox.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/OnlineFlow.h"
 #include "game/screens/StartUp.h"
@@ -27,6 +26,7 @@
 #include "game/sound/AudioBattleManager.h"
 #include "game/sound/Audio_Manager.h"
 #include "game/sound/SoundSystem.h"
+#include "game/watch/BattleWatch.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Fields.h"
 #include "host/core/Log.h"
@@ -39,56 +39,6 @@
 #include "host/ui/Ui.h"
 
 namespace game {
-
-namespace {
-// The battle's overview until the battle cameras are in the scene: from the side on a wide
-// screen, from behind the player's army on an upright phone. When a battle begins it moves in
-// (or out) to show both armies whole, however few or many they are; a new battle or a turned
-// screen frames them again.
-class OverviewCamera : public host::Component {
-public:
-    GameController* gc = nullptr;
-
-    void LateUpdate() override {
-        bool portrait = host::Screen::height() > host::Screen::width();
-        host::Quaternion r = portrait ? host::Quaternion::Euler(42, 90, 0) : host::Quaternion::Euler(30, 0, 0);
-        float distance = portrait ? 62.0f : 32.0f;
-        host::Vector3 pos = host::Vector3(portrait ? 4.0f : 0.0f, 1, 0) - r * host::Vector3::forward() * distance;
-        if (gc && gc->beginTime >= 0.0f) {
-            if (gc->beginTime != framedAt_ || portrait != framedPortrait_) Frame(r, portrait);
-            if (hasFrame_) pos = framed_;
-        }
-        transform().SetPosition(pos);
-        transform().SetRotation(r);
-    }
-
-private:
-    void Frame(host::Quaternion r, bool portrait) {
-        framedAt_ = gc->beginTime;
-        framedPortrait_ = portrait;
-        points_.clear();
-        for (const auto& e : gc->bots) {
-            const PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
-            if (!pm || pm->isDead || !pm->gameObject().activeInHierarchy()) continue;
-            host::Vector3 p = pm->transform().position();
-            points_.push_back(p);
-            points_.push_back(p + host::Vector3(0.0f, 2.0f, 0.0f));
-        }
-        hasFrame_ = !points_.empty();
-        if (!hasFrame_) return;
-        float fov = 60.0f;
-        if (host::Camera* c = gameObject().GetComponent<host::Camera>()) fov = c->fieldOfView;
-        float aspect = static_cast<float>(host::Screen::width()) / static_cast<float>(host::Mathf::Max(1, host::Screen::height()));
-        framed_ = FramingPosition(points_, r, aspect, fov);
-    }
-
-    float framedAt_ = -1.0f;
-    bool framedPortrait_ = false;
-    bool hasFrame_ = false;
-    host::Vector3 framed_;
-    std::vector<host::Vector3> points_;
-};
-}  // namespace
 
 void RegisterScreenTypes() {
     static bool done = false;
@@ -199,21 +149,9 @@ void GameScenes::BuildMainScene() {
     GameController& gc = battle_->controller();
     lm.SetStateFog(true);
 
-    if (!lm.cameraBestGO) {
-        // An overview of the field from the side until the battle cameras are in the scene.
-        host::GameObject& cam = world.CreateObject("Battle Camera");
-        cam.AddComponent<host::Camera>().farClipPlane = 600;
-        OverviewCamera& overview = cam.AddComponent<OverviewCamera>();
-        overview.gc = &gc;
-        overview.LateUpdate();
-        lm.cameraBestGO = &cam;
-        cam.SetActive(false);
-    }
     host::GameObject& sun = world.CreateObject("Directional Light");
     sun.transform().SetEulerAngles({52, -35, 0});
     sun.AddComponent<host::Light>().intensity = 0.8f;
-    lm.SetStartMenu(true);
-    lm.SetLevelDesign(LevelDesign::None);
 
     // Sounds: the interface's and the music, made before the screens so every button clicks.
     host::GameObject& audio = world.CreateObject("Audio_Manager");
@@ -244,6 +182,31 @@ void GameScenes::BuildMainScene() {
     SetUpScreen& setUp = mgr.AddComponent<SetUpScreen>();
     setUp.ui = &ui;
     setUp.level_Manager = &lm;
+    // Online play: the connection delivers its events every frame; the flow drives the screens.
+    ConnectionScreen& connection = mgr.AddComponent<ConnectionScreen>();
+    connection.version = options_.version;
+    if (!options_.serverHost.empty()) {
+        const std::string& h = options_.serverHost;
+        int tcp = options_.serverPort;
+        connection.isLocal = true;
+        connection.serverInfo.SERVER_LOCAL = {h, tcp, h, options_.serverUdpPort > 0 ? options_.serverUdpPort : tcp,
+                                              options_.serverWsPort > 0 ? options_.serverWsPort : tcp + 1};
+    }
+    OnlineFlow& online = mgr.AddComponent<OnlineFlow>();
+    online.ui = &ui;
+    online.level_Manager = &lm;
+    online.setUpScreen = &setUp;
+    online.connectionScreen = &connection;
+    online.stateHash = [this] { return battle_ ? battle_->session().StateHash() : 0; };
+    if (!online.LoadScreens(errors_)) host::Log::Line("MainScene: the online screens did not load");
+    online_ = &online;
+    // The battle screen's cameras, sticks, live numbers, time controls and statistics; the
+    // menu shows and hides the cameras with the battle.
+    BattleWatch watch = BuildBattleWatch(world, gc, &ui, &lm);
+    for (const std::string& e : watch.errors) errors_.push_back(e);
+    ui.nextBattleSeed = options_.seed;
+    lm.SetStartMenu(true);
+    lm.SetLevelDesign(LevelDesign::None);
     // The shop's models stand on the shop stage, which shows only while the shop is open.
     Shop_Manager& shop = mgr.AddComponent<Shop_Manager>();
     shop.ui_Manager = &ui;
@@ -294,24 +257,6 @@ void GameScenes::BuildMainScene() {
         }
     }
     ui.playerPrefs_Players = players;
-    // Online play: the connection delivers its events every frame; the flow drives the screens.
-    ConnectionScreen& connection = mgr.AddComponent<ConnectionScreen>();
-    connection.version = options_.version;
-    if (!options_.serverHost.empty()) {
-        const std::string& h = options_.serverHost;
-        int tcp = options_.serverPort;
-        connection.isLocal = true;
-        connection.serverInfo.SERVER_LOCAL = {h, tcp, h, options_.serverUdpPort > 0 ? options_.serverUdpPort : tcp,
-                                              options_.serverWsPort > 0 ? options_.serverWsPort : tcp + 1};
-    }
-    OnlineFlow& online = mgr.AddComponent<OnlineFlow>();
-    online.ui = &ui;
-    online.level_Manager = &lm;
-    online.setUpScreen = &setUp;
-    online.connectionScreen = &connection;
-    online.stateHash = [this] { return battle_ ? battle_->session().StateHash() : 0; };
-    if (!online.LoadScreens(errors_)) host::Log::Line("MainScene: the online screens did not load");
-    online_ = &online;
     audio.SetActive(true);
     holder.SetActive(true);
     ui_ = &ui;

@@ -25,16 +25,16 @@ struct GameSceneOptions {
     int troopsNumber = -1;             // units made per kind (-1: as authored)
     int bossesNumber = -1;
     uint64_t seed = 1;
-#ifdef SKIRMORA_DEV_TOOLS
-    bool devTools = true;  // a developer build: the developer tools are always there
-#else
-    bool devTools = false;  // the developer tools (game/services/DevTools.h): --dev
-#endif
     // The game server of online play; an empty host keeps the release's endpoints. Without a
     // UDP or WebSocket port, the TCP port and the one after it.
     std::string serverHost;
     int serverPort = 0, serverUdpPort = 0, serverWsPort = 0;
     std::string version = "1.0";  // the application version the server validates
+#ifdef SKIRMORA_DEV_TOOLS
+    bool devTools = true;  // a developer build: the developer tools are always there
+#else
+    bool devTools = false;  // the developer tools (game/services/DevTools.h): --dev
+#endif
 };
 
 class GameScenes {

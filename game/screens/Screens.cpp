@@ -105,6 +105,7 @@ void GameOver_Gui::Bind(ScreenLoad& s) {
     menu_Btn = s.Get<host::Button>("Panel/menu_Btn", "Button");
     rate_Btn = s.Get<host::Button>("Panel/rate_Btn", "Button");
     share_Btn = s.Get<host::Button>("Panel/share_Btn", "Button");
+    stats_Btn = s.Get<host::Button>("Panel/stats_Btn", "Button");
     title_Txt = s.Get<host::Text>("Panel/title_Txt", "Text");
     result_Txt = s.Get<host::Text>("Panel/result_Txt", "Text");
     consumables_Txt = s.Get<host::Text>("Panel/Coins/consumables_Txt", "Text");

@@ -129,6 +129,7 @@ struct GameOver_Gui : ScreenRecord {
     host::Button* menu_Btn = nullptr;
     host::Button* rate_Btn = nullptr;
     host::Button* share_Btn = nullptr;
+    host::Button* stats_Btn = nullptr;  // the battle's statistics (opened by the battle watch)
     host::Text* title_Txt = nullptr;
     host::Text* result_Txt = nullptr;
     host::Text* consumables_Txt = nullptr;

@@ -85,7 +85,6 @@ bool Ui_Manager::LoadScreens() {
     });
     load("Ui/Loading", [this](ScreenLoad& s) { loading_Gui.Bind(s); });
     load("Ui/Animation", [this](ScreenLoad& s) { animation_Gui.Bind(s); });
-    load("Ui/Achievements", [this](ScreenLoad& s) { achievements_Gui.Bind(s); });
     // The round icon buttons and the result picture stay round and unstretched.
     AspectRatioRects.clear();
     auto square = [this](host::Component* c) {
@@ -97,6 +96,7 @@ bool Ui_Manager::LoadScreens() {
     square(setUpArmy_Gui.back_Btn);
     square(game_Gui.pause_Btn);
     square(gameOver_Gui.result_Img);
+    load("Ui/Achievements", [this](ScreenLoad& s) { achievements_Gui.Bind(s); });
     for (const std::string& e : loadErrors) host::Log::Line("Ui_Manager: " + e);
     return loadErrors.empty();
 }
@@ -143,9 +143,14 @@ void Ui_Manager::SetAspectRatioSize(host::RectTransform* tempRect) {
     tempRect->SetSizeWithCurrentAnchors(host::RectTransform::Axis::Vertical, side);
 }
 
+void Ui_Manager::LateUpdate() {
+    // The back key is read in the late step, which runs in a paused battle's still frames too,
+    // and only in the last of a fast-motion frame's steps: one press, one answer.
+    if (Canvas && host::Input::backKeyDown() && gameObject().world().time().shownFrame) Android_BackButton();
+}
+
 void Ui_Manager::Update() {
     if (!Canvas) return;
-    if (host::Input::backKeyDown()) Android_BackButton();
     unsigned gen = LocalizationManager::GetInstance().generation();
     if (gen != languageSeen_) {
         languageSeen_ = gen;
@@ -365,6 +370,7 @@ void Ui_Manager::OpenSetUpArmy() {
                 }
             }
             setUpArmy_Gui.SetCanvas(true);
+            CamerasToStart();
             ChargePlayerArmy();
             if (onOpenSetUpArmy) onOpenSetUpArmy();
             SetAvailableTexts();
@@ -453,7 +459,13 @@ void Ui_Manager::Android_BackButton() {
         case WhichGuiIsOpen::CanQuit: host::Application::Quit(); break;
         case WhichGuiIsOpen::Settings_Gui: CloseSettings(); break;
         case WhichGuiIsOpen::SetUpArmy_Gui: CloseSetUpArmy(); break;
-        case WhichGuiIsOpen::Game_Gui: Pause(); break;
+        case WhichGuiIsOpen::Game_Gui:
+            // Riding a unit's head, back leaves it; otherwise it pauses.
+            if (battleCameras && battleCameras->currentCamera == Custom_CameraType::Head)
+                NextCamera();
+            else
+                Pause();
+            break;
         case WhichGuiIsOpen::Shop_Gui: CloseShop(); break;
         case WhichGuiIsOpen::MultiplayerConnect_Gui:
             if (online) online->CloseMultiplayerConnect();

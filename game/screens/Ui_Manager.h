@@ -72,14 +72,14 @@ public:
     // manager only answers the battle's calls and changes nothing.
     host::GameObject* Canvas = nullptr;
     BattleCameras* battleCameras = nullptr;  // the camera modes and their switch
-    Shop_Manager* shop_Manager = nullptr;
-    persistence::PlayerPrefs_Players* playerPrefs_Players = nullptr;  // the shop's troop list
     // The pages the buttons open (settings of the build): the store's rating page, the game's
     // two social pages and the privacy policy.
     std::string rateUrl = "https://skirmora.example/rate";
     std::string facebookUrl = "https://skirmora.example/social/1";
     std::string twitterUrl = "https://skirmora.example/social/2";
     std::string privacyUrl = "https://skirmora.example/privacy";
+    Shop_Manager* shop_Manager = nullptr;
+    persistence::PlayerPrefs_Players* playerPrefs_Players = nullptr;  // the shop's troop list
 
     // --- screens ---
     Main_Gui main_Gui;
@@ -123,6 +123,17 @@ public:
     std::function<void()> onOpenSetUpArmy;
     std::function<void()> onStartBattle;
     OnlineHooks* online = nullptr;
+    // Pauses or resumes the battle for the pause screen (the battle watch's time controls:
+    // still frames, so the battle goes on exactly as unpaused). Unset: the time scale is 0.
+    std::function<void(bool paused)> onPauseBattle;
+
+    // Each battle is dealt from its own seed (the next of `nextBattleSeed`, or an online room's
+    // seed); "Watch again" deals the last one's seed once more, for the identical battle, which
+    // grants no second reward.
+    uint64_t battleSeed = 0;
+    uint64_t nextBattleSeed = 1;
+    bool watchingAgain = false;
+    bool seedChosen = false;  // the next battle deals `battleSeed` as set (a shared battle code)
 
     static void Describe(host::TypeBuilder<Ui_Manager>& t);
     // Loads every screen's layout under `Canvas` and binds its record; false when any failed.
@@ -131,6 +142,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     // --- navigation (screen manager) ---
     void SetWhichGuiIsOpen(WhichGuiIsOpen guiIsOpen);
@@ -151,6 +163,8 @@ public:
     // --- match flow ---
     void StartGame();
     void StartGameMode();
+    // From the game-over screen: the battle just watched, once more from its seed.
+    void WatchAgain();
     void Pause();
     void Resume();
     void MainMenu();
@@ -184,7 +198,6 @@ public:
     void ShareResult();
     // The battle about to start, as a code for sharing (lastBattleCode).
     void RememberBattle();
-    uint64_t battleSeed = 1;  // the seed a shared code replays the battle from
     std::string lastBattleCode;
     std::string lastShareText;
     std::string shareText = "I just passed level SCORE_HERE on Skirmora! That was so cool! ";
@@ -244,6 +257,12 @@ public:
         if (battleCameras) battleCameras->ChangeCamera(type);
     }
     void NextCamera();
+    // Every battle starts in the overview, every camera at its start pose, no stick held.
+    void CamerasToStart() {
+        if (!battleCameras) return;
+        ChangeCamera(Custom_CameraType::Best);
+        battleCameras->ResetCameras();
+    }
 
 private:
     host::Routine Fade(float duration, bool setBetween, std::function<void()> swap, std::function<void()> end);

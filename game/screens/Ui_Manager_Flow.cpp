@@ -6,7 +6,9 @@
 #include "game/armies/Level_Manager.h"
 #include "game/armies/SetUpPress.h"
 #include "game/screens/SetUpScreen.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
+#include "game/multiplayer/NetworkUtils.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
 #include "game/screens/Rewards.h"
 #include "game/screens/Ui_Manager.h"
@@ -39,6 +41,11 @@ void Ui_Manager::StartGame() {
     RestartFade(
         "StartGame_CR", 0.25f,
         [this] {
+            if (watchingAgain) {
+                gameOver_Gui.SetCanvas(false);
+                if (gc) gc->Reset();
+                CamerasToStart();
+            }
             StartGameMode();
             setUpArmy_Gui.SetCanvas(false);
             game_Gui.SetCanvas(true);
@@ -57,7 +64,18 @@ void Ui_Manager::StartGame() {
         });
 }
 
+void Ui_Manager::WatchAgain() {
+    if (gameOver_Gui.thisCanvasGroup) gameOver_Gui.thisCanvasGroup->interactable = false;
+    watchingAgain = true;
+    StartGame();
+}
+
 void Ui_Manager::StartGameMode() {
+    // An online battle is the room's: both devices deal the seed the server handed them.
+    const bool roomSeed = level_Manager && level_Manager->gameMode == GameMode::Multiplayer && NetworkUtils::battleSeed != 0;
+    if (!watchingAgain && !seedChosen) battleSeed = roomSeed ? NetworkUtils::battleSeed : nextBattleSeed++;
+    seedChosen = false;
+    if (gc) SeedBattle(*gc, battleSeed);
     RememberBattle();
     if (onStartBattle) {
         onStartBattle();
@@ -91,9 +109,13 @@ void Ui_Manager::Pause() {
     if (!Canvas) return;  // no screens: a battle watched on its own
     if (audioBattleManager) audioBattleManager->MuteAudio();
     SetWhichGuiIsOpen(WhichGuiIsOpen::Pause_Gui);
+    if (battleCameras) battleCameras->ResetJoysticks();  // a held stick would fly on after the pause
     pause_Gui.SetCanvas(true);
     game_Gui.SetCanvas(false);
-    host::Time::SetTimeScale(0);
+    if (onPauseBattle)
+        onPauseBattle(true);
+    else
+        host::Time::SetTimeScale(0);
 }
 
 void Ui_Manager::Resume() {
@@ -101,7 +123,10 @@ void Ui_Manager::Resume() {
     SetWhichGuiIsOpen(WhichGuiIsOpen::Game_Gui);
     pause_Gui.SetCanvas(false);
     game_Gui.SetCanvas(true);
-    host::Time::SetTimeScale(1);
+    if (onPauseBattle)
+        onPauseBattle(false);
+    else
+        host::Time::SetTimeScale(1);
 }
 
 void Ui_Manager::MainMenu() {
@@ -118,6 +143,8 @@ void Ui_Manager::MainMenu() {
     }
     Menu_GameMode();
     SetConsumablesTexts();
+    watchingAgain = false;
+    if (onPauseBattle) onPauseBattle(false);
     host::Time::SetTimeScale(1);
 }
 
@@ -150,6 +177,8 @@ void Ui_Manager::Restart() {
         [this] {
             gameOver_Gui.SetCanvas(false);
             setUpArmy_Gui.SetCanvas(true);
+            CamerasToStart();
+            watchingAgain = false;
             if (gc) gc->Reset();
             Restart_GameMode();
             if (onOpenSetUpArmy) onOpenSetUpArmy();
@@ -202,6 +231,7 @@ void Ui_Manager::ShowChosenLevel() {
 void Ui_Manager::GameOverBegin() {
     if (!Canvas) return;  // no screens: a battle watched on its own
     SetWhichGuiIsOpen(WhichGuiIsOpen::Between);
+    if (battleCameras) battleCameras->ResetJoysticks();
     if (game_Gui.thisCanvasGroup) {
         game_Gui.thisCanvasGroup->interactable = false;
         host::Tweens::Fade(*game_Gui.thisCanvasGroup, 0.0f, 0.6f).SetEase(host::Ease::InCirc).OnComplete([this] {

@@ -4,53 +4,53 @@
 
 #include "game/battle/GameController.h"
 #include "game/cameras/BattleCameras.h"
+#include "game/screens/ScreenLayout.h"
+#include "game/services/LocalizationManager.h"
 #include "game/watch/BattleSpeed.h"
-#include "game/watch/UiBuild.h"
 #include "host/core/Host.h"
 #include "host/ui/Ui.h"
 
 namespace game {
 
 namespace {
-const host::Color kBlue(0.22f, 0.48f, 0.95f, 1.0f);
-const host::Color kRed(0.9f, 0.25f, 0.22f, 1.0f);
-constexpr int kCenter = static_cast<int>(host::TextAnchor::MiddleCenter);
-constexpr int kLeft = static_cast<int>(host::TextAnchor::MiddleLeft);
-constexpr int kRight = static_cast<int>(host::TextAnchor::MiddleRight);
+const char* ModeKey(Custom_CameraType type) {
+    switch (type) {
+        case Custom_CameraType::Freelook: return "camera.free";
+        case Custom_CameraType::Inputs: return "camera.orbit";
+        case Custom_CameraType::TopDown: return "camera.top";
+        case Custom_CameraType::Head: return "camera.head";
+        case Custom_CameraType::Best: break;
+    }
+    return "camera.overview";
+}
 }  // namespace
 
-BattleHud& BattleHud::Build(host::World& world, GameController& gc, BattleCameras& cameras, BattleSpeed& speed) {
-    world.MakeCurrent();
-    host::GameObject& canvas = ui::Canvas("Battle Hud", 10);
-    auto& hud = canvas.AddComponent<BattleHud>();
+BattleHud* BattleHud::Attach(ScreenLoad& s, GameController& gc, BattleCameras& cameras, BattleSpeed& speed) {
+    auto& hud = s.root->AddComponent<BattleHud>();
     hud.gameController = &gc;
     hud.cameras = &cameras;
     hud.speed = &speed;
-
-    // The armies' bar, top centre: red underneath, blue filled over it from the left.
-    host::Image& back = ui::Panel(canvas, "ArmiesBar", {0.5f, 1}, {0.5f, 1}, {0, -16}, {440, 30}, kRed, {0.5f, 1});
-    back.raycastTarget = false;
-    host::Image& fill = ui::Panel(back.gameObject(), "Blue", {0, 0}, {1, 1}, {0, 0}, {0, 0}, kBlue);
-    fill.raycastTarget = false;
-    fill.type = host::Image::Type::Filled;
-    fill.fillMethod = host::Image::FillMethod::Horizontal;
-    fill.fillOrigin = static_cast<int>(host::Image::OriginHorizontal::Left);
-    hud.blueBar = &fill;
-    hud.blue_Txt = &ui::LabelAt(back.gameObject(), "BlueCount", {0, 0}, {0.5f, 1}, {10, 0}, {-20, 0}, "", 22, kLeft);
-    hud.red_Txt = &ui::LabelAt(back.gameObject(), "RedCount", {0.5f, 0}, {1, 1}, {-10, 0}, {-20, 0}, "", 22, kRight);
-    hud.time_Txt = &ui::LabelAt(canvas, "Time", {0.5f, 1}, {0.5f, 1}, {0, -62}, {200, 30}, "0:00", 24, kCenter);
-
-    // Along the bottom edge, between the sticks: slower, pause, faster and the camera switch.
-    BattleCameras* cams = &cameras;
+    hud.blueBar = s.Get<host::Image>("Safe/Hud/ArmiesBar/Blue", "Image");
+    hud.blue_Txt = s.Get<host::Text>("Safe/Hud/ArmiesBar/blue_Txt", "Text");
+    hud.red_Txt = s.Get<host::Text>("Safe/Hud/ArmiesBar/red_Txt", "Text");
+    hud.time_Txt = s.Get<host::Text>("Safe/Hud/TimePill/time_Txt", "Text");
+    hud.speed_Txt = s.Get<host::Text>("Safe/SpeedPanel/SpeedPill/speed_Txt", "Text");
+    hud.camera_Txt = s.Get<host::Text>("Safe/cameraSwitch_Btn/Label", "Text");
+    hud.pause_Btn = s.Get<host::Button>("Safe/pause_Btn", "Button");
+    hud.cameraSwitch_Btn = s.Get<host::Button>("Safe/cameraSwitch_Btn", "Button");
+    hud.slower_Btn = s.Get<host::Button>("Safe/SpeedPanel/slower_Btn", "Button");
+    hud.faster_Btn = s.Get<host::Button>("Safe/SpeedPanel/faster_Btn", "Button");
     BattleSpeed* sp = &speed;
-    const host::Vector2 bottom(0.5f, 0.0f);
-    ui::Button(canvas, "Slower", bottom, bottom, {-165, 32}, {60, 52}, "<<", [sp] { sp->Slower(); });
-    ui::Button(canvas, "Pause", bottom, bottom, {-95, 32}, {70, 52}, "II", [sp] { sp->TogglePause(); }, &hud.pause_Txt);
-    ui::Button(canvas, "Faster", bottom, bottom, {-25, 32}, {60, 52}, ">>", [sp] { sp->Faster(); });
-    ui::Button(canvas, "CameraSwitch", bottom, bottom, {110, 32}, {190, 52}, BattleCameras::ModeName(cameras.currentCamera),
-               [cams] { cams->NextCamera(); }, &hud.camera_Txt);
-    hud.speed_Txt = &ui::LabelAt(canvas, "Speed", bottom, bottom, {-95, 74}, {200, 26}, "1x", 20, kCenter);
-    return hud;
+    if (hud.slower_Btn) hud.slower_Btn->onClick.AddListener([sp] { sp->Slower(); });
+    if (hud.faster_Btn) hud.faster_Btn->onClick.AddListener([sp] { sp->Faster(); });
+    return &hud;
+}
+
+void BattleHud::WireOwnButtons() {
+    BattleSpeed* sp = speed;
+    BattleCameras* cams = cameras;
+    if (pause_Btn && sp) pause_Btn->onClick.AddListener([sp] { sp->TogglePause(); });
+    if (cameraSwitch_Btn && cams) cameraSwitch_Btn->onClick.AddListener([cams] { cams->NextCamera(); });
 }
 
 void BattleHud::LateUpdate() {
@@ -75,15 +75,16 @@ void BattleHud::LateUpdate() {
         std::snprintf(buf, sizeof buf, "%d:%02d", seconds / 60, seconds % 60);
         time_Txt->text = buf;
     }
-    if (cameras && static_cast<int>(cameras->currentCamera) != shownMode_) {
+    unsigned language = LocalizationManager::GetInstance().generation();
+    if (cameras && (static_cast<int>(cameras->currentCamera) != shownMode_ || language != shownLanguage_)) {
         shownMode_ = static_cast<int>(cameras->currentCamera);
-        if (camera_Txt) camera_Txt->text = BattleCameras::ModeName(cameras->currentCamera);
+        shownLanguage_ = language;
+        if (camera_Txt) camera_Txt->text = Tr(ModeKey(cameras->currentCamera));
     }
     int speedState = speed ? (speed->paused ? -1 : speed->speedIndex) : 2;
     if (speedState != shownSpeed_) {
         shownSpeed_ = speedState;
-        if (speed_Txt && speed) speed_Txt->text = speed->Label();
-        if (pause_Txt) pause_Txt->text = speedState < 0 ? ">" : "II";
+        if (speed_Txt && speed) speed_Txt->text = speed->paused ? "II" : speed->Label();
     }
 }
 

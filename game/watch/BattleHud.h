@@ -1,11 +1,12 @@
 #pragma once
-// The live battle screen over the cameras: units left per side as one bar (blue from the left,
-// red from the right) with their numbers, the battle time, the camera switch (named after the
-// mode shown), pause and the speed buttons. It redraws its texts only when what they show
-// changes.
+// The live part of the battle screen (content/Ui/Game.json, the screen manager's Game_Gui):
+// units left per side as one bar (blue from the left, red from the right) with their numbers,
+// the battle time, the camera switch (named after the mode shown), pause and the speed
+// buttons. It redraws its texts only when what they show changes.
 #include "host/core/Component.h"
 
 namespace host {
+class Button;
 class Image;
 class Text;
 class GameObject;
@@ -16,6 +17,7 @@ namespace game {
 class GameController;
 class BattleCameras;
 class BattleSpeed;
+struct ScreenLoad;
 
 class BattleHud : public host::Component {
 public:
@@ -27,15 +29,23 @@ public:
     host::Text* red_Txt = nullptr;
     host::Text* time_Txt = nullptr;
     host::Text* camera_Txt = nullptr;
-    host::Text* pause_Txt = nullptr;
     host::Text* speed_Txt = nullptr;
+    host::Button* pause_Btn = nullptr;
+    host::Button* cameraSwitch_Btn = nullptr;
+    host::Button* slower_Btn = nullptr;
+    host::Button* faster_Btn = nullptr;
 
     void LateUpdate() override;
-    // Builds the screen on its own canvas and wires its buttons.
-    static BattleHud& Build(host::World& world, GameController& gc, BattleCameras& cameras, BattleSpeed& speed);
+    // Takes the controls of the battle screen's layout `s` (its root is the screen) and wires the
+    // speed buttons. The pause and camera buttons are wired by whoever owns the screen: the
+    // screen manager's match flow, or WireOwnButtons for a battle watched on its own.
+    static BattleHud* Attach(ScreenLoad& s, GameController& gc, BattleCameras& cameras, BattleSpeed& speed);
+    // Pause toggles the time controls' pause, the camera button switches modes.
+    void WireOwnButtons();
 
 private:
     int shownBlue_ = -1, shownRed_ = -1, shownSeconds_ = -1, shownMode_ = -1, shownSpeed_ = -1;
+    unsigned shownLanguage_ = 0;
 };
 
 }  // namespace game

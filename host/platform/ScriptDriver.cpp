@@ -10,6 +10,7 @@
 #include "host/core/Resources.h"
 #include "host/core/Transform.h"
 #include "host/input/Input.h"
+#include "host/render/Camera.h"
 #include "host/render/Graphics.h"
 #include "host/render/Renderer.h"
 #include "host/ui/Canvas.h"
@@ -29,7 +30,8 @@ const Verb kVerbs[] = {
     {"tap", 1, 1},          {"drag", 3, 4},          {"back", 0, 0},          {"wait", 1, 1},
     {"wait-for", 1, 2},     {"wait-gone", 1, 2},     {"expect-shown", 1, 1},  {"expect-hidden", 1, 1},
     {"expect-text", 2, 99}, {"screenshot", 1, 1},    {"size", 1, 1},          {"safe-area", 4, 4},
-    {"say", 0, 99},
+    {"say", 0, 99},         {"wheel", 1, 1},         {"pinch", 2, 3},         {"drag-at", 4, 5},
+    {"tap-world", 1, 2},
 };
 
 bool Number(const std::string& s, double& out) {
@@ -52,14 +54,18 @@ bool CheckNumbers(const ScriptCommand& c, std::string& why) {
                 why = "'" + c.args[i] + "' is not a number";
                 return false;
             }
-            if (v < 0 && c.verb != "drag" && c.verb != "safe-area") {
+            bool signedArg = c.verb == "drag" || c.verb == "safe-area" || c.verb == "wheel" || (c.verb == "drag-at" && i >= 2);
+            if (v < 0 && !signedArg) {
                 why = "'" + c.args[i] + "' is negative";
                 return false;
             }
         }
         return true;
     };
-    if (c.verb == "drag") return need(1, 4);
+    if (c.verb == "drag" || c.verb == "pinch") return need(1, 4);
+    if (c.verb == "wheel") return need(0, 1);
+    if (c.verb == "drag-at") return need(0, 5);
+    if (c.verb == "tap-world") return need(1, 2);
     if (c.verb == "wait") return need(0, 1);
     if (c.verb == "wait-for" || c.verb == "wait-gone") return need(1, 2);
     if (c.verb == "safe-area") return need(0, 4);
@@ -139,20 +145,48 @@ private:
         return Fail(c, "it is covered by " + Quote(hits.front().gameObject->name));
     }
 
+    // Where a shown object of the scene (not of the interface) is on the screen, HEIGHT above its
+    // position, seen through the main camera.
+    bool OnScreen(const ScriptCommand& c, Vector2& at) {
+        GameObject* g = FindShownObject(world_, c.args[0]);
+        if (!g) return Fail(c, "no shown object of that name");
+        double height = 0;
+        if (c.args.size() > 1) Number(c.args[1], height);
+        Camera* cam = Camera::main();
+        if (!cam) return Fail(c, "no camera shows the scene");
+        float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        Vector3 p = cam->WorldToScreenPoint(g->transform().position() + Vector3(0, static_cast<float>(height), 0), w, h);
+        if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > w || p.y > h) return Fail(c, "it is not in sight");
+        at = Vector2(p.x, p.y);
+        return true;
+    }
+
     bool Do(const ScriptCommand& c) {
         const std::string& v = c.verb;
-        if (v == "tap" || v == "drag") {
-            GameObject* g;
+        if (v == "tap" || v == "drag" || v == "drag-at" || v == "tap-world") {
+            GameObject* g = nullptr;
             Vector2 at;
-            if (!Reachable(c, g, at)) return false;
             Vector2 move;
             double seconds = 0.2;
-            if (v == "drag") {
+            size_t moveArg = 1;
+            if (v == "drag-at") {
+                double fx, fy;
+                Number(c.args[0], fx);
+                Number(c.args[1], fy);
+                at = Vector2(static_cast<float>(fx) * static_cast<float>(Screen::width()),
+                             static_cast<float>(fy) * static_cast<float>(Screen::height()));
+                moveArg = 2;
+            } else if (v == "tap-world") {
+                if (!OnScreen(c, at)) return false;
+            } else if (!Reachable(c, g, at)) {
+                return false;
+            }
+            if (v == "drag" || v == "drag-at") {
                 double dx, dy;
-                Number(c.args[1], dx);
-                Number(c.args[2], dy);
+                Number(c.args[moveArg], dx);
+                Number(c.args[moveArg + 1], dy);
                 move = Vector2(static_cast<float>(dx), static_cast<float>(dy));
-                if (c.args.size() > 3) Number(c.args[3], seconds);
+                if (c.args.size() > moveArg + 2) Number(c.args[moveArg + 2], seconds);
             }
             Input::PointerDown(kFinger, at);
             Frame();
@@ -164,6 +198,40 @@ private:
                 }
             }
             Input::PointerUp(kFinger, at + move);
+            Frame();
+            return true;
+        }
+        if (v == "pinch") {
+            // Two fingers 120 pixels apart across the element's centre, spread (or closed) to
+            // FACTOR times that, then lifted.
+            GameObject* g;
+            Vector2 at;
+            if (!Reachable(c, g, at)) return false;
+            double factor = 1, seconds = 0.3;
+            Number(c.args[1], factor);
+            if (c.args.size() > 2) Number(c.args[2], seconds);
+            const Vector2 half(60.0f, 0.0f);
+            Input::PointerDown(kFinger, at - half);
+            Input::PointerDown(kFinger + 1, at + half);
+            Frame();
+            long n = FramesFor(seconds);
+            Vector2 spread = half;
+            for (long i = 1; i <= n; ++i) {
+                float k = 1.0f + (static_cast<float>(factor) - 1.0f) * static_cast<float>(i) / static_cast<float>(n);
+                spread = half * k;
+                Input::PointerMove(kFinger, at - spread);
+                Input::PointerMove(kFinger + 1, at + spread);
+                Frame();
+            }
+            Input::PointerUp(kFinger, at - spread);
+            Input::PointerUp(kFinger + 1, at + spread);
+            Frame();
+            return true;
+        }
+        if (v == "wheel") {
+            double notches;
+            Number(c.args[0], notches);
+            Input::AddScroll(Vector2(0.0f, static_cast<float>(notches)));
             Frame();
             return true;
         }

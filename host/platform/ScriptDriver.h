@@ -12,6 +12,13 @@
 //   tap NAME                  press and release a finger on the centre of the element; it
 //                             must be the front-most thing that receives touches there
 //   drag NAME DX DY [SECONDS] press on it, move by (DX, DY) pixels over SECONDS (0.2), release
+//   drag-at FX FY DX DY [SECONDS]  the same from the point FX, FY of the screen (fractions of
+//                             its width and height from the bottom left), whatever is there
+//   tap-world NAME [HEIGHT]   tap where a shown object of the scene is seen through the main
+//                             camera, HEIGHT above its position (fails when out of sight)
+//   pinch NAME FACTOR [SECONDS]  two fingers across the centre of the element, 120 pixels
+//                             apart, spread to FACTOR times that over SECONDS (0.3), lifted
+//   wheel NOTCHES             the mouse wheel turned by NOTCHES (up is positive)
 //   back                      the device's back key (Escape)
 //   wait SECONDS              let that many seconds of frames pass (frames, not game time,
 //                             so a paused game still waits)

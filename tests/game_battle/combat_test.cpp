@@ -81,7 +81,7 @@ TEST_F(Combat, StaggeredUnitStandsStillThenDecidesAgain) {
     EXPECT_EQ(u.currentMovementState, MovementState::RUN);
 }
 
-TEST_F(Combat, TurnsOnAnAttackerOnceInItsLifetime) {
+TEST_F(Combat, TurnsOnAnAttackerOnceInABattle) {
     PlayerMovement& u = AddUnit({.isPlayer = true, .stay = true});
     PlayerMovement& far = AddUnit({.isPlayer = false, .x = 10.0f, .stay = true});
     PlayerMovement& near = AddUnit({.isPlayer = false, .x = 8.0f, .stay = true});
@@ -93,7 +93,7 @@ TEST_F(Combat, TurnsOnAnAttackerOnceInItsLifetime) {
     u.ReceiveDamage(1.0f, false, Info(nearer));
     EXPECT_EQ(u.targetEnemy, Info(far)) << "a second attacker 9.5 nearer does not pull it away";
     gc->Reset();
-    EXPECT_FALSE(u.changeTarget) << "not restored between battles";
+    EXPECT_TRUE(u.changeTarget) << "a unit dealt into the next battle has its one chance again";
 }
 
 TEST_F(Combat, AttackerRules) {

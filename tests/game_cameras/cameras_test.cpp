@@ -125,12 +125,20 @@ TEST(Cameras, OverviewFramesEveryUnitOnAnyScreenShape) {
     army += "], \"enemy\": [";
     for (int i = 0; i < 12; ++i) army += std::string(i ? "," : "") + "{\"kind\":\"Viking\",\"x\":30,\"z\":" + std::to_string(-38 + i * 7) + "}";
     army += "]}";
+    // A small fight: two short columns facing each other across the field, as in the first levels.
+    std::string small = "{\"player\": [";
+    for (int i = 0; i < 4; ++i) small += std::string(i ? "," : "") + "{\"kind\":\"Knight\",\"x\":-12,\"z\":" + std::to_string(-6 + i * 3) + "}";
+    small += "], \"enemy\": [";
+    for (int i = 0; i < 3; ++i) small += std::string(i ? "," : "") + "{\"kind\":\"Viking\",\"x\":12,\"z\":" + std::to_string(-3 + i * 3) + "}";
+    small += "]}";
     struct Shape {
+        const std::string* army;
         int w, h;
     };
-    for (Shape s : {Shape{1280, 720}, Shape{720, 1280}, Shape{800, 800}}) {
+    for (Shape s : {Shape{&army, 1280, 720}, Shape{&army, 720, 1280}, Shape{&army, 800, 800}, Shape{&small, 1280, 720},
+                    Shape{&small, 720, 1560}}) {
         WatchedBattle b;
-        ASSERT_TRUE(b.Build(army.c_str(), s.w, s.h));
+        ASSERT_TRUE(b.Build(s.army->c_str(), s.w, s.h));
         b.Begin();
         EXPECT_EQ(b.cams().currentCamera, Custom_CameraType::Best);
         float nearestEdge = 1e9f;
@@ -143,8 +151,17 @@ TEST(Cameras, OverviewFramesEveryUnitOnAnyScreenShape) {
             EXPECT_LE(p.y, s.h) << e.first << " on " << s.w << "x" << s.h;
             nearestEdge = std::min({nearestEdge, p.x, s.w - p.x, p.y, s.h - p.y});
         }
-        // Framed, not merely far away: some unit comes near an edge.
+        // Framed, not merely far away: some unit comes near an edge, and the units of a small
+        // fight stand tall enough to be told apart, on an upright phone too.
         EXPECT_LT(nearestEdge, 0.2f * std::min(s.w, s.h)) << s.w << "x" << s.h;
+        if (s.army == &small) {
+            host::Camera* c = host::Camera::main();
+            const PlayerMovement& pm = *b.gc->bots.begin()->second->playerMovement;
+            Vector3 feet = c->WorldToScreenPoint(pm.transform().position(), static_cast<float>(s.w), static_cast<float>(s.h));
+            Vector3 head = c->WorldToScreenPoint(pm.transform().position() + Vector3(0, 2, 0), static_cast<float>(s.w),
+                                                 static_cast<float>(s.h));
+            EXPECT_GT(head.y - feet.y, 0.035f * static_cast<float>(s.h)) << s.w << "x" << s.h;
+        }
     }
 }
 

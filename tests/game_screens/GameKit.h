@@ -3,10 +3,13 @@
 // scripts: one fixture for the flow tests.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/armies/ArmyKinds.h"
 #include "game/armies/Level_Manager.h"
 #include "game/screens/MainScene.h"
 #include "game/screens/StartUp.h"
@@ -43,14 +46,18 @@ public:
     }
     ~Game() { world_.reset(); }
 
-    // Plays script lines; the failure message names the line.
-    ::testing::AssertionResult Play(const std::string& lines) {
+    // Plays script lines; the failure message names the line. `eachFrame`, when given, looks on
+    // after every frame.
+    ::testing::AssertionResult Play(const std::string& lines, std::function<void()> eachFrame = {}) {
         host::InputScript s;
         std::string error;
         if (!host::InputScript::Parse(lines, "test script", s, error)) return ::testing::AssertionFailure() << error;
         host::ScriptRunOptions o;
         o.print = [](const std::string&) {};
-        o.check = [this]() -> std::string { return scenes_.errors().empty() ? "" : scenes_.errors().front(); };
+        o.check = [this, eachFrame]() -> std::string {
+            if (eachFrame) eachFrame();
+            return scenes_.errors().empty() ? "" : scenes_.errors().front();
+        };
         host::ScriptResult r = host::RunInputScript(*world_, s, o);
         if (!r.ok) return ::testing::AssertionFailure() << r.message;
         return ::testing::AssertionSuccess();
@@ -103,6 +110,34 @@ inline std::filesystem::path FreshTestDir(const std::string& prefix) {
 }
 
 // Each test starts from an empty saved state, as a first run.
+// A cell of the player's grid, as a script names it.
+inline std::string Cell(const char* quad, int column, int row) {
+    return "\"PlayerPanel/" + std::string(quad) + "/Button Column " + std::to_string(column) + " Row " +
+           std::to_string(row) + "\"";
+}
+
+// A press on a quad while a grid shows all four zooms onto it; the close button shows the four again.
+inline std::string ZoomTo(const char* panel, const char* quad) { return "tap " + std::string(panel) + "/" + quad + "\n"; }
+
+// The taps that place `army` on the player's grid as a player does: each quad zoomed in turn,
+// each troop's kind picked from the bar and its cell tapped, the four quads shown again.
+inline std::string PlaceByTaps(const std::vector<game::EnemyArmySetUp>& army) {
+    static const char* const kQuads[4] = {"BackTop", "BackBottom", "FrontTop", "FrontBottom"};
+    std::string taps;
+    for (int q = 0; q < 4; ++q) {
+        bool zoomed = false;
+        for (const game::EnemyArmySetUp& e : army) {
+            if (static_cast<int>(e.quadID) != q) continue;
+            if (!zoomed) taps += ZoomTo("PlayerPanel", kQuads[q]);
+            zoomed = true;
+            taps += "tap kind_" + std::string(game::FindArmyKind(e.armyValue)->name) + "\ntap " +
+                    Cell(kQuads[q], e.column, e.row) + "\n";
+        }
+        if (zoomed) taps += "tap closeToggles_Btn\n";
+    }
+    return taps;
+}
+
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {

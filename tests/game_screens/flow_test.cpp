@@ -107,14 +107,17 @@ TEST_F(FlowTest, PauseFreezesTheBattleAndResumeOrMenuRestoresTime) {
     Game g;
     ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "tap pause_Btn\nexpect-shown resume_Btn\n"));
     EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::Pause_Gui);
-    EXPECT_EQ(host::Time::timeScale(), 0.0f);
+    // Paused, the battle stands still: no frame of it runs, so it goes on exactly as unpaused.
+    EXPECT_EQ(g.world().time().speed, 0.0f);
     float frozen = host::Time::time();
     ASSERT_TRUE(g.Play("wait 1\n"));
     EXPECT_EQ(host::Time::time(), frozen) << "no game time passes while paused";
     ASSERT_TRUE(g.Play("back\nexpect-shown pause_Btn\n"));
+    EXPECT_EQ(g.world().time().speed, 1.0f);
     EXPECT_EQ(host::Time::timeScale(), 1.0f);
     EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::Game_Gui);
     ASSERT_TRUE(g.Play("tap pause_Btn\ntap Pause_Gui/Panel/menu_Btn\nexpect-shown Main_Gui/Safe/Buttons/playLevels_Btn\n"));
+    EXPECT_EQ(g.world().time().speed, 1.0f);
     EXPECT_EQ(host::Time::timeScale(), 1.0f);
     EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::CanQuit);
     EXPECT_FALSE(g.ui().gc->canPlay) << "the battle was reset";

@@ -127,7 +127,7 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                    {1080, 2340, {0, 60, 1080, 2160}}};
     const char* layouts[] = {"Ui/Main",     "Ui/Settings", "Ui/SetUpArmy", "Ui/Game",    "Ui/Pause",
                              "Ui/GameOver", "Ui/Message",  "Ui/Popups",    "Ui/Shop",    "Ui/Loading",
-                             "Ui/Health",   "Ui/LoadingScene", "Ui/LoadingShow"};
+                             "Ui/Health",   "Ui/LoadingScene", "Ui/LoadingShow", "Ui/AfterBattle"};
     size_t checked = 0, labels = 0;
     for (const auto& sc : screens)
         for (const char* lang : {"en", "zh"})

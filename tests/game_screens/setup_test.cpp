@@ -9,18 +9,12 @@
 #include "host/ui/Ui.h"
 
 using gamekit::FlowTest;
+using gamekit::Cell;
 using gamekit::Game;
+using gamekit::PlaceByTaps;
+using gamekit::ZoomTo;
 
 namespace {
-// A cell of the player's grid, as a script names it.
-std::string Cell(const char* quad, int column, int row) {
-    return "\"PlayerPanel/" + std::string(quad) + "/Button Column " + std::to_string(column) + " Row " +
-           std::to_string(row) + "\"";
-}
-
-// A press on a quad while a grid shows all four zooms onto it; the close button shows the four again.
-std::string ZoomTo(const char* panel, const char* quad) { return "tap " + std::string(panel) + "/" + quad + "\n"; }
-
 int Placed(game::Level_Manager& lm, game::Army kind) {
     int n = 0;
     for (const game::ButtonArmyValues& c : lm.ButtonsPlayerValues)
@@ -44,19 +38,7 @@ TEST_F(FlowTest, LevelOneWonWithItsProofPlacedByTapsOpensLevelTwoAlsoAfterAResta
         ASSERT_FALSE(lm.LevelsFiles.empty());
         const game::LevelFile& level = lm.LevelsFiles[0];
         ASSERT_FALSE(level.proof.army.empty());
-        static const char* const kQuads[4] = {"BackTop", "BackBottom", "FrontTop", "FrontBottom"};
-        std::string taps;
-        for (int q = 0; q < 4; ++q) {
-            bool zoomed = false;
-            for (const game::EnemyArmySetUp& e : level.proof.army) {
-                if (static_cast<int>(e.quadID) != q) continue;
-                if (!zoomed) taps += ZoomTo("PlayerPanel", kQuads[q]);
-                zoomed = true;
-                taps += "tap kind_" + std::string(game::FindArmyKind(e.armyValue)->name) + "\ntap " +
-                        Cell(kQuads[q], e.column, e.row) + "\n";
-            }
-            if (zoomed) taps += "tap closeToggles_Btn\n";
-        }
+        const std::string taps = PlaceByTaps(level.proof.army);
         const int slots = lm.availableArmy;
         const std::string placed = std::to_string(level.proof.army.size());
         ASSERT_TRUE(g.Play(taps + "expect-text army_Txt Troops " + placed + " / " + std::to_string(slots) + "\n"));

@@ -15,16 +15,14 @@
 #include "game/shop/Shop_Manager.h"
 
 using gamekit::FlowTest;
+using gamekit::Cell;
 using gamekit::Game;
+using gamekit::PlaceByTaps;
+using gamekit::ZoomTo;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Cell(const char* quad, int column, int row) {
-    return "\"PlayerPanel/" + std::string(quad) + "/Button Column " + std::to_string(column) + " Row " +
-           std::to_string(row) + "\"";
-}
 
 constexpr const char* kToShop =
     "tap shop_Btn\n"
@@ -87,20 +85,7 @@ TEST_F(ShopFlow, AWonLevelPaysForAKindThatTheSetUpScreenOffersAtOnceAndAfterARes
         ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + "tap playLevels_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"));
         EXPECT_EQ(host::Prefs::GetInt("Consumables"), 250) << "the first-run grant";
         game::Level_Manager& lm = *g.ui().level_Manager;
-        static const char* const kQuads[4] = {"BackTop", "BackBottom", "FrontTop", "FrontBottom"};
-        // Each quad is zoomed onto before its cells take taps.
-        std::string taps;
-        for (int q = 0; q < 4; ++q) {
-            bool zoomed = false;
-            for (const game::EnemyArmySetUp& e : lm.LevelsFiles[0].proof.army) {
-                if (static_cast<int>(e.quadID) != q) continue;
-                if (!zoomed) taps += "tap PlayerPanel/" + std::string(kQuads[q]) + "\n";
-                zoomed = true;
-                taps += "tap kind_" + std::string(game::FindArmyKind(e.armyValue)->name) + "\ntap " +
-                        Cell(kQuads[q], e.column, e.row) + "\n";
-            }
-            if (zoomed) taps += "tap closeToggles_Btn\n";
-        }
+        const std::string taps = PlaceByTaps(lm.LevelsFiles[0].proof.army);
         ASSERT_TRUE(g.Play(taps +
                            "tap startGame_Btn\n"
                            "wait-for pause_Btn 3\n"
@@ -123,7 +108,7 @@ TEST_F(ShopFlow, AWonLevelPaysForAKindThatTheSetUpScreenOffersAtOnceAndAfterARes
         // The set-up screen offers it at once: picked and placed by taps on level 2.
         ASSERT_TRUE(g.Play("tap Shop_Gui/Safe/back_Btn\nwait 0.8\ntap playLevels_Btn\nwait-for startGame_Btn 3\n"
                            "wait 0.3\nexpect-text level_Txt Level 2\n"
-                           "tap kind_" + bought + "\ntap PlayerPanel/FrontTop\ntap " + Cell("FrontTop", 7, 0) + "\n"));
+                           "tap kind_" + bought + "\n" + ZoomTo("PlayerPanel", "FrontTop") + "tap " + Cell("FrontTop", 7, 0) + "\n"));
         EXPECT_FALSE(KindLocked(g, game::Army::DualSwords));
         EXPECT_EQ(lm.armyValue, game::Army::DualSwords);
         EXPECT_EQ(lm.ButtonsPlayerValues[static_cast<size_t>(game::CellIndex(game::QuadID::FrontTop, 7, 0, lm.sides))]

@@ -1,13 +1,15 @@
-// The watched game's battle from start to game over: the battle screen follows the battle, the
-// statistics panel comes up at the game over, and "Watch again" replays the very same battle.
+// A battle watched on its own from start to game over: the battle screen follows the battle,
+// the statistics panel comes up at the game over, and "Watch again" replays the very same battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "game/armies/ArmyBattleScene.h"
 #include "game/armies/DevBattles.h"
 #include "game/battle/BattleSession.h"
+#include "game/services/LocalizationManager.h"
 #include "game/watch/AfterBattlePanel.h"
 #include "game/watch/BattleHud.h"
 #include "game/watch/BattleStatistics.h"
@@ -52,10 +54,13 @@ TEST(AfterBattle, TheStatisticsComeUpAtTheGameOverAndWatchAgainReplaysTheBattle)
     ASSERT_TRUE(watch.afterBattle->shown());
     EXPECT_EQ(watch.hud->blue_Txt->text, std::to_string(gc.GetRemainingBots(true)));
     const std::string blue = watch.afterBattle->blueColumns[0]->text;
-    EXPECT_EQ(watch.afterBattle->blue_Txt->text.rfind("Blue army   best: ", 0), 0u);
+    EXPECT_EQ(watch.afterBattle->blue_Txt->text.rfind(Tr("stats.blue"), 0), 0u);
     EXPECT_NE(watch.afterBattle->blue_Txt->text.find(ArmyName(watch.statistics->player().BestKind())), std::string::npos);
     EXPECT_NE(blue.find("Knight"), std::string::npos);
-    EXPECT_NE(watch.afterBattle->redColumns[5]->text.find("Gold lost"), std::string::npos);
+    // One line a kind, then the side's total.
+    const std::string& kinds = watch.afterBattle->redColumns[0]->text;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), '\n'), static_cast<long>(watch.statistics->enemy().kinds.size()));
+    EXPECT_EQ(kinds.substr(kinds.rfind('\n') + 1), Tr("stats.all"));
     // Gold lost at the catalogue's prices.
     const SideStatistics& lost = watch.statistics->player().losses > 0 ? watch.statistics->player() : watch.statistics->enemy();
     EXPECT_GT(lost.goldLost, 0);
@@ -65,22 +70,18 @@ TEST(AfterBattle, TheStatisticsComeUpAtTheGameOverAndWatchAgainReplaysTheBattle)
     EXPECT_FLOAT_EQ(height(watch.afterBattle->chartRed.front()), 72.0f);
     EXPECT_LT(std::min(height(watch.afterBattle->chartBlue.back()), height(watch.afterBattle->chartRed.back())), 1.0f);
 
-    // Watch again asks for the battle once more; the game plays it in a fresh scene from the
-    // same seed, which gives the same battle bit for bit.
+    // Watch again deals the same seed into the same world: the same battle bit for bit, and the
+    // same statistics.
     bool asked = false;
-    watch.afterBattle->onWatchAgain = [&] { asked = true; };
+    watch.afterBattle->onWatchAgain = [&] { asked = scene.session().Deal(7, error); };
     watch.afterBattle->watchAgain_Btn->onClick.Invoke();
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(asked) << error;
     EXPECT_FALSE(watch.afterBattle->shown());
-
-    ArmyBattleScene again;
-    ASSERT_TRUE(again.Build(so, error)) << error;
-    BattleWatch watchAgain = BuildBattleWatch(again.world(), again.controller(), nullptr, &again.manager());
-    ASSERT_TRUE(again.Start(ArmyFileDeal(army), 7, error)) << error;
-    again.world().Frame(1.0f / 60.0f);
-    EXPECT_EQ(watchAgain.hud->blue_Txt->text, "20");
-    PlayToGameOver(again.world(), again.controller());
-    EXPECT_EQ(again.session().StateHash(), first);
-    EXPECT_TRUE(watchAgain.afterBattle->shown());
-    EXPECT_EQ(watchAgain.afterBattle->blueColumns[0]->text, blue);
+    scene.world().Frame(1.0f / 60.0f);
+    EXPECT_EQ(watch.hud->blue_Txt->text, "20");
+    EXPECT_FALSE(watch.afterBattle->shown());
+    PlayToGameOver(scene.world(), gc);
+    EXPECT_EQ(scene.session().StateHash(), first);
+    EXPECT_TRUE(watch.afterBattle->shown());
+    EXPECT_EQ(watch.afterBattle->blueColumns[0]->text, blue);
 }

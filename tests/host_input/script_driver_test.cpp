@@ -6,6 +6,7 @@
 #include "host/core/Application.h"
 #include "host/platform/Loop.h"
 #include "host/platform/ScriptDriver.h"
+#include "host/render/Camera.h"
 #include "host/ui/Layout.h"
 
 using namespace host;
@@ -75,6 +76,9 @@ TEST(InputScriptFormat, BadLinesAreRefusedWithTheirLineBeforeAnythingRuns) {
         {"tap", "s.txt:1: tap: wrong number of arguments"},
         {"size 12by4", "s.txt:1: size: '12by4' is not a size like 1280x720"},
         {"drag a 1 x", "s.txt:1: drag: 'x' is not a number"},
+        {"pinch a", "s.txt:1: pinch: wrong number of arguments"},
+        {"drag-at -0.5 0 1 1", "s.txt:1: drag-at: '-0.5' is negative"},
+        {"wheel up", "s.txt:1: wheel: 'up' is not a number"},
     };
     for (const auto& c : cases) {
         InputScript s;
@@ -149,4 +153,56 @@ TEST(InputScriptRun, TheScreenTurnsAndLayoutsFollowTheSafeArea) {
     corner.GetComponent<RectTransform>()->GetWorldCorners(c);
     EXPECT_FLOAT_EQ(c[2].y, 560) << "wide again: back in its corner, below the notch";
     Screen::ClearSafeArea();
+}
+
+namespace {
+// What the fingers and the wheel did, frame by frame.
+class InputLog : public Component {
+public:
+    std::vector<PointerEvent> downs, ups;
+    int mostHeld = 0;
+    float wheel = 0.0f;
+    void Update() override {
+        for (const PointerEvent& e : Input::pointerEvents()) {
+            if (e.phase == PointerPhase::Down) downs.push_back(e);
+            if (e.phase == PointerPhase::Up) ups.push_back(e);
+        }
+        mostHeld = std::max(mostHeld, static_cast<int>(Input::pointersDown().size()));
+        wheel += Input::mouseScrollDelta().y;
+    }
+};
+}  // namespace
+
+TEST(InputScriptRun, PinchWheelDragAnywhereAndTapASceneObject) {
+    DriverScene sc;
+    auto& log = sc.world.CreateObject("Log").AddComponent<InputLog>();
+    // A camera at the origin looking along +z; a scene object straight ahead, one behind it.
+    GameObject& cam = sc.world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>();
+    sc.world.CreateObject("Ahead").transform().SetPosition({0, 0, 10});
+    sc.world.CreateObject("Behind").transform().SetPosition({0, 0, -10});
+
+    ScriptResult r = sc.Play("pinch play_Btn 2\nwheel 3\nwheel -1\ndrag-at 0.25 0.75 40 -20\ntap-world Ahead\n");
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(log.mostHeld, 2) << "a pinch holds two fingers at once";
+    ASSERT_EQ(log.downs.size(), 4u);
+    ASSERT_EQ(log.ups.size(), 4u);
+    // The pinch: across the button's centre (400, 300), 120 apart, spread to 240.
+    EXPECT_EQ(log.downs[0].position, Vector2(340, 300));
+    EXPECT_EQ(log.downs[1].position, Vector2(460, 300));
+    EXPECT_EQ(log.ups[0].position, Vector2(280, 300));
+    EXPECT_EQ(log.ups[1].position, Vector2(520, 300));
+    EXPECT_FLOAT_EQ(log.wheel, 2.0f);
+    // Anywhere on the screen: a quarter across, three quarters up, then moved.
+    EXPECT_EQ(log.downs[2].position, Vector2(200, 450));
+    EXPECT_EQ(log.ups[2].position, Vector2(240, 430));
+    // The scene object ahead is in the middle of the picture.
+    EXPECT_NEAR(log.downs[3].position.x, 400.0f, 0.5f);
+    EXPECT_NEAR(log.downs[3].position.y, 300.0f, 0.5f);
+    EXPECT_EQ(sc.clicks, 1) << "the pinch's fingers lift off the button; the tap lands on what is in front of the object";
+
+    ScriptResult behind = sc.Play("tap-world Behind\n");
+    EXPECT_FALSE(behind.ok);
+    EXPECT_EQ(behind.message, "t.txt:1: tap-world Behind: it is not in sight");
 }

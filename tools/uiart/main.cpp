@@ -203,6 +203,23 @@ std::vector<Art> AllArt() {
     a.push_back({"Round", 128, 128, 0, [](Canvas& c) {
                      Plate(c, Circle(64, 64, 61), Hex(0x4A90D9), Hex(0x22589A), Hex(0x0F2C4F), 4);
                  }});
+    // The battle's thumb sticks: a see-through well with a light rim and four arrows pointing the
+    // ways it moves, and the knob, a raised light disc a thumb can find without looking.
+    a.push_back({"StickBack", 256, 256, 0, [](Canvas& c) {
+                     c.Fill(Circle(128, 128, 124), Rgba{0.05f, 0.08f, 0.12f, 0.38f});
+                     c.Fill(Minus(Circle(128, 128, 124), Circle(128, 128, 116)), Rgba{1, 1, 1, 0.55f});
+                     c.Fill(Minus(Circle(128, 128, 84), Circle(128, 128, 80)), Rgba{1, 1, 1, 0.18f});
+                     const Rgba arrow{1, 1, 1, 0.7f};
+                     c.Fill(Polygon({{128, 14}, {110, 36}, {146, 36}}), arrow);
+                     c.Fill(Polygon({{128, 242}, {110, 220}, {146, 220}}), arrow);
+                     c.Fill(Polygon({{14, 128}, {36, 110}, {36, 146}}), arrow);
+                     c.Fill(Polygon({{242, 128}, {220, 110}, {220, 146}}), arrow);
+                 }});
+    a.push_back({"StickKnob", 128, 128, 0, [](Canvas& c) {
+                     c.Fill(Circle(64, 68, 60), Rgba{0, 0, 0, 0.3f});
+                     Plate(c, Circle(64, 63, 58), Hex(0xF4F7FA), Hex(0xB9C4D0), Hex(0x3C4A5A), 4);
+                     c.Fill(Minus(Circle(64, 63, 30), Circle(64, 63, 26)), Rgba{0.24f, 0.3f, 0.38f, 0.45f});
+                 }});
     a.push_back({"IconBack", 96, 96, 0, [](Canvas& c) {
                      c.Fill(Union(Union(Segment(30, 48, 54, 24, 8), Segment(30, 48, 54, 72, 8)), Segment(30, 48, 72, 48, 8)),
                             kWhite);

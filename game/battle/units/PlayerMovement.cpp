@@ -85,9 +85,12 @@ void PlayerMovement::Awake() {
                       specialBotType == SpecialBotType::DRAGON_PROJECTILE;
     if (playAudioType == PlayAudioType::DRAGON && audioBattleManager && specialBot_Dragon.fireAudio)
         audioBattleManager->audio_FireDragon.push_back(specialBot_Dragon.fireAudio);
+    created_ = {timeBetween_RandomDir, timeBetween_CheckFly, rotateSpeed};
 }
 
 void PlayerMovement::Start() { m_health = health; }
+
+float PlayerMovement::BattleNow() const { return gameController ? gameController->Now() : host::Time::time(); }
 
 void PlayerMovement::InitSpeeds() {
     rotateSpeed = IsRider() ? 150.0f : 50.0f;
@@ -188,6 +191,18 @@ void PlayerMovement::ResetVariables() {
     hasCameraOnHead = false;
     targetEnemy = nullptr;
     lastTime_CheckFly = kNever;
+    lastTime_RandomDir = lastTime_HittedTarget = lastTime_GetHit = lastTime_WalkBack = lastTime_CollisionDamage = kNever;
+    timeBetween_RandomDir = created_.timeBetween_RandomDir;
+    timeBetween_CheckFly = created_.timeBetween_CheckFly;
+    rotateSpeed = created_.rotateSpeed;
+    hasSpecialRotateSpeed = false;
+    randomDirX = 0.0f;
+    rotateSpeedSign = rotateSpeedSign_Special = 1;
+    targetEnemyPos = host::Vector3();
+    collisionPlayerMovement = nullptr;
+    changeTarget = true;
+    die = invincible = false;
+    dist = 0.0f;
     m_health = health;
     tally = UnitTally();
     ChangeState(MovementState::IDLE, StateEntry::Entered);
@@ -233,7 +248,7 @@ void PlayerMovement::RotateToTarget() {
 }
 
 void PlayerMovement::RandomizeDir() {
-    float now = host::Time::time();
+    float now = BattleNow();
     if (now - lastTime_RandomDir < timeBetween_RandomDir) return;
     timeBetween_RandomDir = host::Random::Range(minTimeBetween_RandomDir, maxTimeBetween_RandomDir);
     lastTime_RandomDir = now;
@@ -323,7 +338,7 @@ bool PlayerMovement::CanPutArrow() { return specialBot_Shield.CheckPutArrow(); }
 
 bool PlayerMovement::ShouldFly() {
     if (hasFlought) return false;
-    float now = host::Time::time();
+    float now = BattleNow();
     if (lastTime_CheckFly == kNever) lastTime_CheckFly = now;
     if (now - lastTime_CheckFly < timeBetween_CheckFly) return false;
     timeBetween_CheckFly = host::Random::Range(minTimeBetween_CheckFly, maxTimeBetween_CheckFly);

@@ -285,6 +285,14 @@ public:
     void ChangeState(MovementState s, StateEntry entry = StateEntry::NextStep);
 
 private:
+    // What a unit is given once, on creation (its draws of the random generator included), and
+    // gets back at every reset: a battle dealt again from the same seed must find every unit as
+    // the first battle did, or it no longer replays.
+    // The battle's clock (GameController::Now), or the world's for a unit without a battle.
+    float BattleNow() const;
+    struct CreatedState {
+        float timeBetween_RandomDir = 3.0f, timeBetween_CheckFly = 3.0f, rotateSpeed = 10.0f;
+    } created_;
     void MoveBy(float d);
     // Per state (indexed by MovementState): its motion per physics step and its entry.
     struct StateSteps {

@@ -76,7 +76,7 @@ void PlayerMovement::AnimationEvent_HitGround(int id) {
         p.y = 0.0f;
         particles_Manager->PlayGiantParticle(p);
     }
-    float now = host::Time::time();
+    float now = BattleNow();
     if (now - lastTime_HittedTarget >= timeBetween_HittedTarget) {
         lastTime_HittedTarget = now;
         if (audioBattleManager) audioBattleManager->PlayAudio_GiantHit(thisTR->position());
@@ -234,7 +234,7 @@ void PlayerMovement::OnCollisionEnter(host::GameObject& other) {
     collisionPlayerMovement = info->playerMovement;
     if (!collisionPlayerMovement || collisionPlayerMovement->isPlayer == isPlayer || collisionPlayerMovement->isDead)
         return;
-    float now = host::Time::time();
+    float now = BattleNow();
     if (now - lastTime_CollisionDamage > timeBetween_CollisionDamage) {
         lastTime_CollisionDamage = now;
         ReceiveDamage(20.0f, false, false, collisionPlayerMovement);
@@ -318,7 +318,7 @@ void PlayerMovement::Animation_Move(int speed) {
 void PlayerMovement::Animation_GetHit() {
     glue::StopAudio(audioToStop);
     audioToStop = nullptr;
-    lastTime_GetHit = host::Time::time();
+    lastTime_GetHit = BattleNow();
     ChangeState(MovementState::GET_HIT, StateEntry::Entered);
     glue::SetBool(animator, AnimationHash::ATTACK, false);
     glue::SetBool(animator, AnimationHash::MOVE, false);

@@ -34,7 +34,7 @@ void PlayerMovement::Update() {
 
 void PlayerMovement::FindNextMove() {
     if (currentMovementState == MovementState::START_FLYING) return;
-    if (currentMovementState == MovementState::GET_HIT && host::Time::time() - lastTime_GetHit < timeStayStill_GetHit)
+    if (currentMovementState == MovementState::GET_HIT && BattleNow() - lastTime_GetHit < timeStayStill_GetHit)
         return;
     if (hasSpecialRotateSpeed) {
         if (!IsOutOfBounds()) {
@@ -94,7 +94,7 @@ bool PlayerMovement::IsOutOfBounds() const {
 
 void PlayerMovement::HandleTargetDistance() {
     PlayerMovement* target = targetEnemy->playerMovement;
-    float now = host::Time::time();
+    float now = BattleNow();
     dist = target->GetColliderDistance(thisTR->position());
     if (dist <= walkBackDistance && !target->IsRider()) {
         if (IsOutOfBounds()) {
