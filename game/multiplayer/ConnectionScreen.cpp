@@ -17,6 +17,10 @@ const ServerInfo::Server& ConnectionScreen::Endpoint() const {
     return region == ServerRegion::USA ? serverInfo.SERVER_USA : serverInfo.SERVER_EU;
 }
 
+ConnectionScreen::~ConnectionScreen() {
+    if (client_ && NetworkUtils::connection.get() == client_) NetworkUtils::Disconnect();
+}
+
 void ConnectionScreen::Connect() {
     abort = false;
     udpInit = waitingForUDP = false;
@@ -30,6 +34,7 @@ void ConnectionScreen::Connect() {
     NetworkUtils::localPlayerName = username;
     auto client = std::make_shared<host::net::Client>(NetworkUtils::makeTransport(), NetworkUtils::clientOptions);
     NetworkUtils::connection = client;
+    client_ = client.get();
     client->AddEventListener(ClientEvent::Connection, [this](const ClientEventArgs& e) { OnConnection(e); });
     client->AddEventListener(ClientEvent::Login, [this](const ClientEventArgs& e) { OnLogin(e); });
     client->AddEventListener(ClientEvent::LoginError, [this](const ClientEventArgs& e) { OnLoginError(e); });

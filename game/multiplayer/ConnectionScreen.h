@@ -36,6 +36,9 @@ public:
     std::optional<host::net::Room> joinedRoom;
     bool abort = false, udpInit = false, waitingForUDP = false;
 
+    // The connection lives on in NetworkUtils; its handlers point here, so it goes with this.
+    ~ConnectionScreen() override;
+
     void Connect();
     void Abort();
     void Disconnect();
@@ -59,6 +62,8 @@ private:
     void OnRoomJoinError(const host::net::ClientEventArgs& e);
     void OnConnectionLost(const host::net::ClientEventArgs& e);
     void Finalise();
+
+    const host::net::Client* client_ = nullptr;  // the client this screen's handlers listen to
 };
 
 }  // namespace game

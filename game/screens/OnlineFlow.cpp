@@ -5,6 +5,7 @@
 #include "game/armies/ArmyButton.h"
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/multiplayer/NetworkUtils.h"
 #include "game/multiplayer/OnlineBattle.h"
@@ -48,17 +49,17 @@ void MultiplayerConnect_Gui::Bind(ScreenLoad& s) {
 }
 
 void SetUpOnline_Gui::Bind(ScreenLoad& s) {
-    root = s.Object("Safe/TopBar/Online");
-    timer_Txt = s.Get<host::Text>("Safe/TopBar/Online/Timer/timer_Txt", "Text");
-    timer_Img = s.Get<host::Image>("Safe/TopBar/Online/Timer/timer_Img", "Image");
-    playerNameBG = s.Get<host::Image>("Safe/TopBar/Online/playerNameBG", "Image");
-    enemyNameBG = s.Get<host::Image>("Safe/TopBar/Online/enemyNameBG", "Image");
-    multi_player_Txt = s.Get<host::Text>("Safe/TopBar/Online/playerNameBG/multi_player_Txt", "Text");
-    multi_enemy_Txt = s.Get<host::Text>("Safe/TopBar/Online/enemyNameBG/multi_enemy_Txt", "Text");
-    playerGold_Txt = s.Get<host::Text>("Safe/TopBar/Online/playerNameBG/playerGold_Txt", "Text");
-    enemyGold_Txt = s.Get<host::Text>("Safe/TopBar/Online/enemyNameBG/enemyGold_Txt", "Text");
-    PlayerReadyMulti = s.Object("Safe/TopBar/Online/playerNameBG/PlayerReadyMulti");
-    EnemyReadyMulti = s.Object("Safe/TopBar/Online/enemyNameBG/EnemyReadyMulti");
+    root = s.Object("Safe/Board/Online");
+    timer_Txt = s.Get<host::Text>("Safe/Board/Online/Timer/timer_Txt", "Text");
+    timer_Img = s.Get<host::Image>("Safe/Board/Online/Timer/timer_Img", "Image");
+    playerNameBG = s.Get<host::Image>("Safe/Board/Online/playerNameBG", "Image");
+    enemyNameBG = s.Get<host::Image>("Safe/Board/Online/enemyNameBG", "Image");
+    multi_player_Txt = s.Get<host::Text>("Safe/Board/Online/playerNameBG/multi_player_Txt", "Text");
+    multi_enemy_Txt = s.Get<host::Text>("Safe/Board/Online/enemyNameBG/multi_enemy_Txt", "Text");
+    playerGold_Txt = s.Get<host::Text>("Safe/Board/Online/playerNameBG/playerGold_Txt", "Text");
+    enemyGold_Txt = s.Get<host::Text>("Safe/Board/Online/enemyNameBG/enemyGold_Txt", "Text");
+    PlayerReadyMulti = s.Object("Safe/Board/Online/playerNameBG/PlayerReadyMulti");
+    EnemyReadyMulti = s.Object("Safe/Board/Online/enemyNameBG/EnemyReadyMulti");
 }
 
 bool OnlineFlow::LoadScreens(std::vector<std::string>& errors) {
@@ -110,6 +111,9 @@ void OnlineFlow::Start() {
         if (setUpOnline_Gui.root) setUpOnline_Gui.root->SetActive(Online());
         // The quick army fills the grid past the press rule, so it would never reach the opponent.
         if (ui->setUpArmy_Gui.quickArmy_Btn) ui->setUpArmy_Gui.quickArmy_Btn->gameObject().SetActive(!Online());
+        // The online strip shows both budgets where the sandbox's totals stand.
+        if (host::Text* t = ui->setUpArmy_Gui.armyBlueGold_Txt)
+            if (host::Transform* totals = t->transform().parent()) totals->gameObject().SetActive(!Online());
         if (!Online()) return;
         multiplayerConnect_Gui.SetCanvas(false);
         ResetReadyMultiplayer();
@@ -412,11 +416,15 @@ bool OnlineFlow::StartOnlineBattle() {
     // The battle replays from the room's seed, from a whole physics step and from a game time
     // both devices share (taken from the seed, so two battles in a row rarely begin at the same
     // time), whatever ran before on each.
-    host::Random::InitState(battleSeed_);
     host::World& world = host::World::Current();
     world.SetGameTime(64.0 + static_cast<double>(battleSeed_ % 4096) * 0.25);
-    world.time().fixedAccumulator = 0.0;
-    world.time().fixedTime = world.time().time;
+    if (lm.gc) {
+        SeedBattle(*lm.gc, battleSeed_);  // the generator, a whole physics step, the battle's own clock at 0
+    } else {
+        host::Random::InitState(battleSeed_);
+        world.time().fixedAccumulator = 0.0;
+        world.time().fixedTime = world.time().time;
+    }
     std::string error;
     if (!ArmyFileDeal(std::move(army))(lm, error)) {
         host::Log::Line("OnlineFlow: no battle (" + error + ")");

@@ -29,7 +29,10 @@ class Game {
 public:
     // A start of the application with the saved state as it stands (a fresh store unless the
     // test wrote to it first).
-    explicit Game(const std::string& channel = "overseas", int width = 1280, int height = 720) {
+    explicit Game(const std::string& channel = "overseas", int width = 1280, int height = 720)
+        : Game(Options(channel), width, height) {}
+    // The same with the scene's options as given (a game server for online play).
+    explicit Game(game::GameSceneOptions o, int width = 1280, int height = 720) {
         host::Application::SetHeadless(true);
         host::Screen::SetSize(width, height);
         host::Screen::ClearSafeArea();
@@ -37,14 +40,19 @@ public:
         game::LocalizationManager::ResetInstance();
         world_ = std::make_unique<host::World>();
         world_->MakeCurrent();
-        game::GameSceneOptions o;
-        o.channel = channel;
-        o.troopsNumber = 12;
-        o.bossesNumber = 1;
         scenes_.Register(o);
         game::Health::Initialize();
     }
     ~Game() { world_.reset(); }
+
+    // A small army stock, so the game starts quickly.
+    static game::GameSceneOptions Options(const std::string& channel = "overseas") {
+        game::GameSceneOptions o;
+        o.channel = channel;
+        o.troopsNumber = 12;
+        o.bossesNumber = 1;
+        return o;
+    }
 
     // Plays script lines; the failure message names the line. `eachFrame`, when given, looks on
     // after every frame.

@@ -1,6 +1,7 @@
 // Routines, delayed calls, game time and time scale, and the seeded random numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,4 +234,30 @@ TEST(Random, SeededRangesAndEnds) {
     EXPECT_TRUE(sawLow && sawHigh);
     EXPECT_EQ(Random::Range(5, 5), 5);
     EXPECT_FLOAT_EQ(Random::Range(3.0f, 3.0f), 3.0f);
+}
+
+// Moving game time (backwards or forwards) keeps every wait as long as it was: a routine's wait,
+// a delayed call and a timed destroy each fire after the same time from the move as before it.
+TEST_F(Routines, MovingGameTimeMovesEveryDeadlineWithIt) {
+    for (double to : {0.5, 500.0}) {
+        World w;
+        Timed& x = w.CreateObject("X").AddComponent<Timed>();
+        GameObject& doomed = w.CreateObject("Doomed");
+        for (int i = 0; i < 30; ++i) w.Frame(0.1f);  // 3 s in
+        x.StartRoutine("A", x.Steps("a", 0.55f));
+        x.Invoke("Ping", 0.55f);
+        w.Destroy(doomed, 0.55f);
+        w.SetGameTime(to);
+        EXPECT_DOUBLE_EQ(w.time().time, to);
+        for (int i = 0; i < 5; ++i) w.Frame(0.1f);
+        auto after = [&x] { return std::count(x.log.begin(), x.log.end(), "a.after"); };
+        EXPECT_EQ(after(), 0) << to;
+        EXPECT_EQ(x.calls, 0) << to;
+        EXPECT_NE(w.Find("Doomed"), nullptr) << to;
+        w.Frame(0.1f);
+        w.Frame(0.1f);
+        EXPECT_EQ(after(), 1) << to;
+        EXPECT_EQ(x.calls, 1) << to;
+        EXPECT_EQ(w.Find("Doomed"), nullptr) << to;
+    }
 }

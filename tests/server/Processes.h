@@ -1,7 +1,10 @@
 #pragma once
 // The real server and headless clients as child processes on loopback, for the end-to-end
 // tests. Every wait is bounded; the fixture stops what it started.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,20 +22,41 @@ inline double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// A loopback TCP port nothing listens on (bound, read and let go).
+inline int FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0) close(fd);
+    return port;
+}
+
+inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
 // A started program with its standard output on a pipe.
 struct Child {
     pid_t pid = -1;
     int out = -1;
     std::string buffered;
 
-    bool Start(const std::vector<std::string>& argv) {
+    // `withLog`: the program's standard error (its log lines) comes down the same pipe.
+    bool Start(const std::vector<std::string>& argv, bool withLog = false) {
         int fds[2];
         if (pipe(fds) != 0) return false;
         pid = fork();
         if (pid == 0) {
             dup2(fds[1], 1);
             int devnull = open("/dev/null", O_WRONLY);
-            if (!getenv("SKIRMORA_TEST_SERVER_LOG")) dup2(devnull, 2);
+            if (withLog)
+                dup2(fds[1], 2);
+            else if (!getenv("SKIRMORA_TEST_SERVER_LOG"))
+                dup2(devnull, 2);
             close(fds[0]);
             std::vector<char*> args;
             for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -56,17 +80,42 @@ struct Child {
             }
             double left = end - Seconds();
             if (left <= 0 || out < 0) return {};
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
-            char buf[1024];
-            ssize_t n = read(out, buf, sizeof buf);
-            if (n <= 0) {
-                close(out);
-                out = -1;
-                continue;
-            }
-            buffered.append(buf, static_cast<size_t>(n));
+            Fill(left);
         }
+    }
+    // Waits up to `left` seconds for output and keeps it; false once the output has ended.
+    bool Fill(double left) {
+        if (out < 0) return false;
+        pollfd p{out, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) return true;
+        char buf[4096];
+        ssize_t n = read(out, buf, sizeof buf);
+        if (n <= 0) {
+            close(out);
+            out = -1;
+            return false;
+        }
+        buffered.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+    // Lines until one holds `text` (true), the output ends or `timeout` seconds pass.
+    bool WaitFor(const std::string& text, double timeout) {
+        double end = Seconds() + timeout;
+        while (Seconds() < end) {
+            std::string line = ReadLine(end - Seconds());
+            if (line.find(text) != std::string::npos) return true;
+            if (line.empty() && out < 0) return false;
+        }
+        return false;
+    }
+    // Everything it still prints until it closes its output (at most `timeout` seconds).
+    std::string ReadAll(double timeout) {
+        double end = Seconds() + timeout;
+        while (Seconds() < end && Fill(end - Seconds())) {
+        }
+        std::string all;
+        all.swap(buffered);
+        return all;
     }
     // Signals and reaps, escalating to SIGKILL after `grace` seconds. Returns the exit status.
     int Stop(int sig = SIGTERM, double grace = 5.0) {
@@ -95,14 +144,18 @@ struct ServerProcess {
     int tcp = 0, udp = 0, ws = 0;
 
     // Ports 0 are picked by the system; the server prints what it bound.
-    bool Start(std::vector<std::string> flags, int tcpPort = 0, int udpPort = 0, int wsPort = 0) {
+    bool Start(std::vector<std::string> flags, int tcpPort = 0, int udpPort = 0, int wsPort = 0, bool withLog = false) {
         std::vector<std::string> argv = {std::string(SKIRMORA_BIN_DIR) + "/skirmora-server",
                                          "--tcp-port", std::to_string(tcpPort), "--udp-port", std::to_string(udpPort),
                                          "--ws-port", std::to_string(wsPort)};
         argv.insert(argv.end(), flags.begin(), flags.end());
-        if (!child.Start(argv)) return false;
-        std::string line = child.ReadLine(10.0);
-        return std::sscanf(line.c_str(), "listening tcp=%d udp=%d ws=%d", &tcp, &udp, &ws) == 3;
+        if (!child.Start(argv, withLog)) return false;
+        double end = Seconds() + 10.0;
+        while (Seconds() < end) {
+            std::string line = child.ReadLine(end - Seconds());
+            if (std::sscanf(line.c_str(), "listening tcp=%d udp=%d ws=%d", &tcp, &udp, &ws) == 3) return true;
+        }
+        return false;
     }
     int Stop(int sig = SIGTERM) { return child.Stop(sig); }
 };

@@ -154,7 +154,9 @@ void Step(Player& p, Shared& s, double now) {
     cell.PutInt("ARMY_ID", 1 + n % 28);
     cell.PutInt("COLUMN", (n / 4) % 8);
     cell.PutInt("ROW", (n / 32) % 8);
-    s.sentAt[p.id][n].store(now, std::memory_order_release);
+    // Stamped as it goes out, not at the sweep's start: a sweep over hundreds of players takes
+    // milliseconds on a busy machine, and that wait is the tool's, not the relay's.
+    s.sentAt[p.id][n].store(Now(), std::memory_order_release);
     p.client->SendExtension("CLIENT.ADD_ARMY", cell, &p.room);
     ++s.sent;
     p.nextAt = now + s.interval;
