@@ -15,6 +15,7 @@
 #include "game/battle/GameController.h"
 #include "host/core/Application.h"
 #include "host/core/World.h"
+#include "host/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ struct BlockRun {
     double msPerFrame = 0;
     double cpuMsPerFrame = 0;  // this thread's own time: what a loaded machine's waiting leaves out
     host::FrameProfile phases;  // per frame
+    host::PhysicsWorld::StepProfile physics;  // the physics world's own share, per frame
     double allocationsPerFrame = 0;
     double kbPerUnit = 0;
     uint64_t hash = 0;
@@ -101,6 +103,13 @@ BlockRun PlayBlocks(const Block& block) {
         session.Step();
         if (f >= kAllocFrom) allocs += bench::AllocationCount() - a0;
         const host::FrameProfile& p = world.lastProfile();
+        if (p.fixedSteps > 0) {
+            const host::PhysicsWorld::StepProfile& w = world.System<host::PhysicsWorld>().lastProfile();
+            out.physics.movesMs += w.movesMs / kFrames;
+            out.physics.detectMs += w.detectMs / kFrames;
+            out.physics.solveMs += w.solveMs / kFrames;
+            out.physics.eventsMs += w.eventsMs / kFrames;
+        }
         out.phases.fixedMs += p.fixedMs / kFrames;
         out.phases.updateMs += p.updateMs / kFrames;
         out.phases.routinesMs += p.routinesMs / kFrames;
@@ -136,6 +145,9 @@ void ProfileBlocks(int perSide) {
         .num("sim_speed_best", kDt * 1000.0 / s.min)
         .num("sim_speed_median", kDt * 1000.0 / s.median)
         .num("physics_ms", best.phases.fixedMs)
+        .num("physics_detect_ms", best.physics.detectMs)
+        .num("physics_solve_ms", best.physics.solveMs)
+        .num("physics_events_ms", best.physics.eventsMs)
         .num("update_ms", best.phases.updateMs)
         .num("animate_ms", best.phases.animateMs)
         .num("routines_ms", best.phases.routinesMs)

@@ -396,7 +396,8 @@ struct FairRun {
     long long allocations = 0;
 };
 
-// A set of pair keys cleared by bumping a stamp (what the host keeps its previous pairs in).
+// A set of pair keys cleared by bumping a stamp: Bullet hands its pairs over in no useful order,
+// so its started pairs are looked up here (the host walks its id-ordered lists instead).
 struct KeySet {
     std::vector<uint64_t> keys;
     std::vector<uint32_t> stamps;

@@ -53,8 +53,6 @@
 
 namespace {
 // The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
-bool g_devTools = false;  // --dev
-
 int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh, game::GameSceneOptions options) {
     host::InputScript script;
     std::string error;
@@ -71,7 +69,6 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
     host::World world;
     world.MakeCurrent();
     game::GameScenes scenes;
-    if (g_devTools) options.devTools = true;
     scenes.Register(options);
     game::Health::Initialize();
     auto faults = [&scenes]() -> std::string {
@@ -417,7 +414,7 @@ int main(int argc, char** argv) {
         .Text("--app-version", "V", &sceneOptions.version, "the application version the game server validates (default 1.0)")
         .Switch("--fresh", &fresh, "start from an empty saved state (a first run) and save nothing")
         .Switch("--battle", &battle, "a generated battle instead of the game")
-        .Switch("--dev", &g_devTools, "the developer tools: Delete wipes the saved data, F12 a store picture, P pauses")
+        .Switch("--dev", &sceneOptions.devTools, "the developer tools: Delete wipes the saved data, F12 a store picture, P pauses")
         .Text("--camera-tour", "DIR", &tourDir, "switch through the five cameras, move and zoom each, save a picture of each into DIR")
         .Switch("--menu", &menu, "the main menu's look instead of a battle")
         .Switch("--ui-demo", &uiDemo, "the interface demo screen instead of a battle")
@@ -452,7 +449,9 @@ int main(int argc, char** argv) {
     width *= density;
     height *= density;
     host::Screen::SetSize(width, height);
-    bool game = !uiDemo && !menu && !battle && shot.empty() && tourDir.empty() && !cl.Given("--army");
+    // --bench measures the generated battle (the browser's benchmark page asks for it alone).
+    bool game = !uiDemo && !menu && !battle && options.benchSeconds <= 0 && shot.empty() && tourDir.empty() &&
+                !cl.Given("--army");
     if (game) {
         sceneOptions.channel = channel;
         sceneOptions.seed = options.battle.seed;

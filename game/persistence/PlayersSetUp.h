@@ -39,7 +39,9 @@ public:
     bool IsUnlocked() const { return status == "unlocked"; }
 
     // The entry's set-up: finds the lock overlay ("Lock_Panel" under the toggle), then lets
-    // the interface wire the overlay's button (onInitValues).
+    // the interface wire the overlay's button (onInitValues). An entry without a toggle is
+    // fine: the set-up screen then builds its own kind bar and asks the store
+    // (PlayerPrefs_Players::IsUnlocked, IsLocked).
     void InitValues(game::Ui_Manager* ui_Manager, game::sound::Audio_Manager* audio_Manager);
     // Unlocked in memory: status "unlocked", toggle usable, lock overlay hidden. The store is
     // not touched.

@@ -5,6 +5,7 @@
 #include "game/armies/ArmyButton.h"
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/GameController.h"
 #include "game/multiplayer/NetworkUtils.h"
 #include "game/multiplayer/OnlineBattle.h"
@@ -419,11 +420,15 @@ bool OnlineFlow::StartOnlineBattle() {
     // The battle replays from the room's seed, from a whole physics step and from a game time
     // both devices share (taken from the seed, so two battles in a row rarely begin at the same
     // time), whatever ran before on each.
-    host::Random::InitState(battleSeed_);
     host::World& world = host::World::Current();
     world.SetGameTime(64.0 + static_cast<double>(battleSeed_ % 4096) * 0.25);
-    world.time().fixedAccumulator = 0.0;
-    world.time().fixedTime = world.time().time;
+    if (lm.gc) {
+        SeedBattle(*lm.gc, battleSeed_);  // the generator, a whole physics step, the battle's own clock at 0
+    } else {
+        host::Random::InitState(battleSeed_);
+        world.time().fixedAccumulator = 0.0;
+        world.time().fixedTime = world.time().time;
+    }
     std::string error;
     if (!ArmyFileDeal(std::move(army))(lm, error)) {
         host::Log::Line("OnlineFlow: no battle (" + error + ")");

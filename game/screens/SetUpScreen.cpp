@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/armies/ArmyButton.h"
 #include "game/armies/ArmyKinds.h"
@@ -89,6 +90,8 @@ void SetUpScreen::DropCarry(const host::PointerEventData& e) {
         // The enemy's grid takes a drop only where it takes taps (the sandbox).
         ArmyButtonManager* side = hit.gameObject->GetComponentInParent<ArmyButtonManager>();
         if (!values || !cell->uimanager || !side || !side->isActiveAndEnabled() || values->IsOccupied()) return;
+        // A campaign level not yet open takes no troops, dropped or tapped (its lock covers the grid).
+        if (level_Manager->gameMode == GameMode::Levels && !level_Manager->IsCurrentLevelUnlocked()) return;
         cell->uimanager->ButtonsEvent(*values);
         cell->uimanager->EndGesture();
         return;
@@ -353,6 +356,7 @@ void SetUpScreen::BuildKindBar() {
         entry.entry = e;
         entry.background = e->GetComponent<host::Image>();
         if (host::Transform* lock = e->transform().Find("Lock")) entry.lock = &lock->gameObject();
+        if (host::Transform* c = e->transform().Find("counter_Txt")) entry.counter = c->gameObject().GetComponent<host::Text>();
         if (host::Transform* p = e->transform().Find("Portrait"))
             if (host::Image* img = p->gameObject().GetComponent<host::Image>()) img->sprite = Portrait(k->army);
         if (host::Transform* t = e->transform().Find("price_Txt"))
@@ -449,9 +453,25 @@ void SetUpScreen::SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector
     }
 }
 
+void SetUpScreen::SyncCounters() {
+    // The sandbox has no caps; elsewhere a kind on the grid shows how many of its cap are placed.
+    const bool caps = level_Manager->gameMode != GameMode::Custom;
+    char text[24];
+    for (KindEntry& k : kinds) {
+        if (!k.counter) continue;
+        const ArmyInspector* a = level_Manager->ReturnArmyInspector(k.army);
+        if (caps && a && a->counterPlayer > 0)
+            std::snprintf(text, sizeof text, "%d/%d", a->counterPlayer, a->counterMax);
+        else
+            text[0] = '\0';
+        if (k.counter->text != text) k.counter->text = text;
+    }
+}
+
 void SetUpScreen::Update() {
     if (!built_ || !ui || !level_Manager || !ui->setUpArmy_Gui.isShown()) return;
     LayoutGrid();
+    SyncCounters();
     SyncPictures(level_Manager->ButtonsPlayerValues, playerShown_, false);
     SyncPictures(level_Manager->ButtonsEnemyValues, enemyShown_, true);
 }

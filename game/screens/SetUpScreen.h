@@ -27,6 +27,7 @@
 
 namespace host {
 class Image;
+class Text;
 class ScrollRect;
 struct Sprite;
 }  // namespace host
@@ -72,6 +73,7 @@ public:
         host::GameObject* entry = nullptr;
         host::Image* background = nullptr;
         host::GameObject* lock = nullptr;
+        host::Text* counter = nullptr;  // placed of the cap, where the mode has caps
         bool locked = false;
     };
     std::vector<KindEntry> kinds;  // in the bar's order: open kinds by price, then locked ones
@@ -111,6 +113,7 @@ private:
     void ShowLevel();
     void RefreshLocks();
     void SyncPictures(std::vector<ButtonArmyValues>& cells, std::vector<Army>& shown, bool red);
+    void SyncCounters();
     // Places quads and cells for the orientation and the zoom; a no-op while neither changed.
     void LayoutGrid();
     int QuadUnder(int side, host::Vector2 screenPoint) const;

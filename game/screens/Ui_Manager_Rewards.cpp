@@ -186,10 +186,10 @@ void Ui_Manager::FollowReward(host::Button* button, const char* key, const char*
 }
 
 void Ui_Manager::LinkFacebookReward() {
-    FollowReward(shop_Gui.facebookReward_Btn, "FacebookReward", "https://skirmora.example/social/1");
+    FollowReward(shop_Gui.facebookReward_Btn, "FacebookReward", facebookUrl.c_str());
 }
 void Ui_Manager::LinkTwitterReward() {
-    FollowReward(shop_Gui.twitterReward_Btn, "TwitterReward", "https://skirmora.example/social/2");
+    FollowReward(shop_Gui.twitterReward_Btn, "TwitterReward", twitterUrl.c_str());
 }
 
 host::Routine Ui_Manager::FailBuy_CR(host::Image* image) {

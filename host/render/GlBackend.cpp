@@ -594,8 +594,11 @@ void Draw(const DrawList& d) {
         glDepthMask(GL_FALSE);
         for (size_t i = firstBlended; i < d.batches.size(); ++i) {
             const DrawBatch& b = d.batches[i];
-            if (b.flags & kBatchAdditive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            // The target's alpha composes as one layer over another (an opaque picture stays
+            // opaque): a page shows its canvas through wherever alpha is left below 1, so
+            // squaring it under the translucent quads darkened them in the browser.
+            if (b.flags & kBatchAdditive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             drawBatch(b);
         }
         glDepthMask(GL_TRUE);

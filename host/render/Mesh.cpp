@@ -175,11 +175,12 @@ std::shared_ptr<Mesh> Build(PrimitiveType t) {
     auto m = std::make_shared<Mesh>();
     m->name = PrimitiveName(t);
     // Segments per level: round shapes lose segments with distance, flat ones stay as they are.
-    // Far away a sphere is a ten-sided double pyramid: at a few pixels tall nobody can tell.
-    static const int kSeg[3] = {12, 8, 5};
-    static const int kRings[3] = {6, 4, 2};
-    static const int kCapRings[3] = {3, 2, 1};  // per half of a capsule or dome
-    int levels = 3;
+    // Far away a sphere is a ten-sided double pyramid, and a limb a few pixels thick a square
+    // one: at that size nobody can tell.
+    static const int kSeg[4] = {12, 8, 5, 4};
+    static const int kRings[4] = {6, 4, 2, 2};
+    static const int kCapRings[4] = {3, 2, 1, 1};  // per half of a capsule or dome
+    int levels = 4;
     if (t == PrimitiveType::Box || t == PrimitiveType::Plane || t == PrimitiveType::Quad ||
         t == PrimitiveType::Wedge)
         levels = 1;

@@ -1,12 +1,12 @@
 #pragma once
 // Meshes: triangle lists with positions, normals, texture coordinates and vertex colours, in
-// up to three levels of detail. The host makes the primitive shapes the models are built from
+// up to four levels of detail. The host makes the primitive shapes the models are built from
 // (box, sphere, capsule, cylinder, cone, plane, quad, wedge, half sphere) and combines parts
 // into one compound mesh.
 //
 // Levels of detail matter more than draw calls on a software rasteriser: vertices are
 // transformed on one thread, so a far figure must cost a few dozen triangles, not hundreds.
-// Level 0 is the full shape; levels 1 and 2 keep the silhouette with fewer segments. The
+// Level 0 is the full shape; levels 1 to 3 keep the silhouette with fewer segments. The
 // renderer picks the level from the shape's size on screen.
 #include <cstdint>
 #include <memory>

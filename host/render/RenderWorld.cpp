@@ -57,13 +57,13 @@ constexpr float kSmallestShadow = 0.02f;
 // Shapes whose bounding sphere is wider than this (metres) are lit per pixel, see kBatchWide.
 constexpr float kWideSurface = 4.0f;
 
-float MaxScale(const Matrix4x4& m) {
-    float best = 0;
-    for (int c = 0; c < 3; ++c) {
-        float s = m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2];
-        best = std::max(best, s);
-    }
-    return std::sqrt(best);
+// The largest and the middle of the placement's three axis scales.
+void Scales(const Matrix4x4& m, float& largest, float& middle) {
+    float s[3];
+    for (int c = 0; c < 3; ++c) s[c] = m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2];
+    float hi = std::max(s[0], std::max(s[1], s[2])), lo = std::min(s[0], std::min(s[1], s[2]));
+    largest = std::sqrt(hi);
+    middle = std::sqrt(s[0] + s[1] + s[2] - hi - lo);
 }
 }  // namespace
 
@@ -235,20 +235,24 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
             if (mat.transparent()) flags |= kBatchTransparent;
         }
         Vector3 centre = m.MultiplyPoint3x4(mesh->bounds.center);
-        float radius = mesh->radius * MaxScale(m);
+        float largest, middle;
+        Scales(m, largest, middle);
+        float radius = mesh->radius * largest;
         Vector3 vc = out.view.MultiplyPoint3x4(centre);
         if (vc.z + radius < nearZ || vc.z - radius > farZ) continue;
         if ((vc.x - vc.z * tanX) * normX > radius || (-vc.x - vc.z * tanX) * normX > radius) continue;
         if ((vc.y - vc.z * tanY) * normY > radius || (-vc.y - vc.z * tanY) * normY > radius) continue;
 
-        // Level of detail by size on screen: the sphere's radius over the half-height of the view
-        // at its distance. Figures dressed in many small parts (helmets, shields, gear) drop to
-        // the coarse shapes early: across a battle few of them are more than a dozen pixels tall.
+        // Level of detail by size on screen: the shape's round width over the half-height of the
+        // view at its distance. Figures dressed in many small parts (helmets, shields, gear) drop
+        // to the coarse shapes early: across a battle few of them are more than a dozen pixels
+        // tall. The facets of a round shape show across its second largest size, so a long thin
+        // limb, shaft or pole goes coarse by its thickness while a flat shield keeps its rim.
         if (radius > kWideSurface) flags |= kBatchWide;
         int lod = 0;
         if (vc.z > radius) {
-            float onScreen = radius / (vc.z * tanY);
-            lod = onScreen > 0.06f ? 0 : (onScreen > 0.03f ? 1 : 2);
+            float onScreen = mesh->radius * middle / (vc.z * tanY);
+            lod = onScreen > 0.06f ? 0 : (onScreen > 0.03f ? 1 : (onScreen > 0.012f ? 2 : 3));
         }
         lod = std::min(lod, static_cast<int>(mesh->lods.size()) - 1);
         uint32_t slot = BatchFor(mesh, lod, tex, flags, out);

@@ -85,7 +85,8 @@ TEST_F(FlowTest, TheBackKeyLeavesEveryScreenAndQuitsFromTheMainMenu) {
     } screens[] = {{"settings_Btn", "Settings_Gui/Safe/Panel/back_Btn"},
                    {"shop_Btn", "Shop_Gui/Safe/back_Btn"},
                    {"playLevels_Btn", "SetUpArmy_Gui/Safe/TopBar/back_Btn"},
-                   {"playCustom_Btn", "SetUpArmy_Gui/Safe/TopBar/back_Btn"}};
+                   {"playCustom_Btn", "SetUpArmy_Gui/Safe/TopBar/back_Btn"},
+                   {"playMultiplayer_Btn", "MultiplayerConnect_Gui/Safe/back_Btn"}};
     for (const auto& s : screens) {
         SCOPED_TRACE(s.button);
         ASSERT_TRUE(g.Play(std::string("tap ") + s.button + "\nwait-for " + s.shown + " 3\nwait 0.3\nback\n" +

@@ -156,6 +156,6 @@ TEST_F(KillTest, DuringABattleTheLastPurchaseAndRewardAreKept) {
     EXPECT_TRUE(coins == 250 - price + 20 || coins == 250 - price + 10) << coins;
     // The next start reads the store whole and shows the same balance.
     Game again;
-    ASSERT_TRUE(again.Play("wait-for Main_Gui/Safe/Buttons/playLevels_Btn 10\nwait 0.7\nexpect-text "
+    ASSERT_TRUE(again.Play(std::string(Game::kAgainToMainMenu) + "expect-text "
                            "Main_Gui/Safe/Coins/consumables_Txt " + std::to_string(coins) + "\n"));
 }

@@ -15,6 +15,18 @@ using gamekit::PlaceByTaps;
 using gamekit::ZoomTo;
 
 namespace {
+// A drag of a kind from the bar to the centre of a cell ("PlayerPanel/FrontTop/Button Column 0 Row 0").
+std::string DragTo(Game& g, const char* kind, const std::string& cell) {
+    auto centre = [&](const std::string& path) {
+        host::Transform* t = g.ui().setUpArmy_Gui.thisCanvas->transform().Find(path);
+        host::Vector3 c[4];
+        t->gameObject().GetComponent<host::RectTransform>()->GetWorldCorners(c);
+        return host::Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+    };
+    host::Vector2 d = centre("Safe/Board/" + cell) - centre("Safe/KindBar/Content/kind_" + std::string(kind));
+    return "drag kind_" + std::string(kind) + " " + std::to_string(d.x) + " " + std::to_string(d.y) + "\n";
+}
+
 int Placed(game::Level_Manager& lm, game::Army kind) {
     int n = 0;
     for (const game::ButtonArmyValues& c : lm.ButtonsPlayerValues)
@@ -86,6 +98,9 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
     ASSERT_TRUE(g.Play("tap " + Cell("BackTop", 0, 0) + "\ntap " + Cell("BackTop", 1, 0) + "\n" +
                        "expect-text gold_Txt " + std::to_string(gold - 2 * price) + "\n"));
     EXPECT_EQ(Placed(lm, game::Army::Boxer), 2);
+    // The kind's entry shows how much of its cap is placed.
+    ASSERT_TRUE(g.Play("wait 0.1\nexpect-text kind_Boxer/counter_Txt 2/" +
+                       std::to_string(lm.ReturnArmyInspector(game::Army::Boxer)->counterMax) + "\n"));
     game::Audio_Manager& sound = *g.ui().audio_Manager;
     EXPECT_TRUE(sound.AddTroop_Audio->isPlaying());
     // A tap on a placed cell takes the troop off and refunds it.
@@ -190,12 +205,14 @@ TEST_F(FlowTest, LevelStepsShowEachLevelAndLockTheOnesNotYetOpen) {
     EXPECT_EQ(lm.availableGold, lm.LevelsFiles[2].availableGold + lm.bonusGoldValue);
     EXPECT_EQ(g.ui().gameObject().GetComponent<game::SetUpScreen>()->zoomedQuad(0), -1) << "and shows its four quads";
     // The lock takes the taps: nothing is zoomed or placed on a level not yet open.
-    ASSERT_TRUE(g.Play("tap LockedPanel\n"));
+    ASSERT_TRUE(g.Play("tap LockedPanel\n" + DragTo(g, "Boxer", "PlayerPanel/BackTop/Button Column 7 Row 0")));
     EXPECT_EQ(lm.CountActiveArmyPlayer(), 0);
     ASSERT_TRUE(g.Play("tap previousLevel_Btn\ntap previousLevel_Btn\nexpect-text level_Txt Level 1\n"));
     EXPECT_FALSE(gui.previousLevel_Btn->interactable) << "nothing before level 1";
     EXPECT_FALSE(gui.LockedPanel->activeSelf());
     EXPECT_EQ(lm.availableGold, lm.LevelsFiles[0].availableGold + lm.bonusGoldValue);
+    ASSERT_TRUE(g.Play(DragTo(g, "Boxer", "PlayerPanel/BackTop/Button Column 7 Row 0")));
+    EXPECT_EQ(lm.CountActiveArmyPlayer(), 1) << "the same drop on an open level places";
 }
 
 // A kind dragged up off the bar lands on the cell where it is let go, whether the grid shows one
@@ -204,17 +221,7 @@ TEST_F(FlowTest, AKindDraggedFromTheBarLandsOnTheCellItIsDroppedOn) {
     Game g;
     ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + kToSetUp));
     game::Level_Manager& lm = *g.ui().level_Manager;
-    auto centre = [&](const std::string& path) {
-        host::Transform* t = g.ui().setUpArmy_Gui.thisCanvas->transform().Find(path);
-        host::Vector3 c[4];
-        t->gameObject().GetComponent<host::RectTransform>()->GetWorldCorners(c);
-        return host::Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
-    };
-    auto dragTo = [&](const char* kind, const std::string& cell) {
-        const std::string from = "Safe/KindBar/Content/kind_" + std::string(kind);
-        host::Vector2 d = centre("Safe/Board/" + cell) - centre(from);
-        return "drag kind_" + std::string(kind) + " " + std::to_string(d.x) + " " + std::to_string(d.y) + "\n";
-    };
+    auto dragTo = [&](const char* kind, const std::string& cell) { return DragTo(g, kind, cell); };
     const int gold = lm.availableGold;
     const int axe = lm.ReturnArmyInspector(game::Army::Axe)->price;
     ASSERT_TRUE(g.Play(dragTo("Axe", "PlayerPanel/FrontTop/Button Column 6 Row 2")));

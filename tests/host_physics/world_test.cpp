@@ -82,6 +82,38 @@ TEST_F(PhysicsFixture, TriggerEntryOncePerStartOfOverlapOnBothObjects) {
     EXPECT_EQ(H(unit).triggers, (Names{"ball", "ball"}));
 }
 
+// Touches go only to the parts whose class handles them, found from the class: a handler added
+// after the collider, behind parts that handle nothing, or inherited from its base still hears.
+struct Quiet : Component {};
+struct Counter : Component {
+    int triggers = 0;
+    void OnTriggerEnter(Collider&) override { ++triggers; }
+};
+struct InheritedCounter : Counter {};
+
+TEST_F(PhysicsFixture, HandlersAnywhereOnTheObjectHearTheirTouches) {
+    GameObject& ball = world.CreateObject("Ball");
+    auto& sphere = ball.AddComponent<SphereCollider>();
+    sphere.radius = 0.5f;
+    sphere.isTrigger = true;
+    ball.AddComponent<Quiet>();
+    InheritedCounter& inherited = ball.AddComponent<InheritedCounter>();
+    GameObject& unit = Unit("U", {0.3f, 0, 0});
+    unit.AddComponent<Quiet>();
+    Counter& counter = unit.AddComponent<Counter>();
+    GameObject& post = world.CreateObject("Post");  // solid, touching the unit: a contact, not a trigger
+    post.transform().SetPosition({0.9f, 0, 0});
+    auto& box = post.AddComponent<BoxCollider>();
+    box.size = {0.5f, 2.0f, 0.5f};
+    Counter& postCounter = post.AddComponent<Counter>();
+    Steps(2);
+    EXPECT_EQ(inherited.triggers, 1);
+    EXPECT_EQ(counter.triggers, 1);
+    EXPECT_EQ(postCounter.triggers, 0);
+    EXPECT_EQ(H(unit).triggers, Names{"Ball"});
+    EXPECT_EQ(H(unit).contacts, Names{"Post"});
+}
+
 TEST_F(PhysicsFixture, ReenablingMakesANewStart) {
     GameObject& unit = Unit("unit", {0, 0, 0});
     GameObject& ball = Ball("ball", {0.6f, 1, 0}, 0.3f);

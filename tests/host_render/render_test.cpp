@@ -243,7 +243,8 @@ TEST(Prepare, CullsHiddenAndFarAndPicksLevels) {
     s.rw().Prepare(*s.camera, 640, 360, d);
     ASSERT_EQ(d.instances.size(), 4u);
     int coarse = 0;
-    for (const DrawBatch& b : d.batches) coarse += b.lod == 2 ? static_cast<int>(b.count) : 0;
+    const int coarsest = static_cast<int>(Mesh::Primitive(PrimitiveType::Sphere)->lods.size()) - 1;
+    for (const DrawBatch& b : d.batches) coarse += b.lod == coarsest ? static_cast<int>(b.count) : 0;
     EXPECT_EQ(coarse, 2);
 }
 

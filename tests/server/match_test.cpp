@@ -98,6 +98,12 @@ struct RawPeer {
         for (const ClientEventArgs& e : responses) n += e.command == cmd;
         return n;
     }
+    // The last answer of a command: the server's countdown can arrive right after it.
+    const ClientEventArgs* Last(const std::string& cmd) const {
+        for (auto it = responses.rbegin(); it != responses.rend(); ++it)
+            if (it->command == cmd) return &*it;
+        return nullptr;
+    }
 };
 
 // Runs frames of everything given until `done` or `timeout` seconds.
@@ -211,9 +217,10 @@ TEST_F(Match, SetUpMessagesAreRelayedAndMirroredBothWays) {
     EXPECT_EQ(mirrored.armyValue, Army::Knight);
     ASSERT_TRUE(me.setup.PlaceTroop(1, Army::Bow, 2, 4));
     ASSERT_TRUE(Until([&] { return peer->Count("SERVER.ADD_ARMY") == 1; }, 5, me, *peer));
-    const ClientEventArgs& got = peer->responses.back();
-    EXPECT_EQ(got.params.GetInt("COLUMN", -1), 2);  // sent as the sender sees it; the receiver mirrors
-    EXPECT_EQ(got.params.GetInt("ROW", -1), 4);
+    const ClientEventArgs* got = peer->Last("SERVER.ADD_ARMY");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->params.GetInt("COLUMN", -1), 2);  // sent as the sender sees it; the receiver mirrors
+    EXPECT_EQ(got->params.GetInt("ROW", -1), 4);
     // Time counts down from the server; both ready start the match once.
     ASSERT_TRUE(Until([&] { return me.setup.timer_Txt == "29"; }, 5, me, *peer));
     bool started = false;

@@ -1,6 +1,7 @@
 // The GL context in the browser: WebGL 2 on the page's canvas (#canvas), the only context a
 // page has. It speaks OpenGL ES 3.0, so the shaders take their ES version line. Pictures
 // without a window are drawn into an off-screen target of the same context.
+#include <emscripten/em_asm.h>
 #include <emscripten/html5.h>
 
 #include <cstdint>
@@ -14,6 +15,26 @@ namespace {
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE g_context = 0;
 bool g_tried = false;
 std::string g_why;
+
+// Whether the browser draws WebGL in software (SwiftShader, llvmpipe): there smoothing the
+// edges by multisampling costs every pixel several times over, for a picture that runs at a
+// fraction of its rate. Asked of a throwaway context, since a canvas keeps the attributes of
+// its first one.
+bool SoftwareRenderer() {
+    return EM_ASM_INT({
+        try {
+            var gl = document.createElement("canvas").getContext("webgl2");
+            if (!gl) return 0;
+            var info = gl.getExtension("WEBGL_debug_renderer_info");
+            var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+            var lose = gl.getExtension("WEBGL_lose_context");
+            if (lose) lose.loseContext();
+            return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 1 : 0;
+        } catch (e) {
+            return 0;
+        }
+    }) != 0;
+}
 }  // namespace
 
 bool HasGlContext() { return g_context > 0; }
@@ -37,7 +58,7 @@ bool EnsureGlContext(std::string& why) {
     a.alpha = true;
     a.depth = true;
     a.stencil = false;
-    a.antialias = true;
+    a.antialias = !SoftwareRenderer();
     a.premultipliedAlpha = false;
     a.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE c = emscripten_webgl_create_context("#canvas", &a);
