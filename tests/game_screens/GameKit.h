@@ -2,6 +2,7 @@
 // The whole game in the headless host, started as the player starts it, and driven by input
 // scripts: one fixture for the flow tests.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <filesystem>
@@ -109,9 +110,12 @@ private:
 };
 
 // A fresh empty folder named after the running test (a saved store in a real file).
+// The process id keeps apart the same test run at once from several checkouts on one machine
+// (each would otherwise wipe the other's store halfway).
 inline std::filesystem::path FreshTestDir(const std::string& prefix) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                (prefix + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
