@@ -49,17 +49,21 @@ void MultiplayerConnect_Gui::Bind(ScreenLoad& s) {
 }
 
 void SetUpOnline_Gui::Bind(ScreenLoad& s) {
-    root = s.Object("Safe/Board/Online");
-    timer_Txt = s.Get<host::Text>("Safe/Board/Online/Timer/timer_Txt", "Text");
-    timer_Img = s.Get<host::Image>("Safe/Board/Online/Timer/timer_Img", "Image");
-    playerNameBG = s.Get<host::Image>("Safe/Board/Online/playerNameBG", "Image");
-    enemyNameBG = s.Get<host::Image>("Safe/Board/Online/enemyNameBG", "Image");
-    multi_player_Txt = s.Get<host::Text>("Safe/Board/Online/playerNameBG/multi_player_Txt", "Text");
-    multi_enemy_Txt = s.Get<host::Text>("Safe/Board/Online/enemyNameBG/multi_enemy_Txt", "Text");
-    playerGold_Txt = s.Get<host::Text>("Safe/Board/Online/playerNameBG/playerGold_Txt", "Text");
-    enemyGold_Txt = s.Get<host::Text>("Safe/Board/Online/enemyNameBG/enemyGold_Txt", "Text");
-    PlayerReadyMulti = s.Object("Safe/Board/Online/playerNameBG/PlayerReadyMulti");
-    EnemyReadyMulti = s.Object("Safe/Board/Online/enemyNameBG/EnemyReadyMulti");
+    // Everything stands under the strip over the board.
+    const std::string at = "Safe/Board/Online/";
+    root = s.Object(at.substr(0, at.size() - 1));
+    timer_Txt = s.Get<host::Text>(at + "Timer/timer_Txt", "Text");
+    timer_Img = s.Get<host::Image>(at + "Timer/timer_Img", "Image");
+    for (bool player : {true, false}) {
+        const std::string plate = at + (player ? "playerNameBG" : "enemyNameBG");
+        (player ? playerNameBG : enemyNameBG) = s.Get<host::Image>(plate, "Image");
+        (player ? multi_player_Txt : multi_enemy_Txt) =
+            s.Get<host::Text>(plate + (player ? "/multi_player_Txt" : "/multi_enemy_Txt"), "Text");
+        (player ? playerGold_Txt : enemyGold_Txt) =
+            s.Get<host::Text>(plate + (player ? "/playerGold_Txt" : "/enemyGold_Txt"), "Text");
+        (player ? PlayerReadyMulti : EnemyReadyMulti) =
+            s.Object(plate + (player ? "/PlayerReadyMulti" : "/EnemyReadyMulti"));
+    }
 }
 
 bool OnlineFlow::LoadScreens(std::vector<std::string>& errors) {

@@ -132,6 +132,13 @@ std::string LocalizationManager::Text(std::string_view key) const {
 
 std::string Tr(std::string_view key) { return LocalizationManager::GetInstance().Text(key); }
 
+std::string KindTitle(std::string_view kindName) {
+    std::string key = "kind.";
+    for (char c : kindName) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    std::optional<std::string> t = LocalizationManager::GetInstance().GetValue(key);
+    return t ? *t : std::string(kindName);
+}
+
 bool IsChinese() { return host::Prefs::GetString("lang") == LocalizationManager::chinese; }
 
 void LocalizationText::Describe(host::TypeBuilder<LocalizationText>& t) { t.field("key", &LocalizationText::key); }

@@ -58,6 +58,9 @@ private:
 
 // Shorthand for LocalizationManager::GetInstance().Text(key).
 std::string Tr(std::string_view key);
+// A troop kind's name ("DualSwords") as the player reads it: the table's "kind.dualswords", or
+// the name itself where the table has none.
+std::string KindTitle(std::string_view kindName);
 // True when the saved language is Chinese.
 bool IsChinese();
 

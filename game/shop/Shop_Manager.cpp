@@ -33,13 +33,6 @@ void KeepLookOnly(host::GameObject& g) {
 }
 
 // The kind's name in the interface language ("kind.knight"), or its own name without one.
-std::string KindTitle(const std::string& columnName) {
-    std::string key = "kind.";
-    for (char c : columnName) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    std::optional<std::string> t = LocalizationManager::GetInstance().GetValue(key);
-    return t ? *t : columnName;
-}
-
 void SetInteractable(host::Button* b, bool on) {
     if (b) b->interactable = on;
 }

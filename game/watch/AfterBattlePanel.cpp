@@ -39,7 +39,7 @@ std::array<std::string, AfterBattlePanel::kColumns> SideColumns(const SideStatis
         const std::string cells[] = {name, std::to_string(units), std::to_string(kills), d, std::to_string(lost), Thousands(gold)};
         for (size_t i = 0; i < c.size(); ++i) c[i] += (c[i].empty() ? "" : "\n") + cells[i];
     };
-    for (const KindStatistics& k : s.kinds) row(ArmyName(k.kind), k.fielded, k.kills, k.damage, k.losses, k.goldLost);
+    for (const KindStatistics& k : s.kinds) row(KindTitle(ArmyName(k.kind)), k.fielded, k.kills, k.damage, k.losses, k.goldLost);
     row(Tr("stats.all"), s.fielded, s.kills, s.damage, s.losses, s.goldLost);
     return c;
 }
@@ -117,7 +117,7 @@ void AfterBattlePanel::Show() {
         const SideStatistics& st = side == 0 ? statistics->player() : statistics->enemy();
         Army best = st.BestKind();
         std::string caption = Tr(side == 0 ? "stats.blue" : "stats.red") + "   " +
-                              With(Tr("stats.best"), "{kind}", best == Army::None ? "-" : ArmyName(best));
+                              With(Tr("stats.best"), "{kind}", best == Army::None ? "-" : KindTitle(ArmyName(best)));
         if (st.selfLosses > 0) caption += "   " + With(Tr("stats.ownblast"), "{n}", std::to_string(st.selfLosses));
         if (host::Text* t = side == 0 ? blue_Txt : red_Txt) t->text = caption;
     }

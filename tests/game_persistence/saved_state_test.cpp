@@ -1,6 +1,7 @@
 // Saved progress and settings: first-run creation, the read and write rules, dates, and the
 // troop unlock states.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -50,8 +51,10 @@ protected:
         RegisterTypes();
         g_interactable.clear();
         PlayersSetUp::setToggleInteractable = [](host::GameObject* t, bool on) { g_interactable[t->name] = on; };
+        // Named after the test and this process: runs of several checkouts at once never share it.
         dir = std::filesystem::temp_directory_path() /
-              ("skirmora_saved_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("skirmora_saved_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(static_cast<long>(getpid())));
         std::filesystem::remove_all(dir);
         Prefs::SetPath((dir / "prefs.db").string());
         std::string err;

@@ -2,9 +2,10 @@
 // The whole game in the headless host, started as the player starts it, and driven by input
 // scripts: one fixture for the flow tests.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,10 +109,12 @@ private:
     game::GameScenes scenes_;
 };
 
-// A fresh empty folder named after the running test (a saved store in a real file).
+// A fresh empty folder named after the running test and this process (a saved store in a real
+// file): test runs of several checkouts at once on one machine never share one.
 inline std::filesystem::path FreshTestDir(const std::string& prefix) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                                 std::to_string(static_cast<long>(getpid())));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -55,8 +55,8 @@ TEST(AfterBattle, TheStatisticsComeUpAtTheGameOverAndWatchAgainReplaysTheBattle)
     EXPECT_EQ(watch.hud->blue_Txt->text, std::to_string(gc.GetRemainingBots(true)));
     const std::string blue = watch.afterBattle->blueColumns[0]->text;
     EXPECT_EQ(watch.afterBattle->blue_Txt->text.rfind(Tr("stats.blue"), 0), 0u);
-    EXPECT_NE(watch.afterBattle->blue_Txt->text.find(ArmyName(watch.statistics->player().BestKind())), std::string::npos);
-    EXPECT_NE(blue.find("Knight"), std::string::npos);
+    EXPECT_NE(watch.afterBattle->blue_Txt->text.find(KindTitle(ArmyName(watch.statistics->player().BestKind()))), std::string::npos);
+    EXPECT_NE(blue.find(KindTitle("Knight")), std::string::npos);
     // One line a kind, then the side's total.
     const std::string& kinds = watch.afterBattle->redColumns[0]->text;
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), '\n'), static_cast<long>(watch.statistics->enemy().kinds.size()));
