@@ -345,12 +345,9 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
 void Ui_Manager::SetAvailableTexts() {
     if (!level_Manager) return;
     Level_Manager& lm = *level_Manager;
-    int used = 0, placed = 0;
+    int placed = 0;
     for (const ButtonArmyValues& cell : lm.ButtonsPlayerValues)
-        if (cell.IsOccupied()) {
-            ++placed;
-            if (ArmyInspector* a = lm.ReturnArmyInspector(cell.armyValue)) used += a->price;
-        }
+        if (cell.IsOccupied()) ++placed;
     bool levels = lm.gameMode == GameMode::Levels, online = lm.gameMode == GameMode::Multiplayer;
     if (setUpArmy_Gui.level_Txt)
         setUpArmy_Gui.level_Txt->text = levels   ? WithNumber(Tr("level.title"), lm.levelIndex + 1)

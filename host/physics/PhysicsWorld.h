@@ -218,7 +218,6 @@ private:
 
     StepProfile profile_;
     uint32_t layerMatrix_[32];
-    bool layerMatrixInit_ = false;
 
 public:
     PhysicsWorld();
