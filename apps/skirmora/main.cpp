@@ -285,14 +285,8 @@ bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::stri
     if (!options.battleCode.empty()) {
         game::BattleCode code;
         if (!game::BattleCode::Decode(options.battleCode, code, error)) return false;
-        std::vector<game::CellPlacement> cells;
-        for (bool isPlayer : {false, true})
-            for (const game::EnemyArmySetUp& e : isPlayer ? code.player : code.enemy) cells.push_back({isPlayer, e});
-        const game::LevelDesign look = code.look;
-        deal = [cells, look](game::Level_Manager& lm, std::string& e) {
-            lm.SetLevelDesign(look);
-            return game::CellDeal(cells)(lm, e);
-        };
+        deal = game::BattleCodeDeal(code);
+        game::PlanBattleCodeAids(code, scene);
     } else if (options.armyPath.empty()) {
         game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
         deal = game::ProfileDeal(size.percent, size.sides, {});

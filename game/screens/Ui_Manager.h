@@ -24,8 +24,10 @@
 #include <vector>
 
 #include "game/cameras/BattleCameras.h"
+#include "game/battle/BattleSession.h"
 #include "game/common/GameTypes.h"
 #include "game/screens/Screens.h"
+#include "game/services/BattleCode.h"
 #include "host/core/Component.h"
 #include "host/core/Routine.h"
 #include "host/tween/Tween.h"
@@ -133,7 +135,10 @@ public:
     uint64_t battleSeed = 0;
     uint64_t nextBattleSeed = 1;
     bool watchingAgain = false;
-    bool seedChosen = false;  // the next battle deals `battleSeed` as set (a shared battle code)
+    // A shared battle chosen to be played next (the sandbox's code box): dealt as its code has
+    // it, from its seed, its cells in their order, on its look, with its aids.
+    bool codeChosen = false;
+    BattleCode chosenBattle;
 
     static void Describe(host::TypeBuilder<Ui_Manager>& t);
     // Loads every screen's layout under `Canvas` and binds its record; false when any failed.
@@ -196,9 +201,15 @@ public:
     // The game-over share button: the result's picture saved to a file and the share text
     // (with the battle's code) shown and logged.
     void ShareResult();
-    // The battle about to start, as a code for sharing (lastBattleCode).
+    // The battle about to start, as a code for sharing (lastBattle, lastBattleCode); the aids it
+    // was given are added at its game over.
     void RememberBattle();
+    BattleCode lastBattle;
+    bool lastFromCode = false;  // the last battle was a chosen code's
     std::string lastBattleCode;
+    // Each battle as it ended (taken at the end of its game-over frame), with the state hash its
+    // code's replay gives too.
+    std::vector<BattleRecord> battleRecords;
     std::string lastShareText;
     std::string shareText = "I just passed level SCORE_HERE on Skirmora! That was so cool! ";
     // The refusal flash of a locked kind's picture: white to red and back over 0.3 s.
@@ -270,6 +281,7 @@ private:
     host::Routine CountReward_CR(int32_t reward, int32_t from = 0);
     host::Routine FollowReward_CR();
     host::Routine FailBuy_CR(host::Image* image);
+    host::Routine RecordBattle_CR();
     void FollowReward(host::Button* button, const char* key, const char* url);
     void Wire(host::Button* b, std::function<void()> action, bool click = true);
     void Click();
