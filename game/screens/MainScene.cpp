@@ -11,6 +11,7 @@
 #include "game/battle/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
 #include "game/armies/ArmyKinds.h"
+#include "game/screens/BonusPanels.h"
 #include "game/screens/Panels.h"
 #include "game/screens/BattleCodeBox.h"
 #include "game/screens/ScreenLayout.h"
@@ -55,6 +56,8 @@ void RegisterScreenTypes() {
     host::TypeRegistry::Register<LoadingShow>("LoadingShow");
     host::TypeRegistry::Register<LoadingShow_Button>("LoadingShow_Button");
     host::TypeRegistry::Register<MessageClose>("MessageClose");
+    host::TypeRegistry::Register<ShowReward>("ShowReward");
+    host::TypeRegistry::Register<GameReward>("GameReward");
     host::TypeRegistry::Register<NextLevelButton>("NextLevelButton");
     host::TypeRegistry::Register<sound::SoundSystem>("SoundSystem");
     host::TypeRegistry::Register<sound::SoundSwitch>("SoundSwitch");

@@ -1,4 +1,5 @@
 #include "game/screens/Ui_Manager.h"
+#include "game/screens/OnlineFlow.h"
 
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
@@ -283,6 +284,11 @@ void Ui_Manager::CanvasInitialize() {
         shop_Gui.facebookReward_Btn->gameObject().SetActive(false);
     if (shop_Gui.twitterReward_Btn && !persistence::PlayerPrefs_Saves::LoadTwitterReward())
         shop_Gui.twitterReward_Btn->gameObject().SetActive(false);
+    // The online lobby's daily reward.
+    if (multiplayerConnect_Gui) Wire(multiplayerConnect_Gui->dailyReward_Btn, [this] { GetDailyReward(); });
+    SetDateTimeVariables();
+    SetStarImages();
+    SetDailyRewardPanels();
     // Level list.
     LevelStats_Initialize();
     // Game over.

@@ -26,6 +26,7 @@
 #include "game/cameras/BattleCameras.h"
 #include "game/battle/BattleSession.h"
 #include "game/common/GameTypes.h"
+#include "game/persistence/DateTime.h"
 #include "game/screens/Screens.h"
 #include "game/services/BattleCode.h"
 #include "host/core/Component.h"
@@ -36,6 +37,7 @@ namespace game {
 
 class Level_Manager;
 class GameController;
+struct MultiplayerConnect_Gui;
 class AudioBattleManager;
 class Shop_Manager;
 namespace sound {
@@ -198,6 +200,31 @@ public:
     void CacheAds() {}
     void LinkFacebookReward();
     void LinkTwitterReward();
+    // The set-up screen's gold for a video: 300 more gold for the level, the tip, the
+    // not-enough-gold notice (`NoMoneyTips`, when authored) hidden.
+    void GetMoney();
+    host::GameObject* NoMoneyTips = nullptr;
+
+    // --- daily reward of the online lobby (Ui_Manager_Daily.cpp) ---
+    // Five online wins counted while the how-to-earn view shows unlock 500 coins; once they are
+    // collected a count-down runs to 24 hours after that day's midnight, then the how-to-earn
+    // view comes back with no stars. The lobby's record is the online flow's.
+    MultiplayerConnect_Gui* multiplayerConnect_Gui = nullptr;
+    persistence::DateTime referenceTime, currentDate;
+    int64_t difference = 0;  // seconds from referenceTime to currentDate
+    // Local time now (the device's clock; tests set their own).
+    std::function<persistence::DateTime()> clock = [] { return persistence::DateTime::Now(); };
+    int dailyReward = 500;
+    int dailyWinsNeeded = 5;
+    void SetDateTimeVariables();
+    void SetStarImages();
+    void SetDailyRewardPanels();
+    void SetDailyReward_Btn();
+    void GetDailyReward();
+    void SetRewardPanels(bool state);
+    void SetCounterTimeText();
+    // After an online win, counted only while the how-to-earn view shows.
+    void CheckAddDailyWinMultiplayer();
     // The game-over share button: the result's picture saved to a file and the share text
     // (with the battle's code) shown and logged.
     void ShareResult();
@@ -282,6 +309,7 @@ private:
     host::Routine FollowReward_CR();
     host::Routine FailBuy_CR(host::Image* image);
     host::Routine RecordBattle_CR();
+    host::Routine SetDailyRewardPanels_CR();
     void FollowReward(host::Button* button, const char* key, const char* url);
     void Wire(host::Button* b, std::function<void()> action, bool click = true);
     void Click();

@@ -328,6 +328,7 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
         if (tempResult == BattleResult::Win) {
             picture(g.result_multi_you_win);
             persistence::PlayerPrefs_Saves::SaveMultiplayerWins();
+            CheckAddDailyWinMultiplayer();
             resultKey = "result.win";
         } else {
             picture(tempResult == BattleResult::Defeat ? g.result_multi_you_lose : g.result_custom_multi_draw);
