@@ -127,7 +127,7 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                    {1080, 2340, {0, 60, 1080, 2160}}};
     const char* layouts[] = {"Ui/Main",     "Ui/Settings", "Ui/SetUpArmy", "Ui/Game",    "Ui/Pause",
                              "Ui/GameOver", "Ui/Message",  "Ui/Popups",    "Ui/Shop",    "Ui/Loading",
-                             "Ui/Health",   "Ui/LoadingScene", "Ui/LoadingShow", "Ui/AfterBattle"};
+                             "Ui/Health",   "Ui/LoadingScene", "Ui/LoadingShow", "Ui/AfterBattle", "Ui/MultiplayerConnect"};
     size_t checked = 0, labels = 0;
     for (const auto& sc : screens)
         for (const char* lang : {"en", "zh"})
@@ -147,8 +147,12 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                 host::GameObject* root = game::ScreenLayouts::Load(layout, full ? nullptr : &canvas->transform(), errors);
                 ASSERT_TRUE(root);
                 ASSERT_TRUE(errors.empty()) << errors[0];
-                for (const char* panel : {"RateInfo_Panel", "Toast", "versusPanel", "Safe/termsPanel", "loadingShow_Overlay"})
+                for (const char* panel : {"RateInfo_Panel", "Toast", "versusPanel", "Safe/termsPanel", "loadingShow_Overlay",
+                                          "Safe/DailyReward/infoPanel"})
                     if (host::Transform* t = root->transform().Find(panel)) t->gameObject().SetActive(true);
+                // The lobby's connecting overlay covers the lobby while it shows; the lobby is
+                // looked at without it.
+                if (host::Transform* t = root->transform().Find("Safe/loadingPanel")) t->gameObject().SetActive(false);
                 world.System<host::UiSystem>().Layout();
                 std::vector<host::GameObject*> controls;
                 Collect(*root, controls);
