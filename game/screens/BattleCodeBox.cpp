@@ -15,6 +15,12 @@ void BattleCodeBox::Start() {
         if (codePanel) codePanel->SetActive(on);
         if (ui && ui->audio_Manager) ui->audio_Manager->MenuClick();
     };
+    if (ui)
+        ui->backClosesFirst.push_back([this] {
+            if (!codePanel || !codePanel->activeInHierarchy()) return false;
+            codePanel->SetActive(false);
+            return true;
+        });
     if (code_Btn) code_Btn->onClick.AddListener([open] { open(true); });
     if (codeClose_Btn) codeClose_Btn->onClick.AddListener([open] { open(false); });
     if (codeWatch_Btn)
