@@ -127,7 +127,8 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                    {1080, 2340, {0, 60, 1080, 2160}}};
     const char* layouts[] = {"Ui/Main",     "Ui/Settings", "Ui/SetUpArmy", "Ui/Game",    "Ui/Pause",
                              "Ui/GameOver", "Ui/Message",  "Ui/Popups",    "Ui/Shop",    "Ui/Loading",
-                             "Ui/Health",   "Ui/LoadingScene", "Ui/LoadingShow", "Ui/AfterBattle", "Ui/MultiplayerConnect"};
+                             "Ui/Health",   "Ui/LoadingScene", "Ui/LoadingShow", "Ui/AfterBattle",
+                             "Ui/Achievements", "Ui/MultiplayerConnect", "Ui/CodeBox", "Ui/Aids"};
     size_t checked = 0, labels = 0;
     for (const auto& sc : screens)
         for (const char* lang : {"en", "zh"})
@@ -148,10 +149,10 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                 ASSERT_TRUE(root);
                 ASSERT_TRUE(errors.empty()) << errors[0];
                 for (const char* panel : {"RateInfo_Panel", "Toast", "versusPanel", "Safe/termsPanel", "loadingShow_Overlay",
-                                          "Safe/DailyReward/infoPanel"})
+                                          "Safe/Buttons/crossPromotion_Btn", "Safe/CodePanel", "Safe/DailyReward/infoPanel"})
                     if (host::Transform* t = root->transform().Find(panel)) t->gameObject().SetActive(true);
-                // The lobby's connecting overlay covers the lobby while it shows; the lobby is
-                // looked at without it.
+                // The online screen's searching box covers its panel while it shows: looked at
+                // apart from what it covers.
                 if (host::Transform* t = root->transform().Find("Safe/loadingPanel")) t->gameObject().SetActive(false);
                 world.System<host::UiSystem>().Layout();
                 std::vector<host::GameObject*> controls;
