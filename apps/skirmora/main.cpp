@@ -94,8 +94,14 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
             std::string path;
             for (const std::string& v : ui->visited) path += (path.empty() ? "" : " -> ") + v;
             std::printf("skirmora: screens visited: %s\n", path.c_str());
-            for (size_t i = 0; i < ui->results.size(); ++i)
-                std::printf("skirmora: battle %zu: %s\n", i + 1, game::BattleResultName(ui->results[i]));
+            for (size_t i = 0; i < ui->results.size(); ++i) {
+                std::printf("skirmora: battle %zu: %s", i + 1, game::BattleResultName(ui->results[i]));
+                if (i < ui->battleRecords.size())
+                    std::printf(", %ld frames, state hash %016llx", ui->battleRecords[i].frames,
+                                static_cast<unsigned long long>(ui->battleRecords[i].stateHash));
+                std::printf("\n");
+            }
+            if (!ui->lastBattleCode.empty()) std::printf("skirmora: last battle code %s\n", ui->lastBattleCode.c_str());
         }
         if (game::OnlineFlow* online = scenes.online())
             for (const game::OnlineFlow::BattleReport& b : online->battles)
