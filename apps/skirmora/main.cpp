@@ -52,6 +52,9 @@
 #include "host/render/Renderer.h"
 
 namespace {
+// The frame time of every battle, shown in a window or run headless.
+constexpr float kFrameTime = 1.0f / 60.0f;
+
 // The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
 int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh, game::GameSceneOptions options) {
     host::InputScript script;
@@ -121,6 +124,9 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
     host::WindowSettings ws;
     ws.width = host::Screen::width();
     ws.height = host::Screen::height();
+    // The game steps in whole frames of 1/60 s whatever the display's rate, as the headless
+    // game does: a battle's code replays the battle the player watched.
+    ws.frameTime = kFrameTime;
     bool failed = false;
     if (host::WindowLoop::Run(world, ws, [&] {
             if (!failed && !faults().empty()) {
@@ -568,6 +574,9 @@ int main(int argc, char** argv) {
 #endif
     std::string why;
     host::WindowSettings ws;
+    // Battles step in whole frames of 1/60 s, as in the game; the frame-rate measure runs the
+    // display's own frames.
+    if (options.benchSeconds <= 0) ws.frameTime = kFrameTime;
     if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
     if (!options.battleCode.empty()) {
         // Without a window the code's battle runs to its end and says how it ended.
