@@ -80,6 +80,10 @@ bool Config::Set(const std::string& key, const std::string& value, std::string& 
     } else if (key == "outbound-cap") {
         if (!ParseLong(value, 4096, 64L * 1024 * 1024, n)) return bad("4096..67108864 bytes");
         outboundCap = static_cast<size_t>(n);
+    } else if (key == "redis") {
+        redis = value;
+    } else if (key == "redis-password") {
+        redisPassword = value;
     } else if (key == "log-level") {
         if (value != "quiet" && value != "info" && value != "debug") return bad("quiet, info or debug");
         logLevel = value;

@@ -25,6 +25,10 @@ struct Config {
     int rateBurst = 80;              // ...with this many at once
     size_t outboundCap = 64 * 1024;  // bytes queued to a slow reader before it is dropped
     std::string logLevel = "info";   // quiet, info or debug
+    // host:port of a Redis whose pairing queue and room directory several server processes
+    // share; empty keeps everything in this process.
+    std::string redis;
+    std::string redisPassword;       // when that Redis asks for one (never logged)
 
     // Reads a config file into this; false with `error` naming the line.
     bool LoadFile(const std::string& path, std::string& error);

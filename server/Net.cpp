@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "host/net/Wire.h"
+#include "server/Redis.h"
 #include "server/Zone.h"
 
 namespace server {
@@ -377,6 +378,11 @@ Zone& Server::zone() { return *impl_->zone; }
 
 bool Server::Open(std::string& error) {
     Impl& m = *impl_;
+    if (!m.config.redis.empty()) {
+        auto directory = MakeRedisDirectory(m.io, m.config, m.log, error);
+        if (!directory) return false;
+        m.zone = std::make_unique<Zone>(m.config, std::move(directory), m.log);
+    }
     if (!m.Listen(m.tcpAcceptor, m.config.tcpPort, error) || !m.Listen(m.wsAcceptor, m.config.wsPort, error))
         return false;
     error_code ec;
