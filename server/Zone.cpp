@@ -63,6 +63,14 @@ constexpr char kPostClosed = 'C';   // owner to stand-in: the room is over, forg
 // Marks the place of a player held by another process.
 constexpr int kRemoteMember = -1;
 
+// A stand-in's word to the owner that its player, user `id`, left.
+Message LeftMessage(int id) {
+    Message m;
+    m.kind = host::net::MsgKind::ExtRequest;
+    m.params.PutInt("USER", id);
+    return m;
+}
+
 class LocalDirectory : public RoomDirectory {
 public:
     void Pair(const std::string& fresh, PairFn done) override {
@@ -413,7 +421,7 @@ void Zone::FinishValidation(int peerId, int freshId, const std::string& fresh, c
     } else {
         // The room lives in another process: this one keeps a stand-in for its player.
         if (!p) {
-            Post(owner, kPostLeft, paired.room, Message());
+            Post(owner, kPostLeft, paired.room, LeftMessage(peerId));
             return;
         }
         auto r = std::make_unique<Room>();
@@ -611,7 +619,7 @@ void Zone::OnPost(const std::string& bytes) {
             if (!owned) return;
             // The second place was promised or taken by a player of another process.
             int here = r->remote >= 0 ? 1 - r->remote : 0;
-            int gone = r->remote >= 0 ? r->remoteId : 0;
+            int gone = m.params.GetInt("USER", r->remoteId);
             r->remote = -1;
             r->members[1 - here] = 0;
             if (!r->done && PeerById(r->members[here])) {
@@ -669,8 +677,10 @@ void Zone::LeaveRoom(Peer& p, const std::string& why) {
     room->members[slot] = 0;
     p.roomId = -1;
     int other = 1 - slot;
-    // A stand-in's owner hears of it when the stand-in closes, and decides there.
-    if (!room->standIn && !room->done && (other == room->remote || PeerById(room->members[other]))) {
+    // A stand-in's owner decides what the other player hears.
+    if (room->standIn) {
+        Post(room->remoteServer, kPostLeft, room->name, LeftMessage(p.id));
+    } else if (!room->done && (other == room->remote || PeerById(room->members[other]))) {
         Params params;
         params.PutInt("PLAYER.ID", p.id);
         SendTo(*room, other, kUserLeft, std::move(params));
@@ -679,14 +689,14 @@ void Zone::LeaveRoom(Peer& p, const std::string& why) {
     CloseRoom(room->id, why);
 }
 
-// `tellOther`: the other process of a shared room hears that it is over (not when it was that
-// process that ended it).
+// `tellOther`: the other process of an owned shared room hears that it is over (not when it
+// was that process that ended it).
 void Zone::CloseRoom(int roomId, const std::string& why, bool tellOther) {
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
     Room& r = *it->second;
     if (!r.standIn) directory_->RemoveRoom(r.name);
-    if (tellOther && !r.remoteServer.empty()) Post(r.remoteServer, r.standIn ? kPostLeft : kPostClosed, r.name, Message());
+    if (tellOther && !r.standIn && !r.remoteServer.empty()) Post(r.remoteServer, kPostClosed, r.name, Message());
     for (int id : r.members) {
         Peer* p = PeerById(id);
         if (p) {
@@ -764,10 +774,11 @@ void Zone::Tick(double now) {
     for (int id : expired) {
         Room& r = *rooms_[id];
         // The kicks go out first (the connections end later, from the network side).
-        // A stand-in tells its owner by closing; an owner kicks the other process's player.
+        // A stand-in's player leaves its owner's room; an owner kicks the other process's player.
+        if (r.standIn) Post(r.remoteServer, kPostLeft, r.name, LeftMessage(r.members[1]));
         for (int s = 0; s < 2; ++s)
             if (!(r.standIn && s == r.remote)) KickSlot(r, s, "room timed out");
-        CloseRoom(id, "timed out", r.standIn);
+        CloseRoom(id, "timed out", false);
     }
 }
 
