@@ -65,6 +65,9 @@ bool Config::Set(const std::string& key, const std::string& value, std::string& 
     } else if (key == "max-clients") {
         if (!ParseLong(value, 1, 1000000, n)) return bad("1..1000000");
         maxClients = static_cast<int>(n);
+    } else if (key == "io-threads") {
+        if (!ParseLong(value, 1, 64, n)) return bad("1..64 threads");
+        ioThreads = static_cast<int>(n);
     } else if (key == "login-timeout") {
         if (!ParseSeconds(value, loginTimeout)) return bad("seconds above 0");
     } else if (key == "idle-timeout") {

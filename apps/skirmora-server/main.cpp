@@ -2,7 +2,7 @@
 //
 //   skirmora-server [--config FILE] [--host ADDR] [--tcp-port N] [--udp-port N] [--ws-port N]
 //                   [--zone NAME] [--min-version V] [--maintenance true|false]
-//                   [--setup-seconds S] [--grid-sides N] [--max-clients N] [--login-timeout S] [--idle-timeout S]
+//                   [--setup-seconds S] [--grid-sides N] [--max-clients N] [--io-threads N] [--login-timeout S] [--idle-timeout S]
 //                   [--room-timeout S] [--rate-limit N] [--rate-burst N] [--outbound-cap BYTES]
 //                   [--log-level quiet|info|debug] [--redis HOST:PORT] [--redis-password P]
 //
