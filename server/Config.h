@@ -18,7 +18,7 @@ struct Config {
     int setupSeconds = 80;           // the set-up countdown sent as SERVER.TIME
     int gridSides = 8;               // columns and rows of a placement quad, as the game's grid
     int maxClients = 5000;
-    int ioThreads = 2;               // threads for the connections' sockets, beside the zone's
+    int ioThreads = 4;               // threads for the connections' sockets, beside the zone's
     double loginTimeout = 10.0;      // seconds from connecting to a login
     double idleTimeout = 30.0;       // seconds without any message (clients ping every 5 s)
     double roomTimeout = 120.0;      // seconds a room may last before it is closed

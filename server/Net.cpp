@@ -33,6 +33,45 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+class SessionBase;
+
+// What the zone sends, gathered on the zone thread and handed to each I/O thread in one post
+// once the zone has done what is queued for it now: under load one wake-up of an I/O thread
+// carries the messages of many connections. A connection's messages and its close keep their
+// order: they travel the same way.
+class Outbox {
+public:
+    enum class What { Bytes, Close, Kill };
+    explicit Outbox(asio::io_context& zoneIo) : zoneIo_(zoneIo) {}
+    void Add(asio::io_context& io, std::shared_ptr<SessionBase> session, std::string bytes, What what) {
+        Batch* batch = nullptr;
+        for (Batch& b : batches_)
+            if (b.io == &io) batch = &b;
+        if (!batch) batch = &batches_.emplace_back(Batch{&io, {}});
+        batch->items.push_back(Item{std::move(session), std::move(bytes), what});
+        if (!scheduled_) {
+            scheduled_ = true;
+            asio::post(zoneIo_, [this] { Flush(); });
+        }
+    }
+
+private:
+    struct Item {
+        std::shared_ptr<SessionBase> session;
+        std::string bytes;
+        What what;
+    };
+    struct Batch {
+        asio::io_context* io;
+        std::vector<Item> items;
+    };
+    void Flush();
+
+    asio::io_context& zoneIo_;
+    std::vector<Batch> batches_;
+    bool scheduled_ = false;
+};
+
 // What both session kinds share: the bounded outbound queue and the one-time end.
 //
 // A session's socket lives on one of the I/O threads; the zone lives on the zone thread. The
@@ -42,8 +81,8 @@ double Now() {
 // marked "zone" are touched only on the zone thread, "io" only on the session's I/O thread.
 class SessionBase : public Link, public std::enable_shared_from_this<SessionBase> {
 public:
-    SessionBase(Zone& zone, asio::io_context& zoneIo, const Config& config, Server::LogFn& log)
-        : zone_(zone), zoneIo_(zoneIo), config_(config), log_(log) {}
+    SessionBase(Zone& zone, asio::io_context& zoneIo, Outbox& outbox, const Config& config, Server::LogFn& log)
+        : zone_(zone), zoneIo_(zoneIo), outbox_(outbox), config_(config), log_(log) {}
 
     // zone
     void Send(const Message& m) override {
@@ -56,18 +95,25 @@ public:
             // The zone hears of it after what it is doing now, not from inside its own Send.
             dropped_ = true;
             asio::post(zoneIo_, [self = shared_from_this()] { self->EndInZone("slow reader"); });
-            asio::post(Io(), [self = shared_from_this()] { self->Kill(); });
+            outbox_.Add(Io(), shared_from_this(), {}, Outbox::What::Kill);
             return;
         }
-        asio::post(Io(), [self = shared_from_this(), b = std::move(bytes)]() mutable { self->Queue(std::move(b)); });
+        outbox_.Add(Io(), shared_from_this(), std::move(bytes), Outbox::What::Bytes);
     }
 
     // zone
-    void Close(const std::string& /*reason*/) override {
-        asio::post(Io(), [self = shared_from_this()] {
-            self->flushThenClose_ = true;
-            if (!self->writing_ && !self->ended_) self->Shutdown();
-        });
+    void Close(const std::string& /*reason*/) override { outbox_.Add(Io(), shared_from_this(), {}, Outbox::What::Close); }
+
+    // io: one thing the zone sent, in its order.
+    void Take(std::string bytes, Outbox::What what) {
+        switch (what) {
+            case Outbox::What::Bytes: Queue(std::move(bytes)); break;
+            case Outbox::What::Close:
+                flushThenClose_ = true;
+                if (!writing_ && !ended_) Shutdown();
+                break;
+            case Outbox::What::Kill: Kill(); break;
+        }
     }
 
     std::string Address() const override { return address_; }
@@ -156,6 +202,7 @@ protected:
 
     Zone& zone_;
     asio::io_context& zoneIo_;
+    Outbox& outbox_;
     const Config& config_;
     Server::LogFn& log_;
     int id_ = 0;                       // zone (set before the first read is handed over)
@@ -167,10 +214,22 @@ protected:
     bool writing_ = false, flushThenClose_ = false, ended_ = false;  // io
 };
 
+void Outbox::Flush() {
+    scheduled_ = false;
+    for (Batch& b : batches_) {
+        if (b.items.empty()) continue;
+        asio::post(*b.io, [items = std::move(b.items)]() mutable {
+            for (Item& i : items) i.session->Take(std::move(i.bytes), i.what);
+        });
+        b.items.clear();
+    }
+}
+
 class TcpSession : public SessionBase {
 public:
-    TcpSession(tcp::socket socket, Zone& zone, asio::io_context& zoneIo, const Config& config, Server::LogFn& log)
-        : SessionBase(zone, zoneIo, config, log), socket_(std::move(socket)) {
+    TcpSession(tcp::socket socket, Zone& zone, asio::io_context& zoneIo, Outbox& outbox, const Config& config,
+               Server::LogFn& log)
+        : SessionBase(zone, zoneIo, outbox, config, log), socket_(std::move(socket)) {
         error_code ec;
         auto ep = socket_.remote_endpoint(ec);
         address_ = ec ? "?" : ep.address().to_string();
@@ -256,8 +315,9 @@ private:
 
 class WsSession : public SessionBase {
 public:
-    WsSession(tcp::socket socket, Zone& zone, asio::io_context& zoneIo, const Config& config, Server::LogFn& log)
-        : SessionBase(zone, zoneIo, config, log), ws_(std::move(socket)) {
+    WsSession(tcp::socket socket, Zone& zone, asio::io_context& zoneIo, Outbox& outbox, const Config& config,
+              Server::LogFn& log)
+        : SessionBase(zone, zoneIo, outbox, config, log), ws_(std::move(socket)) {
         error_code ec;
         auto ep = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
         address_ = ec ? "?" : ep.address().to_string();
@@ -354,6 +414,7 @@ struct Server::Impl {
     std::vector<std::unique_ptr<asio::io_context>> ioPool;
     std::vector<std::thread> ioThreads;
     size_t nextIo = 0;
+    Outbox outbox{io};
     tcp::acceptor tcpAcceptor{io};
     tcp::acceptor wsAcceptor{io};
     udp::socket udpSocket{io};
@@ -394,7 +455,7 @@ struct Server::Impl {
     void Accept(tcp::acceptor& acceptor) {
         asio::io_context& sessionIo = *ioPool[nextIo++ % ioPool.size()];
         acceptor.async_accept(sessionIo, [this, &acceptor](error_code ec, tcp::socket s) {
-            if (!ec) std::make_shared<Session>(std::move(s), *zone, io, config, log)->Start();
+            if (!ec) std::make_shared<Session>(std::move(s), *zone, io, outbox, config, log)->Start();
             if (!stopping && ec != asio::error::operation_aborted) Accept<Session>(acceptor);
         });
     }
