@@ -205,7 +205,7 @@ protected:
     Outbox& outbox_;
     const Config& config_;
     Server::LogFn& log_;
-    int id_ = 0;                       // zone (set before the first read is handed over)
+    std::atomic<int> id_{0};           // set by the zone; the I/O thread reads it for its log lines
     std::string address_;              // fixed at the start
     std::atomic<size_t> queued_{0};    // bytes handed to the I/O thread and not yet written
     bool zoneEnded_ = false, dropped_ = false;  // zone
@@ -409,10 +409,12 @@ private:
 struct Server::Impl {
     Config config;
     LogFn log;
-    asio::io_context io{1};  // the zone's thread: the zone, the listeners, UDP, the tick
-    // The sessions' sockets, a thread each, taken in turn by new connections.
+    // The sessions' sockets, a thread each, taken in turn by new connections. Declared before
+    // the zone's context: what that one still holds at the end (sessions in its queue) lets go
+    // of their sockets while these contexts are still there.
     std::vector<std::unique_ptr<asio::io_context>> ioPool;
     std::vector<std::thread> ioThreads;
+    asio::io_context io{1};  // the zone's thread: the zone, the listeners, UDP, the tick
     size_t nextIo = 0;
     Outbox outbox{io};
     tcp::acceptor tcpAcceptor{io};
