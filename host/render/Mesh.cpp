@@ -84,15 +84,16 @@ void SphereBand(Builder& b, int seg, int rings, float lat0, float lat1, float yO
         }
 }
 
+// A flat polygon, fanned from its first rim corner: seg - 2 triangles, no centre point.
 void Disc(Builder& b, int seg, float y, float radius, Vector3 n) {
-    uint32_t c = b.vert(Vector3(0, y, 0), n, 0.5f, 0.5f);
     uint32_t first = static_cast<uint32_t>(b.lod.vertices.size());
-    for (int s = 0; s <= seg; ++s) {
+    for (int s = 0; s < seg; ++s) {
         float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(seg);
         b.vert(Vector3(std::cos(a) * radius, y, std::sin(a) * radius), n, 0.5f + 0.5f * std::cos(a),
                0.5f + 0.5f * std::sin(a));
     }
-    for (int s = 0; s < seg; ++s) b.tri(c, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s) + 1);
+    for (int s = 1; s + 1 < seg; ++s)
+        b.tri(first, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s) + 1);
 }
 
 // Side of a truncated cone from (y0, r0) to (y1, r1).
@@ -175,9 +176,10 @@ std::shared_ptr<Mesh> Build(PrimitiveType t) {
     auto m = std::make_shared<Mesh>();
     m->name = PrimitiveName(t);
     // Segments per level: round shapes lose segments with distance, flat ones stay as they are.
-    // Far away a sphere is a ten-sided double pyramid, and a limb a few pixels thick a square
-    // one: at that size nobody can tell.
-    static const int kSeg[4] = {12, 8, 5, 4};
+    // Far away a sphere is a ten-sided double pyramid, and a limb a few pixels thick a
+    // three-sided one (its corners lit as if round): at that size nobody can tell, and the
+    // crowds of a big battle are mostly such limbs.
+    static const int kSeg[4] = {12, 8, 5, 3};
     static const int kRings[4] = {6, 4, 2, 2};
     static const int kCapRings[4] = {3, 2, 1, 1};  // per half of a capsule or dome
     int levels = 4;
