@@ -453,15 +453,16 @@ void Init() {
 
 GpuMesh& Upload(const Mesh& m) {
     GpuMesh& gm = g.meshes[m.id()];
-    if (gm.version == m.version() && gm.levels.size() == m.lods.size()) return gm;
+    const size_t levels = static_cast<size_t>(m.levelCount());
+    if (gm.version == m.version() && gm.levels.size() == levels) return gm;
     for (auto& l : gm.levels) {
         glDeleteVertexArrays(1, &l.vao);
         glDeleteBuffers(1, &l.vbo);
         glDeleteBuffers(1, &l.ibo);
     }
-    gm.levels.assign(m.lods.size(), {});
-    for (size_t i = 0; i < m.lods.size(); ++i) {
-        const MeshLod& src = m.lods[i];
+    gm.levels.assign(levels, {});
+    for (size_t i = 0; i < levels; ++i) {
+        const MeshLod& src = m.level(static_cast<int>(i));
         GpuMesh::Level& l = gm.levels[i];
         glGenVertexArrays(1, &l.vao);
         glBindVertexArray(l.vao);

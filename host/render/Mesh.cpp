@@ -46,11 +46,13 @@ struct Builder {
     }
 };
 
-void MakeBox(MeshLod& l) {
+// The unit box; with `view` (0 to 7, see Mesh::views) only the three faces turned that way.
+void MakeBox(MeshLod& l, int view = -1) {
     Builder b{l};
     const float h = 0.5f;
     for (int axis = 0; axis < 3; ++axis)
         for (int s = -1; s <= 1; s += 2) {
+            if (view >= 0 && ((view >> axis) & 1) != (s > 0 ? 1 : 0)) continue;
             Vector3 n, u, v;
             n[axis] = static_cast<float>(s);
             u[(axis + 1) % 3] = 1;
@@ -192,7 +194,11 @@ std::shared_ptr<Mesh> Build(PrimitiveType t) {
         switch (t) {
             case PrimitiveType::Box: MakeBox(l); break;
             case PrimitiveType::Sphere: MakeSphere(l, kSeg[i], kRings[i]); break;
-            case PrimitiveType::Capsule: MakeCapsule(l, kSeg[i], kCapRings[i]); break;
+            // The last: a three-sided prism with flat ends, as long as the capsule.
+            case PrimitiveType::Capsule:
+                if (i == levels - 1) MakeCylinder(l, kSeg[i]);
+                else MakeCapsule(l, kSeg[i], kCapRings[i]);
+                break;
             case PrimitiveType::Cylinder: MakeCylinder(l, kSeg[i]); break;
             case PrimitiveType::Cone: MakeCone(l, kSeg[i]); break;
             case PrimitiveType::Plane: MakePlane(l); break;
@@ -200,6 +206,10 @@ std::shared_ptr<Mesh> Build(PrimitiveType t) {
             case PrimitiveType::Wedge: MakeWedge(l); break;
             case PrimitiveType::HalfSphere: MakeHalfSphere(l, kSeg[i], kCapRings[i]); break;
         }
+    }
+    if (t == PrimitiveType::Box) {
+        m->views.resize(8);
+        for (int v = 0; v < 8; ++v) MakeBox(m->views[static_cast<size_t>(v)], v);
     }
     m->RecalculateBounds();
     return m;
@@ -233,8 +243,7 @@ void Mesh::MarkChanged() { ++version_; }
 
 int Mesh::triangleCount(int lod) const {
     if (lods.empty()) return 0;
-    size_t i = static_cast<size_t>(std::clamp(lod, 0, static_cast<int>(lods.size()) - 1));
-    return static_cast<int>(lods[i].indices.size() / 3);
+    return static_cast<int>(level(std::clamp(lod, 0, levelCount() - 1)).indices.size() / 3);
 }
 
 bool PrimitiveFromName(std::string_view name, PrimitiveType& out) {

@@ -273,6 +273,17 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
             lod = onScreen > 0.06f ? 0 : (onScreen > 0.03f ? 1 : (onScreen > 0.012f ? 2 : 3));
         }
         lod = std::min(lod, static_cast<int>(mesh->lods.size()) - 1);
+        // A box shows at most the three faces turned towards the eye: which, the signs of the
+        // eye's place in the box's axes tell (a face's plane lies beyond its centre, so this
+        // keeps every face that can be seen). Not for a mirrored one, whose faces turn inside out.
+        if (!mesh->views.empty() && !(flags & kBatchDoubleSided)) {
+            Vector3 d = out.eye - Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
+            Vector3 ax(m.m[0][0], m.m[0][1], m.m[0][2]), ay(m.m[1][0], m.m[1][1], m.m[1][2]),
+                az(m.m[2][0], m.m[2][1], m.m[2][2]);
+            if (Vector3::Dot(Vector3::Cross(ax, ay), az) > 0.0f)
+                lod = static_cast<int>(mesh->lods.size()) + (Vector3::Dot(d, ax) > 0.0f ? 1 : 0) +
+                      (Vector3::Dot(d, ay) > 0.0f ? 2 : 0) + (Vector3::Dot(d, az) > 0.0f ? 4 : 0);
+        }
         uint32_t slot = BatchFor(mesh, lod, tex, flags, out);
         Item it;
         it.batch = slot;
@@ -280,7 +291,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         items_.push_back(it);
         if (flags & kBatchWide) slotDepth_[slot] = counts_[slot] ? std::min(slotDepth_[slot], vc.z) : vc.z;
         ++counts_[slot];
-        out.triangles += static_cast<int>(mesh->lods[static_cast<size_t>(lod)].indices.size() / 3);
+        out.triangles += static_cast<int>(mesh->level(lod).indices.size() / 3);
 
         if (blobs && r->castShadows && !sr && !(flags & kBatchTransparent)) {
             Vector3 e = mesh->bounds.extents;
