@@ -63,7 +63,14 @@ namespace {
 //   FOG_MODE     the scene's fog formula (1 linear, 2 exp, 3 exp2); none: no fog.
 //   BLENDED      blended batches drop the pixels they leave clear; solid ones never discard,
 //                so the depth test can write as it goes and hidden pixels are never shaded.
+//                Solid ones are opaque: their colour goes to the pixels without its alpha,
+//                which they leave at 1 (what the shadows' first pass starts from).
 #define MESH_VARIANT_GLSL \
+    "#ifdef BLENDED\n" \
+    "#define COLOR_OUT vec4\n" \
+    "#else\n" \
+    "#define COLOR_OUT vec3\n" \
+    "#endif\n" \
     "#if !defined(TEXTURED) && !defined(PIXEL_LIGHT)\n" \
     "#define FOG_IN_COLOR 1\n" \
     "#endif\n" \
@@ -97,7 +104,7 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec4 uFog;  // mode (0 off), density, start, end
-out vec4 vColor;
+out COLOR_OUT vColor;
 #ifdef TEXTURED
 out vec2 vUV;
 #endif
@@ -114,7 +121,7 @@ out float vFog;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
-    vColor = aColor * iColor;
+    vec4 color = aColor * iColor;
 #ifndef UNLIT
     // For a rotation times a scale, dividing by the squared scale gives the normal matrix.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
@@ -122,7 +129,7 @@ void main() {
 #ifdef PIXEL_LIGHT
     vNormal = normal;
 #else
-    vColor.rgb *= lightFor(normalize(normal));
+    color.rgb *= lightFor(normalize(normal));
 #endif
 #endif
 #ifdef FOG_MODE
@@ -131,8 +138,13 @@ void main() {
 #elif defined(VERTEX_FOG)
     vFog = fogAmount(length(w.xyz - uEye));
 #else
-    vColor.rgb = mix(vColor.rgb, uFogColor, fogAmount(length(w.xyz - uEye)));
+    color.rgb = mix(color.rgb, uFogColor, fogAmount(length(w.xyz - uEye)));
 #endif
+#endif
+#ifdef BLENDED
+    vColor = color;
+#else
+    vColor = color.rgb;
 #endif
 #ifdef TEXTURED
     vUV = aUV * iUV.zw + iUV.xy;
@@ -142,7 +154,7 @@ void main() {
 )";
 
 const char* kMeshFS = MESH_VARIANT_GLSL R"(
-in vec4 vColor;
+in COLOR_OUT vColor;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -164,7 +176,11 @@ in float vFog;
 )" FOG_AMOUNT_GLSL MESH_LIGHT_GLSL R"(
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef BLENDED
     vec4 c = vColor;
+#else
+    vec4 c = vec4(vColor, 1.0);
+#endif
 #ifdef TEXTURED
     c *= texture(uTex, vUV);
 #endif
@@ -181,7 +197,11 @@ void main() {
 #elif defined(VERTEX_FOG)
     c.rgb = mix(c.rgb, uFogColor, vFog);
 #endif
+#ifdef BLENDED
     fragColor = c;
+#else
+    fragColor = vec4(c.rgb, 1.0);
+#endif
 }
 )";
 
