@@ -254,17 +254,25 @@ out float vAlpha;
 }
 )";
 
+// The shadows' first pass: the light a blob lets through (1 - its darkness) into alpha. Dark in
+// the middle, fading softly to nothing at the rim; outside the oval it lets all through, so
+// nothing is dropped and the depth test alone decides which pixels are written.
 const char* kBlobFS = R"(
 in vec2 vCorner;
 in float vAlpha;
-uniform int uPass;  // 0: leave the light left (1 - darkness) in alpha; 1: apply it once
 layout(location = 0) out vec4 fragColor;
 void main() {
-    // Dark in the middle, fading softly to nothing at the rim.
     float a = vAlpha * (1.0 - smoothstep(0.04, 1.0, dot(vCorner, vCorner)));
-    if (a < 0.01) discard;
-    fragColor = uPass == 0 ? vec4(0.0, 0.0, 0.0, 1.0 - a) : vec4(0.0, 0.0, 0.0, 1.0);
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0 - a);
 }
+)";
+
+// The second pass applies the light left in alpha and puts alpha back to 1. Where a blob's
+// square reaches past its oval the light left is 1, so the colour stays: no need to know
+// the oval again.
+const char* kBlobApplyFS = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }
 )";
 
 const char* kUiVS = R"(
@@ -397,7 +405,7 @@ struct State {
     void* owner = nullptr;  // the context the objects below belong to
     // The mesh variants by MeshVariant's key (see kMeshVS), linked when first drawn.
     Program mesh[kMeshVariants];
-    Program sky, blob, ui;
+    Program sky, blob, blobApply, ui;
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
     std::vector<float> uiVerts;
@@ -426,6 +434,7 @@ void Init() {
     g.owner = CurrentContextKey();
     g.sky = Link(kSkyVS, kSkyFS);
     g.blob = Link(kBlobVS, kBlobFS);
+    g.blobApply = Link(kBlobVS, kBlobApplyFS);
     g.ui = Link(kUiVS, kUiFS);
     glGenVertexArrays(1, &g.uiVao);
     glBindVertexArray(g.uiVao);
@@ -655,10 +664,12 @@ void Draw(const DrawList& d) {
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
-        glUseProgram(g.blob.id);
-        glUniformMatrix4fv(g.blob.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
-        glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
-        SetFog(g.blob, d);
+        for (Program* p : {&g.blob, &g.blobApply}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
+            glUniform3f(p->at("uEye"), d.eye.x, d.eye.y, d.eye.z);
+            SetFog(*p, d);
+        }
         glBindVertexArray(g.blobVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.blobInstances);
         size_t bytes = d.blobs.size() * sizeof(BlobShadow);
@@ -669,13 +680,13 @@ void Draw(const DrawList& d) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.blobs.data());
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
         glBlendEquation(GL_MIN);
-        glUniform1i(g.blob.at("uPass"), 0);
+        glUseProgram(g.blob.id);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
         ++g.drawCalls;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
-        glUniform1i(g.blob.at("uPass"), 1);
+        glUseProgram(g.blobApply.id);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
         ++g.drawCalls;
         glDepthMask(GL_TRUE);
