@@ -10,15 +10,18 @@ import json, random
 # about 2,400 of a specialist (siege crews, giants, riders, bombers, grenadiers), so no army is
 # one kind only; a boss is one per side. The viking costs what the knight does: at 85 its 35 beat
 # the knight's 33 every time at 3,000 gold, at 90 the two lines of 33 come out about even.
+# The mounted archer costs 200: at 155 its 19 riders shot down almost any 3,000-gold army
+# before it closed (about 9 matchups in 10); at 200 it wins about half. The spear's line of 31 at
+# 95 and the ice dragon at 2,400 sit near even too.
 kinds = [
  ("Sword2H",100,30,False),("Bow",115,25,False),("Boxer",65,40,False),("Crossbow",135,20,False),
- ("DualSwords",70,40,False),("Hammer",90,35,False),("Knight",90,35,False),("Spear",90,35,False),
+ ("DualSwords",70,40,False),("Hammer",90,35,False),("Knight",90,35,False),("Spear",95,35,False),
  ("Axe",65,40,False),("CannonMan",760,3,False),("Musketeer",130,25,False),("Pistol",140,20,False),
  ("Giant",630,4,True),("Samurai",120,25,True),("Shield",85,35,False),("CatapultMan",340,7,False),
- ("HorseMan",250,10,False),("Viking",90,35,True),("BallistaMan",760,3,False),("RangedHorseMan",155,15,True),
+ ("HorseMan",250,10,False),("Viking",90,35,True),("BallistaMan",760,3,False),("RangedHorseMan",200,12,True),
  ("Ninja",115,25,True),("Bomber",115,20,True),("Commando",155,20,True),("M16",180,15,True),
  ("AxeThrower",125,25,True),("DualAxes",75,40,True),("GiantClub",280,9,True),("GrenadeThrower",590,4,True),
- ("FireDragon",3400,1,True),("Guard",1400,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",2650,1,True),
+ ("FireDragon",3400,1,True),("Guard",1400,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",2400,1,True),
 ]
 fields = {}
 for k,price,cap,leg in kinds:
