@@ -102,7 +102,9 @@ def menu_stage():
                          (tx + 0.3, 3.3, kids[-1]["position"][2]), (0.6, 0.35, 0.04)))
     kids.append({"template": "Scenes/MenuFight", "name": "MenuFight", "position": list(MENU_DUEL)})
     kids.append({"name": "Menu Camera", "tag": "MainCamera", "position": [x, 2.2, z - 6], "rotation": [6, 0, 0],
-                 "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "farClipPlane": 600}}]})
+                 "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "farClipPlane": 600}},
+                                # steps back on a narrow screen until the duel fits its width
+                                {"type": "MenuCamera", "fields": {"frameWidth": 5.5, "frameDistance": 6}}]})
     return {"name": "MenuStage", "children": kids}
 
 def shop_stage():
@@ -112,6 +114,12 @@ def shop_stage():
             part("Post R", "Cylinder", "#5A3A20", (5, 2, 7.5), (0.25, 2, 0.25))]
     for i in range(6):
         kids.append(part("Crate %d" % i, "Box", "#9A7A4A", (-4 + 1.6 * i, 1.6, 6), (1, 0.8, 1)))
+    # The shop's own camera on the pedestal where the kind on offer turns (at the model spot).
+    kids.append({"name": "Shop Camera", "tag": "MainCamera", "position": [0, 1.7, -4.6], "rotation": [4, 0, 0],
+                 "components": [{"type": "Camera", "fields": {"fieldOfView": 40, "farClipPlane": 600}}]})
+    kids.append({"name": "Pedestal", "position": [0, 0.1, 3.2], "scale": [2.4, 0.1, 2.4],
+                 "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "material": "#6E7A8A"}}]})
+    kids.append({"name": "Model Spot", "position": [0, 0.2, 3.2], "rotation": [0, 180, 0]})
     return {"name": "ShopStage", "active": False, "children": kids}
 
 doc = {
