@@ -514,7 +514,9 @@ void Draw(const DrawList& d) {
             glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 16));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 80));
-        if (b.texture || (b.flags & kBatchDoubleSided)) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        // The per-pixel variant always samples: an untextured wide or double-sided surface gets
+        // the white picture, not whatever the last batch or the interface left bound.
+        if (b.texture || (b.flags & (kBatchDoubleSided | kBatchWide))) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
         glUniform1i(p.at("uUnlit"), (b.flags & kBatchUnlit) ? 1 : 0);
         if (b.flags & kBatchDoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);

@@ -519,6 +519,34 @@ TEST(Capture, InterfaceDrawsOverTheScene) {
     EXPECT_GT(p.Count(0, 0.5f, true), 100);
 }
 
+// A wide untextured surface (the ground here) is lit per pixel by the variant that samples a
+// picture: it must sample white, not whatever the interface left bound in the frame before.
+TEST(Capture, AnUntexturedWideSurfaceKeepsItsColourAfterTheInterfaceDrew) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(0);
+    GameObject& canvas = s.world.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    GameObject& label = s.world.CreateObject("Label", &canvas.transform());
+    auto& lr = label.AddComponent<RectTransform>();
+    lr.anchorMin = lr.anchorMax = lr.pivot = {0, 1};
+    lr.sizeDelta = {150, 40};
+    auto& text = label.AddComponent<Text>();
+    text.text = "WWWWWW";
+    text.fontSize = 30;
+    std::string first = TempPng("wide1"), second = TempPng("wide2");
+    ASSERT_TRUE(Renderer::Capture(160, 90, first));
+    ASSERT_TRUE(Renderer::Capture(160, 90, second));
+    for (const std::string& path : {first, second}) {
+        SCOPED_TRACE(path);
+        Picture p;
+        ASSERT_TRUE(p.Load(path));
+        Color ground = p.Mean(0.3f, 0.8f, 0.7f, 1.0f);
+        EXPECT_GT(ground.r, 0.3f);
+        EXPECT_GT(ground.r, ground.b);
+    }
+}
+
 TEST(Capture, FogTurnsFarGroundToFogColour) {
     if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
     Scene s(0);
