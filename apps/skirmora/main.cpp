@@ -69,9 +69,17 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
         host::Application::SetHeadless(true);
         host::AudioDevice::UseNull();
     }
-    host::World world;
+    // On the heap: in the browser the page runs the frames after this function has left its
+    // stack (WindowLoop::Run does not return there), and the world must stay for the page's life.
+    struct Game {
+        host::World world;
+        game::GameScenes scenes;
+        bool failed = false;
+    };
+    auto game = std::make_unique<Game>();
+    host::World& world = game->world;
+    game::GameScenes& scenes = game->scenes;
     world.MakeCurrent();
-    game::GameScenes scenes;
     scenes.Register(options);
     game::Health::Initialize();
     auto faults = [&scenes]() -> std::string {
@@ -127,8 +135,11 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
     // The game steps in whole frames of 1/60 s whatever the display's rate, as the headless
     // game does: a battle's code replays the battle the player watched.
     ws.frameTime = kFrameTime;
-    bool failed = false;
-    if (host::WindowLoop::Run(world, ws, [&] {
+    bool& failed = game->failed;
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(game.release());
+#endif
+    if (host::WindowLoop::Run(world, ws, [&failed, faults] {
             if (!failed && !faults().empty()) {
                 failed = true;
                 std::fprintf(stderr, "skirmora: %s\n", faults().c_str());
