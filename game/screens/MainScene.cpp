@@ -22,6 +22,7 @@
 #include "game/services/Constant.h"
 #include "game/services/DevTools.h"
 #include "game/shop/BattleAids.h"
+#include "game/shop/GamePlayerUnlock.h"
 #include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
@@ -58,6 +59,7 @@ void RegisterScreenTypes() {
     host::TypeRegistry::Register<MessageClose>("MessageClose");
     host::TypeRegistry::Register<ShowReward>("ShowReward");
     host::TypeRegistry::Register<GameReward>("GameReward");
+    host::TypeRegistry::Register<GamePlayerUnlock>("GamePlayerUnlock");
     host::TypeRegistry::Register<NextLevelButton>("NextLevelButton");
     host::TypeRegistry::Register<sound::SoundSystem>("SoundSystem");
     host::TypeRegistry::Register<sound::SoundSwitch>("SoundSwitch");
