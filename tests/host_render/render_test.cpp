@@ -541,4 +541,33 @@ TEST(Capture, FogTurnsFarGroundToFogColour) {
     EXPECT_LT(nearFog.g - nearFog.r, farFog.g - farFog.r - 0.2f);
 }
 
+// A crowd drawn as copies of each shape (what a software rasteriser gets) is the picture that
+// instancing draws: more figures than one draw's copies, so the shapes go in several chunks,
+// at several levels of detail, with their shadows and fog.
+TEST(Capture, CopiesDrawTheSamePictureAsInstancing) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(400);
+    RenderSettings::fog = true;
+    RenderSettings::fogDensity = 0.02f;
+    struct Restore {
+        ~Restore() { gfx::SetInstanceDrawing(gfx::InstanceDrawing::Auto); }
+    } restore;
+    Picture pictures[2];
+    const gfx::InstanceDrawing ways[2] = {gfx::InstanceDrawing::Instanced, gfx::InstanceDrawing::Copies};
+    for (int i = 0; i < 2; ++i) {
+        gfx::SetInstanceDrawing(ways[i]);
+        std::string path = TempPng(i == 0 ? "instanced" : "copies");
+        ASSERT_TRUE(Renderer::Capture(320, 180, path));
+        ASSERT_TRUE(pictures[i].Load(path));
+    }
+    const Picture &a = pictures[0], &b = pictures[1];
+    ASSERT_EQ(a.px.size(), b.px.size());
+    EXPECT_GT(b.Count(0, 0.5f, true), 200);
+    EXPECT_GT(b.Count(0.5f, 1, false), 200);
+    size_t differing = 0;
+    for (size_t i = 0; i < a.px.size(); ++i)
+        if (std::abs(a.px[i] - b.px[i]) > 2) ++differing;
+    EXPECT_EQ(differing, 0u);
+}
+
 }  // namespace
