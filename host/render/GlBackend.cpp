@@ -43,9 +43,14 @@ namespace {
 //               (the ground, one quad hundreds of metres wide) keep light and fog per pixel.
 //   BLENDED     blended batches drop the pixels they leave clear; solid ones never discard,
 //               so the depth test can write as it goes and hidden pixels are never shaded.
-//   COPIES      the batch is drawn as copies of its shape laid end to end (see
-//               InstanceDrawing): each vertex names its copy, whose placement, colour and
-//               texture offset come from a uniform block laid out as InstanceData.
+//   TEXTURED    (with VERTEX_LIT) the picture is sampled per pixel all the same.
+//   PIXEL_FOG   (with VERTEX_LIT) the fog is reckoned per pixel from the eye's offset, for a
+//               wide surface: its light, on flat faces, is the same at every vertex.
+//               On a software rasteriser every surface but a two-sided lit one takes
+//               VERTEX_LIT this way, so the wide ground costs a texture read and a mix.
+//   COPIES      the batch is drawn as copies of its shape laid end to end (see Rasteriser):
+//               each vertex names its copy, whose placement, colour and texture offset come
+//               from a uniform block laid out as InstanceData.
 const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -78,7 +83,14 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform int uUnlit;
 uniform vec4 uFog;  // mode (0 off), density, start, end
+#ifdef PIXEL_FOG
+out vec3 vFromEye;
+#else
 out float vFog;
+#endif
+#ifdef TEXTURED
+out vec2 vUV;
+#endif
 )" FOG_AMOUNT_GLSL R"(
 #else
 out vec3 vWorld;
@@ -107,7 +119,14 @@ void main() {
         float hemi = 0.8 + 0.2 * n.y;
         vColor.rgb *= uAmbient * hemi + uLightColor * diffuse;
     }
+#ifdef PIXEL_FOG
+    vFromEye = w.xyz - uEye;
+#else
     vFog = fogAmount(length(w.xyz - uEye));
+#endif
+#ifdef TEXTURED
+    vUV = aUV * iUV.zw + iUV.xy;
+#endif
 #else
     vWorld = w.xyz;
     vNormal = normal;
@@ -121,7 +140,17 @@ const char* kMeshFS = R"(
 in vec4 vColor;
 uniform vec3 uFogColor;
 #ifdef VERTEX_LIT
+#ifdef PIXEL_FOG
+in vec3 vFromEye;
+uniform vec4 uFog;
+)" FOG_AMOUNT_GLSL R"(
+#else
 in float vFog;
+#endif
+#ifdef TEXTURED
+in vec2 vUV;
+uniform sampler2D uTex;
+#endif
 #else
 in vec3 vWorld;
 in vec3 vNormal;
@@ -138,11 +167,20 @@ uniform vec4 uFog;  // mode (0 off), density, start, end
 layout(location = 0) out vec4 fragColor;
 void main() {
 #ifdef VERTEX_LIT
+#ifdef TEXTURED
+    vec4 c = texture(uTex, vUV) * vColor;
+#else
     vec4 c = vColor;
+#endif
 #ifdef BLENDED
     if (c.a < 0.01) discard;
 #endif
-    fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
+#ifdef PIXEL_FOG
+    float fog = fogAmount(length(vFromEye));
+#else
+    float fog = vFog;
+#endif
+    fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
 #else
     vec4 c = texture(uTex, vUV) * vColor;
 #ifdef BLENDED
@@ -309,7 +347,7 @@ constexpr int kMostCopyVertices = 65536;
 // A blob's corner as a plain vertex: the corner (2), the blob (4), its alpha (1), its axis (2).
 constexpr int kBlobCornerFloats = 9;
 
-InstanceDrawing g_instanceDrawing = InstanceDrawing::Auto;
+Rasteriser g_rasteriser = Rasteriser::Auto;
 
 struct GpuMesh {
     uint32_t version = ~0u;
@@ -331,9 +369,11 @@ struct GpuTexture {
 struct State {
     bool ready = false;
     void* owner = nullptr;  // the context the objects below belong to
-    // The mesh variants: [vertex-lit][blended], see kMeshVS; with COPIES when `copies`.
-    Program mesh[2][2];
-    bool copies = false;
+    // The mesh variants by their defines (kVertexLit | kTextured | ...), see kMeshVS, made
+    // when first drawn; with COPIES when `software`.
+    Program mesh[16];
+    bool software = false;
+    std::string copiesDefine;
     int maxCopies = 1;       // placements in one uniform block
     GLint blockAlign = 256;  // where a bound range of the uniform buffer may start
     GLuint placements = 0;   // the uniform buffer: the frame's placements, chunk by chunk
@@ -379,26 +419,16 @@ void Init() {
     if (g.ready && g.owner == CurrentContextKey()) return;
     g = State();
     g.owner = CurrentContextKey();
-    g.copies = g_instanceDrawing == InstanceDrawing::Copies ||
-               (g_instanceDrawing == InstanceDrawing::Auto && IsSoftwareRasteriser());
-    std::string copies;
-    if (g.copies) {
+    g.software = g_rasteriser == Rasteriser::Software || (g_rasteriser == Rasteriser::Auto && IsSoftwareRasteriser());
+    if (g.software) {
         GLint blockSize = 16384;
         glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockSize);
         glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &g.blockAlign);
         if (g.blockAlign < 1) g.blockAlign = 256;
         g.maxCopies = std::clamp(blockSize / static_cast<GLint>(sizeof(InstanceData)), 1, kMostCopies);
-        copies = "#define COPIES " + std::to_string(g.maxCopies) + "\n";
+        g.copiesDefine = "#define COPIES " + std::to_string(g.maxCopies) + "\n";
         glGenBuffers(1, &g.placements);
     }
-    const char* variants[2][2] = {{"", "#define BLENDED 1\n"},
-                                  {"#define VERTEX_LIT 1\n", "#define VERTEX_LIT 1\n#define BLENDED 1\n"}};
-    for (int lit = 0; lit < 2; ++lit)
-        for (int blended = 0; blended < 2; ++blended) {
-            Program& p = g.mesh[lit][blended];
-            p = Link(kMeshVS, kMeshFS, (copies + variants[lit][blended]).c_str());
-            if (g.copies) glUniformBlockBinding(p.id, glGetUniformBlockIndex(p.id, "Placements"), 0);
-        }
     g.sky = Link(kSkyVS, kSkyFS);
     g.blob = Link(kBlobVS, kBlobFS);
     g.ui = Link(kUiVS, kUiFS);
@@ -435,7 +465,7 @@ void Init() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BlobShadow), reinterpret_cast<void*>(20));
     glVertexAttribDivisor(3, 1);
-    if (g.copies) {
+    if (g.software) {
         // The same attributes, per corner: x, y of the corner, then the blob's own.
         glGenVertexArrays(1, &g.blobFlatVao);
         glBindVertexArray(g.blobFlatVao);
@@ -460,6 +490,33 @@ void Init() {
 }
 
 // The mesh's own attributes (0 to 3) from the bound array buffer of Vertex.
+enum MeshVariant { kVertexLit = 1, kTextured = 2, kPixelFog = 4, kBlended = 8 };
+
+Program& MeshProgram(int variant) {
+    Program& p = g.mesh[variant];
+    if (p.id) return p;
+    std::string defines = g.copiesDefine;
+    if (variant & kVertexLit) defines += "#define VERTEX_LIT 1\n";
+    if (variant & kTextured) defines += "#define TEXTURED 1\n";
+    if (variant & kPixelFog) defines += "#define PIXEL_FOG 1\n";
+    if (variant & kBlended) defines += "#define BLENDED 1\n";
+    p = Link(kMeshVS, kMeshFS, defines.c_str());
+    if (g.software) glUniformBlockBinding(p.id, glGetUniformBlockIndex(p.id, "Placements"), 0);
+    return p;
+}
+
+// The mesh shader a batch takes, see kMeshVS.
+int MeshVariantFor(const DrawBatch& b) {
+    int v = (b.flags & kBatchTransparent) ? kBlended : 0;
+    if (!g.software) return v | ((!b.texture && !(b.flags & (kBatchDoubleSided | kBatchWide))) ? kVertexLit : 0);
+    // Only a two-sided lit surface needs its light per pixel (its back faces turn it round).
+    if ((b.flags & kBatchDoubleSided) && !(b.flags & kBatchUnlit)) return v;
+    v |= kVertexLit;
+    if (b.texture) v |= kTextured;
+    if (b.flags & kBatchWide) v |= kPixelFog;
+    return v;
+}
+
 void VertexAttributes() {
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
@@ -660,7 +717,6 @@ void SetFog(Program& p, const DrawList& d) {
 }  // namespace
 
 namespace gl {
-
 void Draw(const DrawList& d) {
     Init();
     glViewport(0, 0, d.width, d.height);
@@ -678,7 +734,7 @@ void Draw(const DrawList& d) {
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
 
-    if (g.copies) {
+    if (g.software) {
         LayOutPlacements(d);
     } else if (!d.instances.empty()) {
         size_t bytes = d.instances.size() * sizeof(InstanceData);
@@ -691,16 +747,15 @@ void Draw(const DrawList& d) {
     }
 
     // Each variant gets the frame's uniforms once, when it is first used in this list.
-    bool primed[2][2] = {{false, false}, {false, false}};
+    bool primed[16] = {};
     Program* current = nullptr;
     auto use = [&](const DrawBatch& b) -> Program& {
-        bool vertexLit = !b.texture && !(b.flags & (kBatchDoubleSided | kBatchWide));
-        bool blended = (b.flags & kBatchTransparent) != 0;
-        Program& p = g.mesh[vertexLit][blended];
+        const int variant = MeshVariantFor(b);
+        Program& p = MeshProgram(variant);
         if (&p != current) glUseProgram(p.id);
         current = &p;
-        if (!primed[vertexLit][blended]) {
-            primed[vertexLit][blended] = true;
+        if (!primed[variant]) {
+            primed[variant] = true;
             glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
             glUniform3f(p.at("uLightDir"), d.lightDirection.x, d.lightDirection.y, d.lightDirection.z);
             glUniform3f(p.at("uLightColor"), d.lightColor.r, d.lightColor.g, d.lightColor.b);
@@ -708,7 +763,7 @@ void Draw(const DrawList& d) {
             glUniform3f(p.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
             glUniform3f(p.at("uFogColor"), d.fogColor.r, d.fogColor.g, d.fogColor.b);
             SetFog(p, d);
-            if (!vertexLit) glUniform1i(p.at("uTex"), 0);
+            if (!(variant & kVertexLit) || (variant & kTextured)) glUniform1i(p.at("uTex"), 0);
         }
         return p;
     };
@@ -724,7 +779,7 @@ void Draw(const DrawList& d) {
         glUniform1i(p.at("uUnlit"), (b.flags & kBatchUnlit) ? 1 : 0);
         if (b.flags & kBatchDoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        if (g.copies) {
+        if (g.software) {
             glBindVertexArray(l.copiesVao);
             const GLsizeiptr block = static_cast<GLsizeiptr>(g.maxCopies * sizeof(InstanceData));
             for (uint32_t c = g.batchChunks[bi]; c < g.batchChunks[bi + 1]; ++c) {
@@ -790,9 +845,9 @@ void Draw(const DrawList& d) {
         glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
         SetFog(g.blob, d);
         // Instanced, or (copies) as plain triangles.
-        const GLsizei n = g.copies ? UploadBlobCorners(d.blobs) : UploadBlobInstances(d.blobs);
+        const GLsizei n = g.software ? UploadBlobCorners(d.blobs) : UploadBlobInstances(d.blobs);
         auto drawBlobs = [n] {
-            if (g.copies) glDrawArrays(GL_TRIANGLES, 0, n);
+            if (g.software) glDrawArrays(GL_TRIANGLES, 0, n);
             else glDrawArraysInstanced(GL_TRIANGLES, 0, 6, n);
         };
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
@@ -992,9 +1047,9 @@ public:
 };
 }  // namespace
 
-void SetInstanceDrawing(InstanceDrawing how) {
-    if (how == g_instanceDrawing) return;
-    g_instanceDrawing = how;
+void SetRasteriser(Rasteriser r) {
+    if (r == g_rasteriser) return;
+    g_rasteriser = r;
     g.ready = false;  // the shaders and buffers are made again for the new way
 }
 

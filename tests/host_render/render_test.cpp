@@ -541,22 +541,30 @@ TEST(Capture, FogTurnsFarGroundToFogColour) {
     EXPECT_LT(nearFog.g - nearFog.r, farFog.g - farFog.r - 0.2f);
 }
 
-// A crowd drawn as copies of each shape (what a software rasteriser gets) is the picture that
-// instancing draws: more figures than one draw's copies, so the shapes go in several chunks,
-// at several levels of detail, with their shadows and fog.
-TEST(Capture, CopiesDrawTheSamePictureAsInstancing) {
+// A crowd drawn for a software rasteriser (copies of each shape, the wide ground lit per
+// vertex) is the picture drawn for a GPU: more figures than one draw's copies, so the shapes
+// go in several chunks, at several levels of detail, with their shadows and fog.
+TEST(Capture, SoftwareRasteriserGetsTheSamePicture) {
     if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
     Scene s(400);
     RenderSettings::fog = true;
     RenderSettings::fogDensity = 0.02f;
+    // A checked ground: the picture is read per pixel however the light is reckoned.
+    auto checks = std::make_shared<Texture>();
+    checks->width = checks->height = 8;
+    for (int i = 0; i < 64; ++i) {
+        uint8_t v = ((i % 8) + (i / 8)) % 2 ? 255 : 120;
+        checks->pixels.insert(checks->pixels.end(), {v, v, v, 255});
+    }
+    s.world.Find("Ground")->GetComponent<MeshRenderer>()->material->texture = checks;
     struct Restore {
-        ~Restore() { gfx::SetInstanceDrawing(gfx::InstanceDrawing::Auto); }
+        ~Restore() { gfx::SetRasteriser(gfx::Rasteriser::Auto); }
     } restore;
     Picture pictures[2];
-    const gfx::InstanceDrawing ways[2] = {gfx::InstanceDrawing::Instanced, gfx::InstanceDrawing::Copies};
+    const gfx::Rasteriser ways[2] = {gfx::Rasteriser::Gpu, gfx::Rasteriser::Software};
     for (int i = 0; i < 2; ++i) {
-        gfx::SetInstanceDrawing(ways[i]);
-        std::string path = TempPng(i == 0 ? "instanced" : "copies");
+        gfx::SetRasteriser(ways[i]);
+        std::string path = TempPng(i == 0 ? "for_gpu" : "for_software");
         ASSERT_TRUE(Renderer::Capture(320, 180, path));
         ASSERT_TRUE(pictures[i].Load(path));
     }
