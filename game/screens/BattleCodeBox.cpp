@@ -3,6 +3,7 @@
 #include "game/armies/Level_Manager.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/BattleCode.h"
+#include "game/services/LocalizationManager.h"
 #include "game/sound/Audio_Manager.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
@@ -15,6 +16,12 @@ void BattleCodeBox::Start() {
         if (codePanel) codePanel->SetActive(on);
         if (ui && ui->audio_Manager) ui->audio_Manager->MenuClick();
     };
+    if (ui)
+        ui->backClosesFirst.push_back([this] {
+            if (!codePanel || !codePanel->activeInHierarchy()) return false;
+            codePanel->SetActive(false);
+            return true;
+        });
     if (code_Btn) code_Btn->onClick.AddListener([open] { open(true); });
     if (codeClose_Btn) codeClose_Btn->onClick.AddListener([open] { open(false); });
     if (codeWatch_Btn)
@@ -35,9 +42,10 @@ void BattleCodeBox::Update() {
 bool BattleCodeBox::Watch(const std::string& text) {
     if (!ui || !ui->level_Manager) return false;
     BattleCode code;
-    std::string error;
-    if (!BattleCode::Decode(text, code, error)) {
-        ui->OpenToast(error);
+    std::string error, key;
+    if (!BattleCode::Decode(text, code, error, &key)) {
+        host::Log::Line("Battle code refused: " + error);
+        ui->OpenToast(Tr(key));
         return false;
     }
     Level_Manager& lm = *ui->level_Manager;
@@ -45,7 +53,7 @@ bool BattleCodeBox::Watch(const std::string& text) {
     for (const auto* side : {&code.player, &code.enemy})
         for (const EnemyArmySetUp& e : *side)
             if (e.column >= lm.sides || e.row >= lm.sides) {
-                ui->OpenToast("the battle code has a cell outside this game's grid");
+                ui->OpenToast(Tr("code.bad.cell"));
                 return false;
             }
     auto fill = [&lm](std::vector<ButtonArmyValues>& cells, const std::vector<EnemyArmySetUp>& army) {

@@ -177,6 +177,7 @@ struct ToastCustom_Gui {
     host::GameObject* toast = nullptr;
     host::CanvasGroup* toastCanvasGroup = nullptr;
     host::Text* toastMessage_Txt = nullptr;
+    float toastHeight = 0;  // the layout's height of the pill, the least it shows
     void Bind(ScreenLoad& s);
 };
 

@@ -203,6 +203,11 @@ void Ui_Manager::CanvasInitialize() {
     SetCrossPromotionState(Constant::instance &&
                            ChannelShowsButton(BTN::MOREGAME, Constant::instance->getChannel(),
                                               Constant::instance->getReward(), Constant::instance->getAge()));
+    backClosesFirst.push_back([this] {
+        if (!achievements_Gui.isShown()) return false;
+        CloseAchievements();
+        return true;
+    });
     Wire(main_Gui.crossPromotion_Btn, [] {
         if (Constant::instance) Constant::instance->moreGame();
     });
@@ -305,13 +310,20 @@ void Ui_Manager::CanvasInitialize() {
             Rate();
         }
     });
-    Wire(rateInfo_Gui.close_Btn, [this] {
+    auto closeRate = [this] {
         CloseRateInfoPanel();
         if (canRate) {
             persistence::PlayerPrefs_Settings::SaveCanShowRatePopUp(0);
             host::Prefs::Save();
             canRate = false;
         }
+    };
+    Wire(rateInfo_Gui.close_Btn, closeRate);
+    // The back key answers a pop-up as its close button does.
+    backClosesFirst.push_back([this, closeRate] {
+        if (!rateInfo_Gui.thisPanel || !rateInfo_Gui.thisPanel->activeSelf()) return false;
+        closeRate();
+        return true;
     });
     SetConsumablesTexts();
     SetAvailableTexts();
@@ -454,6 +466,8 @@ void Ui_Manager::ResetSettingsPanels() {
 
 void Ui_Manager::Android_BackButton() {
     if (level_Manager && level_Manager->gameMode == GameMode::Multiplayer && setUpArmy_Gui.isShown()) return;
+    for (auto it = backClosesFirst.rbegin(); it != backClosesFirst.rend(); ++it)
+        if ((*it)()) return;
     switch (whichGuiIsOpen) {
         case WhichGuiIsOpen::Between: break;
         case WhichGuiIsOpen::CanQuit: host::Application::Quit(); break;

@@ -159,6 +159,10 @@ public:
     void OpenShop();
     void CloseShop();
     void Android_BackButton();
+    // Pop-ups shown over a screen (the achievements, a two-button pop-up, the statistics, the
+    // battle-code box) that the back key closes before it answers for the screen beneath. Each
+    // closes its pop-up and returns true when it was open; the last added is asked first.
+    std::vector<std::function<bool()>> backClosesFirst;
 
     // --- match flow ---
     void StartGame();

@@ -1,5 +1,6 @@
 // The settings screen and its switches, the level list, the rate pop-up and notices, the
 // toast and the modal message.
+#include <algorithm>
 #include <cmath>
 
 #include "game/armies/Level_Manager.h"
@@ -152,7 +153,15 @@ void Ui_Manager::OpenToast(const std::string& message) {
     ToastCustom_Gui& t = toastCustom_Gui;
     if (!t.toast || !t.toastCanvasGroup) return;
     t.toast->SetActive(true);
-    if (t.toastMessage_Txt) t.toastMessage_Txt->text = message;
+    if (t.toastMessage_Txt) {
+        t.toastMessage_Txt->text = message;
+        // A long message (a shared result with its battle code) makes the pill taller instead
+        // of spilling over it; a short one keeps the pill's own height.
+        if (auto* rt = t.toast->GetComponent<host::RectTransform>()) {
+            if (t.toastHeight <= 0) t.toastHeight = rt->sizeDelta.y;
+            rt->sizeDelta.y = std::max(t.toastHeight, t.toastMessage_Txt->preferredHeight() + 24.0f);
+        }
+    }
     host::Tweens::Kill(t.toastCanvasGroup);
     t.toastCanvasGroup->alpha = 0;
     host::Tweens::Fade(*t.toastCanvasGroup, 1.0f, 0.4f).SetEase(host::Ease::OutCirc).OnComplete([this] { CloseToast(); });

@@ -76,38 +76,37 @@ std::string BattleCode::Encode() const {
     return std::string(kPrefix) + std::to_string(version) + "-" + ToBase64(b);
 }
 
-bool BattleCode::Decode(std::string_view text, BattleCode& out, std::string& error) {
+bool BattleCode::Decode(std::string_view text, BattleCode& out, std::string& error, std::string* key) {
+    auto refuse = [&error, key](std::string why, const char* k) {
+        error = std::move(why);
+        if (key) *key = k;
+        return false;
+    };
     // Blanks around a pasted code are not part of it.
     while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\t' || text.front() == '\r'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
     if (text.size() > 4096 || text.substr(0, kPrefix.size()) != kPrefix) {
-        error = "not a battle code (a code starts with \"SKB\")";
-        return false;
+        return refuse("not a battle code (a code starts with \"SKB\")", "code.bad.notcode");
     }
     size_t dash = text.find('-');
     std::string_view ver = text.substr(kPrefix.size(), dash == std::string_view::npos ? 0 : dash - kPrefix.size());
     if (dash == std::string_view::npos || ver.empty() || ver.size() > 4 ||
         ver.find_first_not_of("0123456789") != std::string_view::npos) {
-        error = "not a battle code (no version)";
-        return false;
+        return refuse("not a battle code (no version)", "code.bad.notcode");
     }
     int v = std::stoi(std::string(ver));
     if (v != kVersion) {
-        error = "this battle code was made by another version of the game (code version " + std::to_string(v) +
-                ", this game plays version " + std::to_string(kVersion) + ")";
-        return false;
+        return refuse("this battle code was made by another version of the game (code version " + std::to_string(v) +
+                          ", this game plays version " + std::to_string(kVersion) + ")",
+                      "code.bad.version");
     }
     std::vector<uint8_t> b;
     if (!FromBase64(text.substr(dash + 1), b)) {
-        error = "the battle code is damaged (a character that no code has)";
-        return false;
+        return refuse("the battle code is damaged (a character that no code has)", "code.bad.damaged");
     }
-    auto damaged = [&error] {
-        error = "the battle code is damaged or cut short";
-        return false;
-    };
+    auto damaged = [&refuse] { return refuse("the battle code is damaged or cut short", "code.bad.damaged"); };
     if (b.size() < 1 + 8 + 2 + 2 + 4) return damaged();
     size_t body = b.size() - 4;
     uint32_t h = 0;
@@ -117,8 +116,7 @@ bool BattleCode::Decode(std::string_view text, BattleCode& out, std::string& err
     c.version = v;
     size_t at = 0;
     if (b[at] < static_cast<uint8_t>(LevelDesign::Ruins) || b[at] > static_cast<uint8_t>(LevelDesign::Lava)) {
-        error = "the battle code names a battlefield this game does not have";
-        return false;
+        return refuse("the battle code names a battlefield this game does not have", "code.bad.unknown");
     }
     c.look = static_cast<LevelDesign>(b[at++]);
     c.seed = 0;
@@ -132,8 +130,7 @@ bool BattleCode::Decode(std::string_view text, BattleCode& out, std::string& err
         for (size_t i = 0; i < n; ++i) {
             uint8_t kind = b[at++], cell = b[at++];
             if (kind >= kArmyKindCount) {
-                error = "the battle code names a troop kind this game does not have";
-                return false;
+                return refuse("the battle code names a troop kind this game does not have", "code.bad.unknown");
             }
             EnemyArmySetUp e;
             e.armyValue = AllArmyKinds()[kind].army;

@@ -30,8 +30,10 @@ struct BattleCode {
     std::vector<EnemyArmySetUp> player, enemy;
 
     std::string Encode() const;
-    // False with `error` for text that is not a whole, undamaged code of this version.
-    static bool Decode(std::string_view text, BattleCode& out, std::string& error);
+    // False with `error` for text that is not a whole, undamaged code of this version; `key`,
+    // when given, gets the interface text's key for the refusal ("code.bad.damaged"...), so
+    // the screens can say it in the player's language.
+    static bool Decode(std::string_view text, BattleCode& out, std::string& error, std::string* key = nullptr);
 };
 
 // Plays the code's battle in a fresh field, as the set-up screen would start it: the enemy's

@@ -113,6 +113,11 @@ BattleWatch BuildBattleWatch(host::World& world, GameController& gc, Ui_Manager*
         AfterBattlePanel* panel = w.afterBattle;
         if (ui->gameOver_Gui.stats_Btn) ui->gameOver_Gui.stats_Btn->onClick.AddListener([panel] { panel->Show(); });
         panel->onWatchAgain = [ui] { ui->WatchAgain(); };
+        ui->backClosesFirst.push_back([panel] {
+            if (!panel->shown()) return false;
+            panel->Hide();
+            return true;
+        });
     }
     return w;
 }

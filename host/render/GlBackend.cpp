@@ -25,33 +25,71 @@ namespace host::gfx {
 namespace {
 
 // The fog of a fragment at distance d; uFog is (mode: 0 off, 1 linear, 2 exp, 3 exp2,
-// density, start, end). Shared by the shaders that fade into the fog.
+// density, start, end). Shared by the shaders that fade into the fog. A shader built for one
+// fog mode (FOG_MODE defined) has the others left out; one without it picks by uFog.x.
 #define FOG_AMOUNT_GLSL \
     "float fogAmount(float d) {\n" \
+    "#if !defined(FOG_MODE)\n" \
     "    if (uFog.x < 0.5) return 0.0;\n" \
     "    if (uFog.x < 1.5) return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);\n" \
     "    if (uFog.x < 2.5) return 1.0 - exp(-uFog.y * d);\n" \
     "    float k = uFog.y * d;\n" \
     "    return 1.0 - exp(-k * k);\n" \
+    "#elif FOG_MODE == 1\n" \
+    "    return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);\n" \
+    "#elif FOG_MODE == 2\n" \
+    "    return 1.0 - exp(-uFog.y * d);\n" \
+    "#else\n" \
+    "    float k = uFog.y * d;\n" \
+    "    return 1.0 - exp(-k * k);\n" \
+    "#endif\n" \
     "}\n"
 
-// The mesh shaders come in variants, chosen per batch by the defines at their top:
-//   VERTEX_LIT  light and fog reckoned per vertex. Used for the untextured parts figures are
-//               made of: flat faces light the same either way, and a part is small beside
-//               its distance, so its fog hardly changes across it. On a software rasteriser
-//               this leaves each pixel a multiply and a mix. Textured and wide surfaces
-//               (the ground, one quad hundreds of metres wide) keep light and fog per pixel.
-//   BLENDED     blended batches drop the pixels they leave clear; solid ones never discard,
-//               so the depth test can write as it goes and hidden pixels are never shaded.
-//   TEXTURED    (with VERTEX_LIT) the picture is sampled per pixel all the same.
-//   PIXEL_FOG   (with VERTEX_LIT) the fog is reckoned per pixel from the eye's offset, for a
-//               wide surface: its light, on flat faces, is the same at every vertex.
-//               On a software rasteriser every surface but a two-sided lit one takes
-//               VERTEX_LIT this way, so the wide ground costs a texture read and a mix.
-//   COPIES      the batch is drawn as copies of its shape laid end to end (see Rasteriser):
-//               each vertex names its copy, whose placement, colour and texture offset come
-//               from a uniform block laid out as InstanceData.
-const char* kMeshVS = R"(
+// The mesh shaders come in variants, one per batch kind, chosen by the defines at their top
+// (built the first time a kind is drawn). On a software rasteriser every value handed from the
+// vertex to the pixel costs each triangle's set-up and each pixel, and every test left in a
+// shader is paid in full, so each variant carries only what its batch needs:
+//   TEXTURED     a picture multiplies the colour.
+//   UNLIT        no light at all.
+//   PIXEL_LIGHT  light reckoned per pixel: only double-sided lit surfaces, whose facing (and so
+//                their normal's sign) is known only per pixel. Everything else is lit per
+//                vertex: a flat face lights the same either way, and the figures' parts are
+//                too small on screen to show the difference on the round ones.
+//   PIXEL_FOG    fog reckoned per pixel: wide surfaces (the ground, one quad hundreds of metres
+//                across), whose distance changes a lot across them. A part is small beside its
+//                distance, so its fog is taken at its corners; untextured and lit per vertex,
+//                the fog is folded into the vertex colour and a pixel costs nothing but its
+//                colour.
+//   FOG_MODE     the scene's fog formula (1 linear, 2 exp, 3 exp2); none: no fog.
+//   COPIES       the batch is drawn as copies of its shape laid end to end (see Rasteriser):
+//                each vertex names its copy, whose placement, colour and texture offset come
+//                from a uniform block laid out as InstanceData. Its value is the block's length.
+//   BLENDED      blended batches drop the pixels they leave clear; solid ones never discard,
+//                so the depth test can write as it goes and hidden pixels are never shaded.
+//                Solid ones are opaque: their colour goes to the pixels without its alpha,
+//                which they leave at 1 (what the shadows' first pass starts from).
+#define MESH_VARIANT_GLSL \
+    "#ifdef BLENDED\n" \
+    "#define COLOR_OUT vec4\n" \
+    "#else\n" \
+    "#define COLOR_OUT vec3\n" \
+    "#endif\n" \
+    "#if !defined(TEXTURED) && !defined(PIXEL_LIGHT)\n" \
+    "#define FOG_IN_COLOR 1\n" \
+    "#endif\n" \
+    "#if defined(FOG_MODE) && !defined(PIXEL_FOG) && !defined(FOG_IN_COLOR)\n" \
+    "#define VERTEX_FOG 1\n" \
+    "#endif\n"
+
+#define MESH_LIGHT_GLSL \
+    "vec3 lightFor(vec3 n) {\n" \
+    "    float diffuse = max(dot(n, -uLightDir), 0.0);\n" \
+    "    // Sky-lit from above, a little bounce from below: shapes stay readable in shade.\n" \
+    "    float hemi = 0.8 + 0.2 * n.y;\n" \
+    "    return uAmbient * hemi + uLightColor * diffuse;\n" \
+    "}\n"
+
+const char* kMeshVS = MESH_VARIANT_GLSL R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -75,28 +113,26 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUV;
 #endif
 uniform mat4 uViewProj;
-out vec4 vColor;
-#ifdef VERTEX_LIT
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform int uUnlit;
+uniform vec3 uFogColor;
 uniform vec4 uFog;  // mode (0 off), density, start, end
-#ifdef PIXEL_FOG
-out vec3 vFromEye;
-#else
-out float vFog;
-#endif
+out COLOR_OUT vColor;
 #ifdef TEXTURED
 out vec2 vUV;
 #endif
-)" FOG_AMOUNT_GLSL R"(
-#else
-out vec3 vWorld;
+#ifdef PIXEL_LIGHT
 out vec3 vNormal;
-out vec2 vUV;
 #endif
+#if defined(FOG_MODE) && defined(PIXEL_FOG)
+out vec3 vFromEye;
+#endif
+#ifdef VERTEX_FOG
+out float vFog;
+#endif
+)" FOG_AMOUNT_GLSL MESH_LIGHT_GLSL R"(
 void main() {
 #ifdef COPIES
     Placement copy = uPlacements[int(aCopy)];
@@ -107,95 +143,86 @@ void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
 #endif
     vec4 w = m * vec4(aPos, 1.0);
+    vec4 color = aColor * iColor;
+#ifndef UNLIT
     // For a rotation times a scale, dividing by the squared scale gives the normal matrix.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
     vec3 normal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
-    vColor = aColor * iColor;
-#ifdef VERTEX_LIT
-    if (uUnlit == 0) {
-        vec3 n = normalize(normal);
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        // Sky-lit from above, a little bounce from below: shapes stay readable in shade.
-        float hemi = 0.8 + 0.2 * n.y;
-        vColor.rgb *= uAmbient * hemi + uLightColor * diffuse;
-    }
+#ifdef PIXEL_LIGHT
+    vNormal = normal;
+#else
+    color.rgb *= lightFor(normalize(normal));
+#endif
+#endif
+#ifdef FOG_MODE
 #ifdef PIXEL_FOG
     vFromEye = w.xyz - uEye;
-#else
+#elif defined(VERTEX_FOG)
     vFog = fogAmount(length(w.xyz - uEye));
+#else
+    color.rgb = mix(color.rgb, uFogColor, fogAmount(length(w.xyz - uEye)));
+#endif
+#endif
+#ifdef BLENDED
+    vColor = color;
+#else
+    vColor = color.rgb;
 #endif
 #ifdef TEXTURED
-    vUV = aUV * iUV.zw + iUV.xy;
-#endif
-#else
-    vWorld = w.xyz;
-    vNormal = normal;
     vUV = aUV * iUV.zw + iUV.xy;
 #endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFS = R"(
-in vec4 vColor;
-uniform vec3 uFogColor;
-#ifdef VERTEX_LIT
-#ifdef PIXEL_FOG
-in vec3 vFromEye;
-uniform vec4 uFog;
-)" FOG_AMOUNT_GLSL R"(
-#else
-in float vFog;
-#endif
-#ifdef TEXTURED
-in vec2 vUV;
-uniform sampler2D uTex;
-#endif
-#else
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
+const char* kMeshFS = MESH_VARIANT_GLSL R"(
+in COLOR_OUT vColor;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform int uUnlit;
+uniform vec3 uFogColor;
 uniform vec4 uFog;  // mode (0 off), density, start, end
-)" FOG_AMOUNT_GLSL R"(
+#ifdef TEXTURED
+in vec2 vUV;
 #endif
+#ifdef PIXEL_LIGHT
+in vec3 vNormal;
+#endif
+#if defined(FOG_MODE) && defined(PIXEL_FOG)
+in vec3 vFromEye;
+#endif
+#ifdef VERTEX_FOG
+in float vFog;
+#endif
+)" FOG_AMOUNT_GLSL MESH_LIGHT_GLSL R"(
 layout(location = 0) out vec4 fragColor;
 void main() {
-#ifdef VERTEX_LIT
-#ifdef TEXTURED
-    vec4 c = texture(uTex, vUV) * vColor;
-#else
+#ifdef BLENDED
     vec4 c = vColor;
+#else
+    vec4 c = vec4(vColor, 1.0);
+#endif
+#ifdef TEXTURED
+    c *= texture(uTex, vUV);
 #endif
 #ifdef BLENDED
     if (c.a < 0.01) discard;
 #endif
-#ifdef PIXEL_FOG
-    float fog = fogAmount(length(vFromEye));
-#else
-    float fog = vFog;
+#ifdef PIXEL_LIGHT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    c.rgb *= lightFor(n);
 #endif
-    fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
-#else
-    vec4 c = texture(uTex, vUV) * vColor;
+#if defined(FOG_MODE) && defined(PIXEL_FOG)
+    c.rgb = mix(c.rgb, uFogColor, fogAmount(length(vFromEye)));
+#elif defined(VERTEX_FOG)
+    c.rgb = mix(c.rgb, uFogColor, vFog);
+#endif
 #ifdef BLENDED
-    if (c.a < 0.01) discard;
-#endif
-    vec3 rgb = c.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        float hemi = 0.8 + 0.2 * n.y;
-        rgb = c.rgb * (uAmbient * hemi + uLightColor * diffuse);
-    }
-    rgb = mix(rgb, uFogColor, fogAmount(length(vWorld - uEye)));
-    fragColor = vec4(rgb, c.a);
+    fragColor = c;
+#else
+    fragColor = vec4(c.rgb, 1.0);
 #endif
 }
 )";
@@ -249,17 +276,25 @@ out float vAlpha;
 }
 )";
 
+// The shadows' first pass: the light a blob lets through (1 - its darkness) into alpha. Dark in
+// the middle, fading softly to nothing at the rim; outside the oval it lets all through, so
+// nothing is dropped and the depth test alone decides which pixels are written.
 const char* kBlobFS = R"(
 in vec2 vCorner;
 in float vAlpha;
-uniform int uPass;  // 0: leave the light left (1 - darkness) in alpha; 1: apply it once
 layout(location = 0) out vec4 fragColor;
 void main() {
-    // Dark in the middle, fading softly to nothing at the rim.
     float a = vAlpha * (1.0 - smoothstep(0.04, 1.0, dot(vCorner, vCorner)));
-    if (a < 0.01) discard;
-    fragColor = uPass == 0 ? vec4(0.0, 0.0, 0.0, 1.0 - a) : vec4(0.0, 0.0, 0.0, 1.0);
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0 - a);
 }
+)";
+
+// The second pass applies the light left in alpha and puts alpha back to 1. Where a blob's
+// square reaches past its oval the light left is 1, so the colour stays: no need to know
+// the oval again.
+const char* kBlobApplyFS = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }
 )";
 
 const char* kUiVS = R"(
@@ -340,6 +375,39 @@ Program Link(const char* vs, const char* fs, const char* defines = "") {
     return p;
 }
 
+// A mesh shader variant's key: which of the defines of kMeshVS it is built with.
+enum MeshVariantBits : unsigned {
+    kVariantBlended = 1,
+    kVariantTextured = 2,
+    kVariantUnlit = 4,
+    kVariantPixelLight = 8,
+    kVariantPixelFog = 16,
+    kVariantFogShift = 5,  // two bits: the fog mode, 0 for none
+};
+constexpr unsigned kMeshVariants = 128;
+
+unsigned MeshVariant(const DrawBatch& b, const DrawList& d) {
+    unsigned key = 0;
+    if (b.flags & kBatchTransparent) key |= kVariantBlended;
+    if (b.texture) key |= kVariantTextured;
+    if (b.flags & kBatchUnlit) key |= kVariantUnlit;
+    else if (b.flags & kBatchDoubleSided) key |= kVariantPixelLight;
+    if (b.flags & kBatchWide) key |= kVariantPixelFog;
+    if (d.fog && d.fogMode >= 1 && d.fogMode <= 3) key |= static_cast<unsigned>(d.fogMode) << kVariantFogShift;
+    return key;
+}
+
+std::string MeshDefines(unsigned key, const std::string& copies) {
+    std::string s = copies;
+    if (key & kVariantBlended) s += "#define BLENDED 1\n";
+    if (key & kVariantTextured) s += "#define TEXTURED 1\n";
+    if (key & kVariantUnlit) s += "#define UNLIT 1\n";
+    if (key & kVariantPixelLight) s += "#define PIXEL_LIGHT 1\n";
+    if (key & kVariantPixelFog) s += "#define PIXEL_FOG 1\n";
+    if (unsigned fog = key >> kVariantFogShift) s += "#define FOG_MODE " + std::to_string(fog) + "\n";
+    return s;
+}
+
 // Copies in one draw at most, and vertices in one shape's copies at most: a crowd's shapes are
 // a few dozen vertices each, a wide one (the ground) is drawn alone.
 constexpr int kMostCopies = 512;
@@ -369,10 +437,10 @@ struct GpuTexture {
 struct State {
     bool ready = false;
     void* owner = nullptr;  // the context the objects below belong to
-    // The mesh variants by their defines (kVertexLit | kTextured | ...), see kMeshVS, made
-    // when first drawn; with COPIES when `software`.
-    Program mesh[16];
-    bool software = false;
+    // The mesh variants by MeshVariant's key (see kMeshVS), linked when first drawn; with
+    // COPIES when drawing for a software rasteriser.
+    Program mesh[kMeshVariants];
+    bool copies = false;
     std::string copiesDefine;
     int maxCopies = 1;       // placements in one uniform block
     GLint blockAlign = 256;  // where a bound range of the uniform buffer may start
@@ -388,11 +456,11 @@ struct State {
     std::vector<Vertex> copyVertices;   // scratch for making copies
     std::vector<uint32_t> copyIndices;
     std::vector<float> copyNumbers;
-    // The blobs as plain triangles (COPIES): six corners each, carrying their blob.
+    // The blobs as plain triangles (copies): six corners each, carrying their blob.
     GLuint blobFlatVao = 0, blobFlat = 0;
     size_t blobFlatCapacity = 0;
     std::vector<float> blobCorners;
-    Program sky, blob, ui;
+    Program sky, blob, blobApply, ui;
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
     std::vector<float> uiVerts;
@@ -419,8 +487,8 @@ void Init() {
     if (g.ready && g.owner == CurrentContextKey()) return;
     g = State();
     g.owner = CurrentContextKey();
-    g.software = g_rasteriser == Rasteriser::Software || (g_rasteriser == Rasteriser::Auto && IsSoftwareRasteriser());
-    if (g.software) {
+    g.copies = g_rasteriser == Rasteriser::Software || (g_rasteriser == Rasteriser::Auto && IsSoftwareRasteriser());
+    if (g.copies) {
         GLint blockSize = 16384;
         glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockSize);
         glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &g.blockAlign);
@@ -431,6 +499,7 @@ void Init() {
     }
     g.sky = Link(kSkyVS, kSkyFS);
     g.blob = Link(kBlobVS, kBlobFS);
+    g.blobApply = Link(kBlobVS, kBlobApplyFS);
     g.ui = Link(kUiVS, kUiFS);
     glGenVertexArrays(1, &g.uiVao);
     glBindVertexArray(g.uiVao);
@@ -465,7 +534,7 @@ void Init() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BlobShadow), reinterpret_cast<void*>(20));
     glVertexAttribDivisor(3, 1);
-    if (g.software) {
+    if (g.copies) {
         // The same attributes, per corner: x, y of the corner, then the blob's own.
         glGenVertexArrays(1, &g.blobFlatVao);
         glBindVertexArray(g.blobFlatVao);
@@ -490,33 +559,6 @@ void Init() {
 }
 
 // The mesh's own attributes (0 to 3) from the bound array buffer of Vertex.
-enum MeshVariant { kVertexLit = 1, kTextured = 2, kPixelFog = 4, kBlended = 8 };
-
-Program& MeshProgram(int variant) {
-    Program& p = g.mesh[variant];
-    if (p.id) return p;
-    std::string defines = g.copiesDefine;
-    if (variant & kVertexLit) defines += "#define VERTEX_LIT 1\n";
-    if (variant & kTextured) defines += "#define TEXTURED 1\n";
-    if (variant & kPixelFog) defines += "#define PIXEL_FOG 1\n";
-    if (variant & kBlended) defines += "#define BLENDED 1\n";
-    p = Link(kMeshVS, kMeshFS, defines.c_str());
-    if (g.software) glUniformBlockBinding(p.id, glGetUniformBlockIndex(p.id, "Placements"), 0);
-    return p;
-}
-
-// The mesh shader a batch takes, see kMeshVS.
-int MeshVariantFor(const DrawBatch& b) {
-    int v = (b.flags & kBatchTransparent) ? kBlended : 0;
-    if (!g.software) return v | ((!b.texture && !(b.flags & (kBatchDoubleSided | kBatchWide))) ? kVertexLit : 0);
-    // Only a two-sided lit surface needs its light per pixel (its back faces turn it round).
-    if ((b.flags & kBatchDoubleSided) && !(b.flags & kBatchUnlit)) return v;
-    v |= kVertexLit;
-    if (b.texture) v |= kTextured;
-    if (b.flags & kBatchWide) v |= kPixelFog;
-    return v;
-}
-
 void VertexAttributes() {
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
@@ -540,16 +582,17 @@ void DeleteCopies(GpuMesh::Level& l) {
 
 GpuMesh& Upload(const Mesh& m) {
     GpuMesh& gm = g.meshes[m.id()];
-    if (gm.version == m.version() && gm.levels.size() == m.lods.size()) return gm;
+    const size_t levels = static_cast<size_t>(m.levelCount());
+    if (gm.version == m.version() && gm.levels.size() == levels) return gm;
     for (auto& l : gm.levels) {
         glDeleteVertexArrays(1, &l.vao);
         glDeleteBuffers(1, &l.vbo);
         glDeleteBuffers(1, &l.ibo);
         DeleteCopies(l);
     }
-    gm.levels.assign(m.lods.size(), {});
-    for (size_t i = 0; i < m.lods.size(); ++i) {
-        const MeshLod& src = m.lods[i];
+    gm.levels.assign(levels, {});
+    for (size_t i = 0; i < levels; ++i) {
+        const MeshLod& src = m.level(static_cast<int>(i));
         GpuMesh::Level& l = gm.levels[i];
         glGenVertexArrays(1, &l.vao);
         glBindVertexArray(l.vao);
@@ -636,7 +679,7 @@ GLuint TextureFor(const Texture* t) {
     GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? (t->blendSizes ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST) : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);
     gt.version = t->version();
     return gt.id;
@@ -664,7 +707,7 @@ void LayOutPlacements(const DrawList& d) {
         g.batchChunks.push_back(static_cast<uint32_t>(g.chunks.size()));
         GpuMesh& gm = Upload(*b.mesh);
         const size_t lod = static_cast<size_t>(b.lod);
-        const uint32_t per = static_cast<uint32_t>(EnsureCopies(b.mesh->lods[lod], gm.levels[lod], b.count));
+        const uint32_t per = static_cast<uint32_t>(EnsureCopies(b.mesh->level(b.lod), gm.levels[lod], b.count));
         for (uint32_t done = 0; done < b.count; done += per) {
             const uint32_t n = std::min(per, b.count - done);
             used = (used + align - 1) / align * align;
@@ -717,6 +760,7 @@ void SetFog(Program& p, const DrawList& d) {
 }  // namespace
 
 namespace gl {
+
 void Draw(const DrawList& d) {
     Init();
     glViewport(0, 0, d.width, d.height);
@@ -734,7 +778,7 @@ void Draw(const DrawList& d) {
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
 
-    if (g.software) {
+    if (g.copies) {
         LayOutPlacements(d);
     } else if (!d.instances.empty()) {
         size_t bytes = d.instances.size() * sizeof(InstanceData);
@@ -747,15 +791,19 @@ void Draw(const DrawList& d) {
     }
 
     // Each variant gets the frame's uniforms once, when it is first used in this list.
-    bool primed[16] = {};
+    bool primed[kMeshVariants] = {};
     Program* current = nullptr;
     auto use = [&](const DrawBatch& b) -> Program& {
-        const int variant = MeshVariantFor(b);
-        Program& p = MeshProgram(variant);
+        unsigned key = MeshVariant(b, d);
+        Program& p = g.mesh[key];
+        if (!p.id) {
+            p = Link(kMeshVS, kMeshFS, MeshDefines(key, g.copiesDefine).c_str());
+            if (g.copies) glUniformBlockBinding(p.id, glGetUniformBlockIndex(p.id, "Placements"), 0);
+        }
         if (&p != current) glUseProgram(p.id);
         current = &p;
-        if (!primed[variant]) {
-            primed[variant] = true;
+        if (!primed[key]) {
+            primed[key] = true;
             glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
             glUniform3f(p.at("uLightDir"), d.lightDirection.x, d.lightDirection.y, d.lightDirection.z);
             glUniform3f(p.at("uLightColor"), d.lightColor.r, d.lightColor.g, d.lightColor.b);
@@ -763,7 +811,7 @@ void Draw(const DrawList& d) {
             glUniform3f(p.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
             glUniform3f(p.at("uFogColor"), d.fogColor.r, d.fogColor.g, d.fogColor.b);
             SetFog(p, d);
-            if (!(variant & kVertexLit) || (variant & kTextured)) glUniform1i(p.at("uTex"), 0);
+            if (key & kVariantTextured) glUniform1i(p.at("uTex"), 0);
         }
         return p;
     };
@@ -772,14 +820,13 @@ void Draw(const DrawList& d) {
     size_t batchIndex = 0;
     auto drawBatch = [&](const DrawBatch& b) {
         const size_t bi = batchIndex++;
-        Program& p = use(b);
+        use(b);
         GpuMesh& gm = Upload(*b.mesh);
         const GpuMesh::Level& l = gm.levels[static_cast<size_t>(b.lod)];
-        if (b.texture || (b.flags & kBatchDoubleSided)) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-        glUniform1i(p.at("uUnlit"), (b.flags & kBatchUnlit) ? 1 : 0);
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
         if (b.flags & kBatchDoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        if (g.software) {
+        if (g.copies) {
             glBindVertexArray(l.copiesVao);
             const GLsizeiptr block = static_cast<GLsizeiptr>(g.maxCopies * sizeof(InstanceData));
             for (uint32_t c = g.batchChunks[bi]; c < g.batchChunks[bi + 1]; ++c) {
@@ -840,25 +887,27 @@ void Draw(const DrawList& d) {
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
-        glUseProgram(g.blob.id);
-        glUniformMatrix4fv(g.blob.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
-        glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
-        SetFog(g.blob, d);
+        for (Program* p : {&g.blob, &g.blobApply}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
+            glUniform3f(p->at("uEye"), d.eye.x, d.eye.y, d.eye.z);
+            SetFog(*p, d);
+        }
         // Instanced, or (copies) as plain triangles.
-        const GLsizei n = g.software ? UploadBlobCorners(d.blobs) : UploadBlobInstances(d.blobs);
+        const GLsizei n = g.copies ? UploadBlobCorners(d.blobs) : UploadBlobInstances(d.blobs);
         auto drawBlobs = [n] {
-            if (g.software) glDrawArrays(GL_TRIANGLES, 0, n);
+            if (g.copies) glDrawArrays(GL_TRIANGLES, 0, n);
             else glDrawArraysInstanced(GL_TRIANGLES, 0, 6, n);
         };
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
         glBlendEquation(GL_MIN);
-        glUniform1i(g.blob.at("uPass"), 0);
+        glUseProgram(g.blob.id);
         drawBlobs();
         ++g.drawCalls;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
-        glUniform1i(g.blob.at("uPass"), 1);
+        glUseProgram(g.blobApply.id);
         drawBlobs();
         ++g.drawCalls;
         glDepthMask(GL_TRUE);

@@ -71,10 +71,8 @@ bool IsSoftwareRasteriser();
 // Whom the GL backend draws for. A software rasteriser sets every instance of an instanced
 // draw up as a draw of its own, and that setting-up, not the triangles, takes its frame; there
 // a batch is drawn as copies of its shape laid end to end in one buffer, each copy reading its
-// placement from a uniform block, so a few hundred instances are one draw. Its pixels are
-// dear too: every surface but a two-sided lit one is lit per vertex (the same light on flat
-// faces), the wide ones keeping their fog per pixel. The picture is the same either way.
-// Auto: for the software rasteriser when the context is one, else for a GPU.
+// placement from a uniform block, so a few hundred instances are one draw. The picture is the
+// same either way. Auto: for the software rasteriser when the context is one, else for a GPU.
 enum class Rasteriser { Auto, Gpu, Software };
 void SetRasteriser(Rasteriser r);
 

@@ -104,6 +104,34 @@ TEST_F(FlowTest, BackDuringAFadeDoesNothing) {
     EXPECT_FALSE(g.world().quitRequested());
 }
 
+// A pop-up over a screen goes first: the back key closes it and leaves the screen beneath open
+// (closing the screen instead left the pop-up standing over the next one).
+TEST_F(FlowTest, TheBackKeyClosesAPopUpBeforeTheScreenUnderIt) {
+    Game g;
+    ASSERT_TRUE(g.Play(Game::kToMainMenu));
+    const struct {
+        std::string to;     // from the main menu to the screen, the pop-up opened
+        const char* popUp;  // a control of the pop-up
+        const char* under;  // a control of the screen beneath
+        const char* home;   // back to the main menu
+    } cases[] = {
+        {"tap settings_Btn\nwait-for Settings_Gui/Safe/Panel/back_Btn 3\nwait 0.4\ntap achievemetns_Btn\n",
+         "Achievements_Gui/Safe/Panel/close_Btn", "Settings_Gui/Safe/Panel/back_Btn", "back\n"},
+        {"tap settings_Btn\nwait-for Settings_Gui/Safe/Panel/back_Btn 3\nwait 0.4\ntap leaderboards_Btn\n",
+         "RateInfo_Panel/Panel/close_Btn", "Settings_Gui/Safe/Panel/back_Btn", "back\n"},
+        {"tap playCustom_Btn\nwait-for startGame_Btn 3\nwait 0.4\ntap code_Btn\n", "codeWatch_Btn", "startGame_Btn",
+         "back\n"},
+        {(std::string(Game::kToBattle) + "tap faster_Btn\ntap faster_Btn\nwait-for GameOver_Gui/Panel/stats_Btn 60\n"
+                                         "wait 2.5\ntap stats_Btn\n"),
+         "AfterBattle_Gui/Safe/Panel/watchAgain_Btn", "GameOver_Gui/Panel/menu_Btn", "tap GameOver_Gui/Panel/menu_Btn\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popUp);
+        ASSERT_TRUE(g.Play(c.to + "expect-shown " + c.popUp + "\nback\nwait 0.6\nexpect-hidden " + c.popUp +
+                           "\nexpect-shown " + c.under + "\n" + c.home + Game::kAgainToMainMenu + "wait 0.6\n"));
+    }
+}
+
 TEST_F(FlowTest, PauseFreezesTheBattleAndResumeOrMenuRestoresTime) {
     Game g;
     ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "tap pause_Btn\nexpect-shown resume_Btn\n"));

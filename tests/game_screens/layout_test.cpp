@@ -127,7 +127,8 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                    {1080, 2340, {0, 60, 1080, 2160}}};
     const char* layouts[] = {"Ui/Main",     "Ui/Settings", "Ui/SetUpArmy", "Ui/Game",    "Ui/Pause",
                              "Ui/GameOver", "Ui/Message",  "Ui/Popups",    "Ui/Shop",    "Ui/Loading",
-                             "Ui/Health",   "Ui/LoadingScene", "Ui/LoadingShow", "Ui/AfterBattle"};
+                             "Ui/Health",   "Ui/LoadingScene", "Ui/LoadingShow", "Ui/AfterBattle",
+                             "Ui/Achievements", "Ui/MultiplayerConnect", "Ui/CodeBox", "Ui/Aids"};
     size_t checked = 0, labels = 0;
     for (const auto& sc : screens)
         for (const char* lang : {"en", "zh"})
@@ -147,8 +148,12 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                 host::GameObject* root = game::ScreenLayouts::Load(layout, full ? nullptr : &canvas->transform(), errors);
                 ASSERT_TRUE(root);
                 ASSERT_TRUE(errors.empty()) << errors[0];
-                for (const char* panel : {"RateInfo_Panel", "Toast", "versusPanel", "Safe/termsPanel", "loadingShow_Overlay"})
+                for (const char* panel : {"RateInfo_Panel", "Toast", "versusPanel", "Safe/termsPanel", "loadingShow_Overlay",
+                                          "Safe/Buttons/crossPromotion_Btn", "Safe/CodePanel"})
                     if (host::Transform* t = root->transform().Find(panel)) t->gameObject().SetActive(true);
+                // The online screen's searching box covers its panel while it shows: looked at
+                // apart from what it covers.
+                if (host::Transform* t = root->transform().Find("Safe/loadingPanel")) t->gameObject().SetActive(false);
                 world.System<host::UiSystem>().Layout();
                 std::vector<host::GameObject*> controls;
                 Collect(*root, controls);

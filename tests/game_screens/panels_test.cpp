@@ -44,6 +44,16 @@ TEST_F(FlowTest, TheToastShowsForAboutTwoSecondsAndAgainOnANewMessage) {
                        "expect-hidden Toast\n"));
     g.ui().OpenToast("Again");
     ASSERT_TRUE(g.Play("expect-shown Toast\nexpect-text toastMessage_Txt Again\n"));
+    // A shared result's four lines fit the pill whole (its battle code was cut off), and the
+    // next short message has the pill's own height back.
+    game::ToastCustom_Gui& t = g.ui().toastCustom_Gui;
+    auto* pill = t.toast->GetComponent<host::RectTransform>();
+    const float shortHeight = pill->rect().height;
+    g.ui().OpenToast("I just passed level 1! Battle code:\nSKB1-AQEAAAAAAAAACAAAgAKBAoICuAK5AroCuwK8AwAAgAKBAoIYm-IEAQEAAAAAAAAA");
+    EXPECT_GE(pill->rect().height, t.toastMessage_Txt->preferredHeight());
+    EXPECT_GT(pill->rect().height, shortHeight);
+    g.ui().OpenToast("Again");
+    EXPECT_EQ(pill->rect().height, shortHeight);
 }
 
 TEST_F(FlowTest, TheLevelListMarksCompletedLevelsInThePlayersLanguage) {

@@ -40,20 +40,23 @@ TEST(BattleCode, CarriesArmiesLookAndSeedAndRefusesWhatIsNotAWholeCodeOfThisVers
     const struct {
         std::string text;
         const char* says;
+        const char* key;  // the interface text the screens show for it
     } refused[] = {
-        {"", "not a battle code"},
-        {"hello", "not a battle code"},
-        {"SKB-AAAA", "no version"},
-        {"SKB2" + text.substr(4), "another version of the game (code version 2"},
-        {flipped, "damaged"},
-        {text.substr(0, text.size() - 3), "damaged"},
-        {text + "AAAA", "damaged"},
-        {text.substr(0, 10) + "!" + text.substr(11), "a character that no code has"},
+        {"", "not a battle code", "code.bad.notcode"},
+        {"hello", "not a battle code", "code.bad.notcode"},
+        {"SKB-AAAA", "no version", "code.bad.notcode"},
+        {"SKB2" + text.substr(4), "another version of the game (code version 2", "code.bad.version"},
+        {flipped, "damaged", "code.bad.damaged"},
+        {text.substr(0, text.size() - 3), "damaged", "code.bad.damaged"},
+        {text + "AAAA", "damaged", "code.bad.damaged"},
+        {text.substr(0, 10) + "!" + text.substr(11), "a character that no code has", "code.bad.damaged"},
     };
     for (const auto& r : refused) {
         error.clear();
-        EXPECT_FALSE(game::BattleCode::Decode(r.text, back, error)) << r.text;
+        std::string key;
+        EXPECT_FALSE(game::BattleCode::Decode(r.text, back, error, &key)) << r.text;
         EXPECT_NE(error.find(r.says), std::string::npos) << r.text << ": " << error;
+        EXPECT_EQ(key, r.key) << r.text;
     }
 }
 
@@ -130,6 +133,10 @@ TEST_F(FlowTest, TheSandboxCodeBoxStartsTheCodesBattleAndRefusesADamagedCode) {
     c.enemy = {{game::Army::Boxer, game::QuadID::FrontTop, 0, 0}};
     field->SetText(c.Encode().substr(0, 12));
     ASSERT_TRUE(g.Play("tap codeWatch_Btn\nwait 0.3\nexpect-text toastMessage_Txt damaged\n"));
+    // The refusal is said in the player's language.
+    game::LocalizationManager::GetInstance().setLang("zh");
+    ASSERT_TRUE(g.Play("wait-gone Toast 5\ntap codeWatch_Btn\nwait 0.3\nexpect-text toastMessage_Txt 已损坏\n"));
+    game::LocalizationManager::GetInstance().setLang("en");
     EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::SetUpArmy_Gui);
     EXPECT_EQ(g.ui().level_Manager->CountActiveArmyPlayer(), 0);
     field->SetText(c.Encode());
