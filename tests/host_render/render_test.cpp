@@ -661,4 +661,41 @@ TEST(Capture, FogTurnsFarGroundToFogColour) {
     EXPECT_LT(nearFog.g - nearFog.r, farFog.g - farFog.r - 0.2f);
 }
 
+// A crowd drawn for a software rasteriser (copies of each shape) is the picture drawn for a
+// GPU: more figures than one draw's copies, so the shapes go in several chunks, at several
+// levels of detail, with their shadows, fog and a textured ground.
+TEST(Capture, SoftwareRasteriserGetsTheSamePicture) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(400);
+    RenderSettings::fog = true;
+    RenderSettings::fogDensity = 0.02f;
+    // A checked ground: its texture offset and scale come with its placement.
+    auto checks = std::make_shared<Texture>();
+    checks->width = checks->height = 8;
+    for (int i = 0; i < 64; ++i) {
+        uint8_t v = ((i % 8) + (i / 8)) % 2 ? 255 : 120;
+        checks->pixels.insert(checks->pixels.end(), {v, v, v, 255});
+    }
+    s.world.Find("Ground")->GetComponent<MeshRenderer>()->material->texture = checks;
+    struct Restore {
+        ~Restore() { gfx::SetRasteriser(gfx::Rasteriser::Auto); }
+    } restore;
+    Picture pictures[2];
+    const gfx::Rasteriser ways[2] = {gfx::Rasteriser::Gpu, gfx::Rasteriser::Software};
+    for (int i = 0; i < 2; ++i) {
+        gfx::SetRasteriser(ways[i]);
+        std::string path = TempPng(i == 0 ? "for_gpu" : "for_software");
+        ASSERT_TRUE(Renderer::Capture(320, 180, path));
+        ASSERT_TRUE(pictures[i].Load(path));
+    }
+    const Picture &a = pictures[0], &b = pictures[1];
+    ASSERT_EQ(a.px.size(), b.px.size());
+    EXPECT_GT(b.Count(0, 0.5f, true), 200);
+    EXPECT_GT(b.Count(0.5f, 1, false), 200);
+    size_t differing = 0;
+    for (size_t i = 0; i < a.px.size(); ++i)
+        if (std::abs(a.px[i] - b.px[i]) > 2) ++differing;
+    EXPECT_EQ(differing, 0u);
+}
+
 }  // namespace
