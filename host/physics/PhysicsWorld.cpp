@@ -273,12 +273,19 @@ void PhysicsWorld::BuildGrid() {
     }
     for (size_t b = 0; b < bucketCount_; ++b) bucketStart_[b + 1] += bucketStart_[b];
     slots_.resize(entries_.size());
+    narrow_.resize(entries_.size() + larges_.size());
+    auto narrow = [&](int i) {
+        const Proxy& p = proxies_[static_cast<size_t>(i)];
+        return Narrow{p.shape, p.col, p.id, i, p.body, p.swept ? p.sweep : -1, p.trigger};
+    };
     for (size_t k = entries_.size(); k-- > 0;) {
         const Entry& e = entries_[k];
         const Hot& h = hot_[static_cast<size_t>(e.proxy)];
-        slots_[--bucketStart_[e.bucket]] = {h.lo.x, h.hi.x, h.lo.z, h.hi.z, h.lo.y,      h.hi.y,
-                                            h.body, h.layerBit, h.collides, e.proxy, e.cx, e.cz};
+        uint32_t at = --bucketStart_[e.bucket];
+        slots_[at] = {h.lo.x, h.hi.x, h.lo.z, h.hi.z, h.lo.y, h.hi.y, h.body, h.layerBit, h.collides, e.proxy, e.cx, e.cz};
+        narrow_[at] = narrow(e.proxy);
     }
+    for (size_t l = 0; l < larges_.size(); ++l) narrow_[entries_.size() + l] = narrow(larges_[l]);
     gridProxies_ = proxies_.size();
     settleSlack_ = 0.0f;
 }
@@ -345,7 +352,7 @@ void PhysicsWorld::ForEachCell(int x0, int x1, int z0, int z1, F&& f) const {
             uint32_t b = BucketOf(x, z);
             if (b == kNoBucket) continue;
             for (uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k)
-                if (slots_[k].cx == x && slots_[k].cz == z) f(slots_[k]);
+                if (slots_[k].cx == x && slots_[k].cz == z) f(k);
         }
 }
 
@@ -364,9 +371,9 @@ void PhysicsWorld::FindPairs() {
             for (uint32_t i = bucketStart_[b]; i < e; ++i) {
                 const Slot& a = slots_[i];
                 for (uint32_t j = i + 1; j < right; ++j)
-                    if (SlotsMeet(a, slots_[j])) TestPair(a.proxy, slots_[j].proxy);
+                    if (SlotsMeet(a, slots_[j])) TestPair(i, j);
                 for (uint32_t j = up0; j < up1; ++j)
-                    if (SlotsMeet(a, slots_[j])) TestPair(a.proxy, slots_[j].proxy);
+                    if (SlotsMeet(a, slots_[j])) TestPair(i, j);
             }
         }
     } else {
@@ -376,29 +383,32 @@ void PhysicsWorld::FindPairs() {
             for (uint32_t i = s; i < e; ++i) {
                 const Slot& a = slots_[i];
                 for (uint32_t j = i + 1; j < e; ++j)
-                    if (SlotsMeet(a, slots_[j], a.cx, a.cz)) TestPair(a.proxy, slots_[j].proxy);
+                    if (SlotsMeet(a, slots_[j], a.cx, a.cz)) TestPair(i, j);
                 for (const auto& d : kAfter) {
                     int cx = a.cx + d[0], cz = a.cz + d[1];
                     uint32_t nb = BucketOf(cx, cz);
                     for (uint32_t j = bucketStart_[nb], je = bucketStart_[nb + 1]; j < je; ++j)
-                        if (SlotsMeet(a, slots_[j], cx, cz)) TestPair(a.proxy, slots_[j].proxy);
+                        if (SlotsMeet(a, slots_[j], cx, cz)) TestPair(i, j);
                 }
             }
         }
     }
     // Large colliders: against the small ones in the cells they cover (or all of them when
     // that is most of the field), then against each other.
-    for (int k : larges_) {
+    uint32_t firstLarge = static_cast<uint32_t>(slots_.size());
+    for (size_t l = 0; l < larges_.size(); ++l) {
+        int k = larges_[l];
+        uint32_t sk = firstLarge + static_cast<uint32_t>(l);
         const Hot& h = hot_[static_cast<size_t>(k)];
         Slot L{h.lo.x, h.hi.x, h.lo.z, h.hi.z, h.lo.y, h.hi.y, h.body, h.layerBit, h.collides, k, 0, 0};
         int x0 = CellOf(h.lo.x, inv_), x1 = CellOf(h.hi.x, inv_);
         int z0 = CellOf(h.lo.z, inv_), z1 = CellOf(h.hi.z, inv_);
         if ((int64_t(x1) - x0 + 2) * (int64_t(z1) - z0 + 2) > static_cast<int64_t>(slots_.size()) + 16) {
-            for (const Slot& sl : slots_)
-                if (SlotsMeet(L, sl, sl.cx, sl.cz)) TestPair(k, sl.proxy);
+            for (uint32_t j = 0; j < firstLarge; ++j)
+                if (SlotsMeet(L, slots_[j])) TestPair(sk, j);
         } else {
-            ForEachCell(x0 - 1, x1, z0 - 1, z1, [&](const Slot& sl) {
-                if (SlotsMeet(L, sl, sl.cx, sl.cz)) TestPair(k, sl.proxy);
+            ForEachCell(x0 - 1, x1, z0 - 1, z1, [&](uint32_t j) {
+                if (SlotsMeet(L, slots_[j])) TestPair(sk, j);
             });
         }
     }
@@ -407,7 +417,7 @@ void PhysicsWorld::FindPairs() {
             const Hot& ha = hot_[static_cast<size_t>(larges_[a])];
             const Hot& hb = hot_[static_cast<size_t>(larges_[b])];
             if ((ha.collides & hb.layerBit) && ha.body != hb.body && Overlaps(ha.lo, ha.hi, hb.lo, hb.hi))
-                TestPair(larges_[a], larges_[b]);
+                TestPair(firstLarge + static_cast<uint32_t>(a), firstLarge + static_cast<uint32_t>(b));
         }
     // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
     // whatever order the grid found them in.
@@ -428,18 +438,21 @@ void PhysicsWorld::FindPairs() {
     }
 }
 
-void PhysicsWorld::TestPair(int i, int j) {
-    if (i > j) std::swap(i, j);  // proxies stand in id order: the pair is (lower, higher)
-    const Proxy& pa = proxies_[static_cast<size_t>(i)];
-    const Proxy& pb = proxies_[static_cast<size_t>(j)];
+void PhysicsWorld::TestPair(uint32_t si, uint32_t sj) {
+    const Narrow* na = &narrow_[si];
+    const Narrow* nb = &narrow_[sj];
+    if (na->proxy > nb->proxy) std::swap(na, nb);  // proxies stand in id order: the pair is (lower, higher)
+    const Narrow& pa = *na;
+    const Narrow& pb = *nb;
+    int i = pa.proxy, j = pb.proxy;
     PairKind kind;
     if (pa.trigger || pb.trigger) {
         bool touching = physics::Overlapping(pa.shape, pb.shape);
-        if (!touching && (pa.swept || pb.swept)) {
-            const Shape& sa = pa.swept ? sweeps_[static_cast<size_t>(pa.sweep)] : pa.shape;
-            const Shape& sb = pb.swept ? sweeps_[static_cast<size_t>(pb.sweep)] : pb.shape;
-            touching = (pa.swept && physics::Overlapping(sa, pb.shape)) || (pb.swept && physics::Overlapping(pa.shape, sb)) ||
-                       (pa.swept && pb.swept && physics::Overlapping(sa, sb));
+        if (!touching && ((pa.sweep >= 0) || (pb.sweep >= 0))) {
+            const Shape& sa = (pa.sweep >= 0) ? sweeps_[static_cast<size_t>(pa.sweep)] : pa.shape;
+            const Shape& sb = (pb.sweep >= 0) ? sweeps_[static_cast<size_t>(pb.sweep)] : pb.shape;
+            touching = ((pa.sweep >= 0) && physics::Overlapping(sa, pb.shape)) || ((pb.sweep >= 0) && physics::Overlapping(pa.shape, sb)) ||
+                       ((pa.sweep >= 0) && (pb.sweep >= 0) && physics::Overlapping(sa, sb));
         }
         if (!touching) return;
         kind = PairKind::Trigger;
@@ -662,8 +675,9 @@ void PhysicsWorld::ForEachCandidate(Vector3 lo, Vector3 hi, F&& f) {
             if (proxies_[i].col) f(static_cast<int>(i));
         return;
     }
-    ForEachCell(x0, x1, z0, z1, [&](const Slot& s) {
-        if (proxies_[static_cast<size_t>(s.proxy)].col) f(s.proxy);
+    ForEachCell(x0, x1, z0, z1, [&](uint32_t k) {
+        int proxy = slots_[k].proxy;
+        if (proxies_[static_cast<size_t>(proxy)].col) f(proxy);
     });
     for (int k : larges_)
         if (proxies_[static_cast<size_t>(k)].col) f(k);

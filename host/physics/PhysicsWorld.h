@@ -173,10 +173,12 @@ private:
     uint32_t BucketOf(int cx, int cz) const;
     void Detect();
     void FindPairs();
+    // Calls f with the place in slots_ of every small proxy in the cells [x0, x1] x [z0, z1].
     template <class F>
     void ForEachCell(int x0, int x1, int z0, int z1, F&& f) const;
-    // Tests two proxies of different bodies whose layers interact and whose bounds overlap.
-    void TestPair(int i, int j);
+    // Tests two proxies of different bodies whose layers interact and whose bounds overlap,
+    // given by their places in narrow_.
+    void TestPair(uint32_t si, uint32_t sj);
     void Solve();
     // The overlap of a pushed pair where the solver has moved its bodies so far; false when
     // there is nothing to push.
@@ -203,6 +205,18 @@ private:
     std::vector<Entry> entries_;
     std::vector<Hot> hot_;
     std::vector<Slot> slots_;  // by bucket
+    // What the pair tests read of each proxy, in the order of slots_ and then the large ones':
+    // neighbours on the field stand near each other here, where the proxies lie in id order.
+    struct Narrow {
+        physics::Shape shape;
+        Collider* col;
+        uint32_t id;
+        int proxy;
+        int body;
+        int sweep;  // its swept path in sweeps_, -1 when not swept
+        bool trigger;
+    };
+    std::vector<Narrow> narrow_;
     std::vector<uint32_t> bucketStart_;
     std::vector<uint32_t> occupied_;  // buckets holding an entry
     static constexpr uint32_t kNoBucket = ~0u;
