@@ -2,12 +2,18 @@
 // sides' colours, with their gear), the Ruins look with its ground, scenery, fog and sky, and
 // the default battle view at 1280 x 720. The battle runs 5 simulated seconds first, so the
 // armies have met and the effects are playing; then the same frame is drawn over and over.
-// prepare_ms is the CPU's share of a frame (culling, batching), the rest is the drawing.
+// Times are the minimum and median of at least five runs of five frames. prepare_ms is the
+// CPU's share of a frame (culling, batching), the rest is the drawing; draw_thread_cpu_ms is
+// the processor time of the thread that draws (preparing plus the driver's work on it) and
+// all_threads_cpu_ms that of every thread, per frame: on a busy shared machine they say
+// where the work went when the wall time cannot.
 // Skipped, saying so, where no graphics context can be made. With SKIRMORA_RENDER_SHOTS=DIR set,
 // the measured frame of each size is also written there as render_battle_N.png, for comparing
 // how a battle looks before and after a change to the drawing.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +29,14 @@
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderWorld.h"
 #include "host/render/Texture.h"
+
+namespace {
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+}  // namespace
 
 SKIRMORA_BENCH(render_battle) {
     std::string why;
@@ -65,13 +79,22 @@ SKIRMORA_BENCH(render_battle) {
         rw.DrawAll(width, height, false);
         host::gfx::Backend().Finish();
         host::gfx::Backend().TakeDrawCallCount();
-        double best = bench::BestOf([&] {
-            double t0 = bench::NowMs();
+        // Per run, five frames: the wall time, the drawing thread's own processor time (preparing
+        // the frame and handing it to the driver; a software rasteriser shades every vertex and
+        // sets up every triangle on this thread) and the whole process's (its worker threads
+        // fill the pixels), each per frame.
+        std::vector<double> wall, drawThread, allThreads;
+        for (int run = 0; run < std::max(bench::Runs(), 5); ++run) {
+            double t0 = bench::NowMs(), c0 = bench::CpuMs(), p0 = ProcessCpuMs();
             for (int i = 0; i < 5; ++i) rw.DrawAll(width, height, false);
+            double c1 = bench::CpuMs();
             host::gfx::Backend().Finish();
-            return (bench::NowMs() - t0) / 5;
-        });
-        int calls = host::gfx::Backend().TakeDrawCallCount() / (5 * bench::Runs());
+            wall.push_back((bench::NowMs() - t0) / 5);
+            drawThread.push_back((c1 - c0) / 5);
+            allThreads.push_back((ProcessCpuMs() - p0) / 5);
+        }
+        bench::Spread frame = bench::SpreadOf(wall);
+        int calls = host::gfx::Backend().TakeDrawCallCount() / (5 * static_cast<int>(wall.size()));
         if (const char* dir = std::getenv("SKIRMORA_RENDER_SHOTS")) {
             std::vector<uint8_t> rgba;
             host::gfx::Backend().ReadOffscreen(width, height, rgba);
@@ -80,20 +103,22 @@ SKIRMORA_BENCH(render_battle) {
         }
         host::DrawList list;
         rw.Prepare(camera, width, height, list);
-        double prepare = bench::BestOf([&] {
+        bench::Spread prepare = bench::Measure([&] {
             double t0 = bench::NowMs();
             for (int i = 0; i < 5; ++i) rw.Prepare(camera, width, height, list);
             return (bench::NowMs() - t0) / 5;
-        });
+        }, 5);
         bench::Report("render_battle")
             .integer("units_per_side", perSide)
             .integer("renderers", static_cast<long long>(rw.rendererCount()))
             .integer("instances", static_cast<long long>(list.instances.size()))
             .integer("triangles", list.triangles)
             .integer("shadows", static_cast<long long>(list.blobs.size()))
-            .num("frame_ms", best)
-            .num("prepare_ms", prepare)
-            .num("fps", 1000.0 / best)
+            .spread("frame_ms", frame)
+            .spread("prepare_ms", prepare)
+            .spread("draw_thread_cpu_ms", bench::SpreadOf(drawThread))
+            .spread("all_threads_cpu_ms", bench::SpreadOf(allThreads))
+            .num("fps_median", 1000.0 / frame.median)
             .integer("draw_calls", calls)
             .text("device", host::gfx::Backend().Describe());
     }

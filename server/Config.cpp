@@ -65,6 +65,9 @@ bool Config::Set(const std::string& key, const std::string& value, std::string& 
     } else if (key == "max-clients") {
         if (!ParseLong(value, 1, 1000000, n)) return bad("1..1000000");
         maxClients = static_cast<int>(n);
+    } else if (key == "io-threads") {
+        if (!ParseLong(value, 1, 64, n)) return bad("1..64 threads");
+        ioThreads = static_cast<int>(n);
     } else if (key == "login-timeout") {
         if (!ParseSeconds(value, loginTimeout)) return bad("seconds above 0");
     } else if (key == "idle-timeout") {
@@ -80,6 +83,10 @@ bool Config::Set(const std::string& key, const std::string& value, std::string& 
     } else if (key == "outbound-cap") {
         if (!ParseLong(value, 4096, 64L * 1024 * 1024, n)) return bad("4096..67108864 bytes");
         outboundCap = static_cast<size_t>(n);
+    } else if (key == "redis") {
+        redis = value;
+    } else if (key == "redis-password") {
+        redisPassword = value;
     } else if (key == "log-level") {
         if (value != "quiet" && value != "info" && value != "debug") return bad("quiet, info or debug");
         logLevel = value;

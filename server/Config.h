@@ -18,6 +18,7 @@ struct Config {
     int setupSeconds = 80;           // the set-up countdown sent as SERVER.TIME
     int gridSides = 8;               // columns and rows of a placement quad, as the game's grid
     int maxClients = 5000;
+    int ioThreads = 4;               // threads for the connections' sockets, beside the zone's
     double loginTimeout = 10.0;      // seconds from connecting to a login
     double idleTimeout = 30.0;       // seconds without any message (clients ping every 5 s)
     double roomTimeout = 120.0;      // seconds a room may last before it is closed
@@ -25,6 +26,10 @@ struct Config {
     int rateBurst = 80;              // ...with this many at once
     size_t outboundCap = 64 * 1024;  // bytes queued to a slow reader before it is dropped
     std::string logLevel = "info";   // quiet, info or debug
+    // host:port of a Redis whose pairing queue and room directory several server processes
+    // share; empty keeps everything in this process.
+    std::string redis;
+    std::string redisPassword;       // when that Redis asks for one (never logged)
 
     // Reads a config file into this; false with `error` naming the line.
     bool LoadFile(const std::string& path, std::string& error);

@@ -3,7 +3,8 @@
 // frames), a WebSocket listener (one payload per binary message, for the browser build) and
 // one UDP socket. Each connection is one session that owns its stream, runs one read loop and
 // writes from a bounded queue; a reader that falls behind by more than the configured cap is
-// dropped. All of it runs on one thread with the zone.
+// dropped. The zone, the listeners and UDP run on one thread (Run's); the connections' sockets
+// on `io-threads` threads beside it, which read, decode and write for the zone.
 #include <cstdint>
 #include <functional>
 #include <memory>

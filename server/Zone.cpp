@@ -51,15 +51,38 @@ constexpr Relay kRelays[] = {
     {"CLIENT.CLEAR_ARMY", "SERVER.CLEAR_ARMY", false},
 };
 
+// The kinds of room traffic between server processes (Zone::OnPost): from a stand-in room to
+// the room's owner, and back. Each carries one wire message.
+constexpr char kPostJoined = 'J';   // the stand-in's player is in and named (NAME, USER, SERVER)
+constexpr char kPostSetUp = 'R';    // a checked set-up message of that player, as it sent it
+constexpr char kPostLeft = 'L';     // that player left
+constexpr char kPostDeliver = 'D';  // owner to stand-in: a message for the stand-in's player
+constexpr char kPostKick = 'K';     // owner to stand-in: kick the player (a kick message)
+constexpr char kPostClosed = 'C';   // owner to stand-in: the room is over, forget it
+
+// Marks the place of a player held by another process.
+constexpr int kRemoteMember = -1;
+
+// A stand-in's word to the owner that its player, user `id`, left.
+Message LeftMessage(int id) {
+    Message m;
+    m.kind = host::net::MsgKind::ExtRequest;
+    m.params.PutInt("USER", id);
+    return m;
+}
+
 class LocalDirectory : public RoomDirectory {
 public:
-    std::string TakeWaitingRoom() override {
-        if (waiting_.empty()) return {};
-        std::string name = waiting_.front();
-        waiting_.pop_front();
-        return name;
+    void Pair(const std::string& fresh, PairFn done) override {
+        Paired answer;
+        if (waiting_.empty()) {
+            waiting_.push_back(fresh);
+        } else {
+            answer.room = waiting_.front();
+            waiting_.pop_front();
+        }
+        done(answer);
     }
-    void AddWaitingRoom(const std::string& name) override { waiting_.push_back(name); }
     void RemoveRoom(const std::string& name) override {
         waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), name), waiting_.end());
     }
@@ -157,6 +180,14 @@ struct Zone::Room {
     double nextTimeAt = 0;
     bool done = false;  // countdown over or both ready: a leaving player no longer hurts
     int64_t seed = 0;
+    // A room shared with another server process: `remote` is the slot of the player held
+    // there, by process `remoteServer`, with user id `remoteId`; -1 when both are here. A
+    // stand-in is this process's side of a room owned there: its player is in slot 1 and
+    // everything it says goes to the owner.
+    int remote = -1;
+    std::string remoteServer;
+    int remoteId = 0;
+    bool standIn = false;
 
     int Slot(int peerId) const { return members[0] == peerId ? 0 : (members[1] == peerId ? 1 : -1); }
 };
@@ -169,6 +200,8 @@ Zone::Zone(const Config& config, std::unique_ptr<RoomDirectory> directory, LogFn
     }
     rng_.seed(seed);
     if (!directory_) directory_ = MakeLocalDirectory();
+    nextPeerId_ = directory_->FirstUserId();
+    directory_->onPost = [this](const std::string& bytes) { OnPost(bytes); };
 }
 
 Zone::~Zone() = default;
@@ -176,6 +209,11 @@ Zone::~Zone() = default;
 Zone::Peer* Zone::PeerById(int id) {
     auto it = peers_.find(id);
     return it == peers_.end() ? nullptr : it->second.get();
+}
+
+Zone::Room* Zone::RoomByName(const std::string& name) {
+    auto it = roomsByName_.find(name);
+    return it == roomsByName_.end() ? nullptr : rooms_[it->second].get();
 }
 
 Zone::Room* Zone::RoomOf(const Peer& p) {
@@ -308,40 +346,104 @@ void Zone::HandleZoneRequest(Peer& p, const Message& m) {
     } else if (order < 0) {
         code = kUpdateRequired;
     }
-    answer.PutInt(kErrorCode, code);
-    if (code == kAllowed) {
-        p.validated = true;
-        // The pairing queue: the oldest room with one player waiting, else a new room.
-        std::string name = directory_->TakeWaitingRoom();
-        auto it = roomsByName_.find(name);
-        Room* room = it == roomsByName_.end() ? nullptr : rooms_[it->second].get();
-        if (room && room->members[1] == 0 && room->members[0] != 0) {
-            room->members[1] = p.id;
-            if (config_.logLevel != "quiet")
-                log_("room " + room->name + ": paired connections " + std::to_string(room->members[0]) + " and " +
-                     std::to_string(p.id));
-        } else {
-            auto r = std::make_unique<Room>();
-            r->id = nextRoomId_++;
-            r->name = "Room_" + std::to_string(r->id);
-            r->members[0] = p.id;
-            r->seed = static_cast<int64_t>(rng_() >> 1);
-            room = r.get();
-            roomsByName_[r->name] = r->id;
-            rooms_.emplace(r->id, std::move(r));
-            directory_->AddWaitingRoom(room->name);
-            ++stats_.rooms;
-            if (config_.logLevel != "quiet")
-                log_("room " + room->name + ": created for connection " + std::to_string(p.id));
-        }
-        room->createdAt = room->createdAt == 0 ? p.lastSeen : room->createdAt;
-        p.assignedRoom = room->name;
-        answer.PutUtfString("ROOM", room->name);
-    }
     if (config_.logLevel == "debug")
         log_("connection " + std::to_string(p.id) + ": validation " + store + " " + CleanName(version) + " -> " +
              std::to_string(code));
-    SendResponse(p, kAllow, std::move(answer));
+    if (code != kAllowed) {
+        answer.PutInt(kErrorCode, code);
+        SendResponse(p, kAllow, std::move(answer));
+        return;
+    }
+    p.validated = true;
+    // The pairing queue: the oldest room with one player waiting, else a new room. The name of
+    // a new room carries the process's name when several share the queue.
+    int freshId = nextRoomId_++;
+    std::string self = directory_->Self();
+    std::string fresh = "Room_" + (self.empty() ? "" : self + "_") + std::to_string(freshId);
+    int id = p.id;
+    directory_->Pair(fresh, [this, id, freshId, fresh](const RoomDirectory::Paired& paired) {
+        FinishValidation(id, freshId, fresh, paired);
+    });
+}
+
+void Zone::FinishValidation(int peerId, int freshId, const std::string& fresh, const RoomDirectory::Paired& paired) {
+    Peer* p = PeerById(peerId);
+    Params answer;
+    if (paired.failed) {
+        if (!p) return;
+        p->validated = false;
+        if (config_.logLevel != "quiet") log_("connection " + std::to_string(peerId) + ": the room directory did not answer");
+        answer.PutInt(kErrorCode, kServerDown);
+        SendResponse(*p, kAllow, std::move(answer));
+        return;
+    }
+    std::string owner = paired.owner == directory_->Self() ? std::string() : paired.owner;
+    Room* room = nullptr;
+    if (paired.room.empty()) {
+        // Recorded as waiting. A player gone during the question leaves nothing to wait for.
+        if (!p) {
+            directory_->RemoveRoom(fresh);
+            return;
+        }
+        auto r = std::make_unique<Room>();
+        r->id = freshId;
+        r->name = fresh;
+        r->members[0] = p->id;
+        r->seed = static_cast<int64_t>(rng_() >> 1);
+        room = r.get();
+        roomsByName_[r->name] = r->id;
+        rooms_.emplace(r->id, std::move(r));
+        ++stats_.rooms;
+        if (config_.logLevel != "quiet") log_("room " + room->name + ": created for connection " + std::to_string(p->id));
+    } else if (owner.empty()) {
+        room = RoomByName(paired.room);
+        if (!room || room->standIn || room->members[1] != 0 || room->members[0] == 0) {
+            // The room went while the directory answered: ask again (that entry is gone now).
+            if (!p) return;
+            directory_->Pair(fresh, [this, peerId, freshId, fresh](const RoomDirectory::Paired& again) {
+                FinishValidation(peerId, freshId, fresh, again);
+            });
+            return;
+        }
+        room->members[1] = peerId;
+        if (!p) {
+            // Its place was taken for a player who has gone since: the waiting one hears so.
+            Params left;
+            left.PutInt("PLAYER.ID", peerId);
+            SendTo(*room, 0, kUserLeft, std::move(left));
+            KickSlot(*room, 0, "opponent left");
+            CloseRoom(room->id, "connection " + std::to_string(peerId) + " left");
+            return;
+        }
+        if (config_.logLevel != "quiet")
+            log_("room " + room->name + ": paired connections " + std::to_string(room->members[0]) + " and " +
+                 std::to_string(peerId));
+    } else {
+        // The room lives in another process: this one keeps a stand-in for its player.
+        if (!p) {
+            Post(owner, kPostLeft, paired.room, LeftMessage(peerId));
+            return;
+        }
+        auto r = std::make_unique<Room>();
+        r->id = freshId;
+        r->name = paired.room;
+        r->members[0] = kRemoteMember;
+        r->members[1] = peerId;
+        r->standIn = true;
+        r->remote = 0;
+        r->remoteServer = owner;
+        room = r.get();
+        roomsByName_[r->name] = r->id;
+        rooms_.emplace(r->id, std::move(r));
+        if (config_.logLevel != "quiet")
+            log_("room " + room->name + ": paired connection " + std::to_string(peerId) + " with a player of server " +
+                 owner);
+    }
+    room->createdAt = room->createdAt == 0 ? p->lastSeen : room->createdAt;
+    p->assignedRoom = room->name;
+    answer.PutInt(kErrorCode, kAllowed);
+    answer.PutUtfString("ROOM", room->name);
+    SendResponse(*p, kAllow, std::move(answer));
 }
 
 void Zone::HandleJoinRoom(Peer& p, const Message& m) {
@@ -383,33 +485,170 @@ void Zone::HandleRoomRequest(Peer& p, const Message& m) {
         name = CleanName(name);
         room->names[slot] = name.empty() ? "Player" : name;
         room->named[slot] = true;
-        if (room->named[other] && room->joined[other]) Announce(*room);
+        if (room->standIn) {
+            Message joined;
+            joined.kind = host::net::MsgKind::ExtRequest;
+            joined.a = kJoined;
+            joined.params.PutUtfString("NAME", room->names[slot]);
+            joined.params.PutInt("USER", p.id);
+            joined.params.PutUtfString("SERVER", directory_->Self());
+            Post(room->remoteServer, kPostJoined, room->name, joined);
+        } else if (room->named[other] && room->joined[other]) {
+            Announce(*room);
+        }
         return;
     }
+    if (room->standIn) {
+        // Checked here as well, so nothing out of range travels; the owner keeps the set-up's
+        // state and decides the rest.
+        for (const Relay& relay : kRelays) {
+            if (m.a != relay.client) continue;
+            Message out;
+            out.kind = host::net::MsgKind::ExtRequest;
+            out.a = relay.client;
+            if (relay.cell && !ValidCell(m.params, config_.gridSides, out.params)) {
+                Refuse(p, "placement out of range");
+                return;
+            }
+            Post(room->remoteServer, kPostSetUp, room->name, out);
+            return;
+        }
+        Refuse(p, "unknown room request");
+        return;
+    }
+    if (const char* why = RelaySetUp(*room, slot, m)) Refuse(p, why);
+}
+
+// A set-up message of the player in `slot`, here or in a stand-in: checked, then passed to the
+// other player. Returns why it was refused, or null.
+const char* Zone::RelaySetUp(Room& r, int slot, const Message& m) {
     for (const Relay& relay : kRelays) {
         if (m.a != relay.client) continue;
-        if (!room->announced || room->done) {
-            Refuse(p, "set-up message outside the set-up");
-            return;
-        }
+        if (!r.announced || r.done) return "set-up message outside the set-up";
         Params out;
-        if (relay.cell && !ValidCell(m.params, config_.gridSides, out)) {
-            Refuse(p, "placement out of range");
-            return;
-        }
+        if (relay.cell && !ValidCell(m.params, config_.gridSides, out)) return "placement out of range";
         if (std::string(relay.client) == "CLIENT.READY") {
-            if (room->ready[slot]) return;
-            room->ready[slot] = true;
-            if (room->ready[other]) room->done = true;
+            if (r.ready[slot]) return nullptr;
+            r.ready[slot] = true;
+            if (r.ready[1 - slot]) r.done = true;
         }
-        Peer* to = PeerById(room->members[other]);
-        if (to && !to->closing) {
-            SendResponse(*to, relay.server, std::move(out));
-            ++stats_.relayed;
-        }
+        SendTo(r, 1 - slot, relay.server, std::move(out));
+        ++stats_.relayed;
+        return nullptr;
+    }
+    return "unknown room request";
+}
+
+void Zone::SendTo(Room& r, int slot, const char* cmd, Params params) {
+    if (slot == r.remote) {
+        Message m;
+        m.kind = host::net::MsgKind::ExtResponse;
+        m.a = cmd;
+        m.params = std::move(params);
+        Post(r.remoteServer, kPostDeliver, r.name, m);
         return;
     }
-    Refuse(p, "unknown room request");
+    Peer* to = PeerById(r.members[slot]);
+    if (to && !to->closing) SendResponse(*to, cmd, std::move(params));
+}
+
+void Zone::KickSlot(Room& r, int slot, const std::string& reason) {
+    if (slot == r.remote) {
+        Message m;
+        m.kind = host::net::MsgKind::Kick;
+        m.a = reason;
+        Post(r.remoteServer, kPostKick, r.name, m);
+        return;
+    }
+    if (Peer* p = PeerById(r.members[slot])) Kick(*p, reason);
+}
+
+// Room traffic to another process: the kind, the room's name and a line feed, then the message
+// as the wire encodes it.
+void Zone::Post(const std::string& to, char kind, const std::string& room, const Message& m) {
+    std::string payload;
+    if (to.empty() || !host::net::EncodePayload(m, payload)) return;
+    std::string bytes;
+    bytes.reserve(room.size() + 2 + payload.size());
+    bytes.push_back(kind);
+    bytes += room;
+    bytes.push_back('\n');
+    bytes += payload;
+    directory_->Post(to, bytes);
+}
+
+void Zone::OnPost(const std::string& bytes) {
+    size_t nl = bytes.find('\n');
+    if (nl == std::string::npos || nl < 2) return;
+    char kind = bytes[0];
+    std::string name = bytes.substr(1, nl - 1);
+    Message m;
+    std::string error;
+    if (!host::net::DecodePayload(reinterpret_cast<const uint8_t*>(bytes.data()) + nl + 1, bytes.size() - nl - 1, m,
+                                  error))
+        return;
+    Room* r = RoomByName(name);
+    bool owned = r && !r->standIn, standIn = r && r->standIn;
+    switch (kind) {
+        case kPostJoined: {
+            std::string from = m.params.GetUtfString("SERVER"), clean = CleanName(m.params.GetUtfString("NAME"));
+            if (!owned || r->remote >= 0 || r->members[1] != 0) {
+                // The room went before its second player arrived.
+                Message kick;
+                kick.kind = host::net::MsgKind::Kick;
+                kick.a = "opponent left";
+                Post(from, kPostKick, name, kick);
+                return;
+            }
+            r->remote = 1;
+            r->remoteServer = from;
+            r->remoteId = m.params.GetInt("USER", 0);
+            r->members[1] = kRemoteMember;
+            r->joined[1] = r->named[1] = true;
+            r->names[1] = clean.empty() ? "Player" : clean;
+            if (config_.logLevel != "quiet")
+                log_("room " + r->name + ": paired connection " + std::to_string(r->members[0]) +
+                     " with a player of server " + from);
+            if (r->named[0] && r->joined[0]) Announce(*r);
+            return;
+        }
+        case kPostSetUp:
+            if (owned && r->remote >= 0) RelaySetUp(*r, r->remote, m);
+            return;
+        case kPostLeft: {
+            if (!owned) return;
+            // The second place was promised or taken by a player of another process.
+            int here = r->remote >= 0 ? 1 - r->remote : 0;
+            int gone = m.params.GetInt("USER", r->remoteId);
+            r->remote = -1;
+            r->members[1 - here] = 0;
+            if (!r->done && PeerById(r->members[here])) {
+                Params left;
+                left.PutInt("PLAYER.ID", gone);
+                SendTo(*r, here, kUserLeft, std::move(left));
+                KickSlot(*r, here, "opponent left");
+            }
+            CloseRoom(r->id, "the player of another server left", false);
+            return;
+        }
+        case kPostDeliver: {
+            if (!standIn || m.kind != host::net::MsgKind::ExtResponse) return;
+            Peer* to = PeerById(r->members[1]);
+            if (to && !to->closing) to->link->Send(m);
+            return;
+        }
+        case kPostKick: {
+            if (!standIn) return;
+            int id = r->members[1];
+            CloseRoom(r->id, "kicked by its owner", false);
+            if (Peer* to = PeerById(id)) Kick(*to, CleanName(m.a));
+            return;
+        }
+        case kPostClosed:
+            if (standIn) CloseRoom(r->id, "closed by its owner", false);
+            return;
+        default: return;
+    }
 }
 
 void Zone::Announce(Room& r) {
@@ -417,15 +656,13 @@ void Zone::Announce(Room& r) {
     r.timeLeft = config_.setupSeconds;
     r.nextTimeAt = 0;  // the first SERVER.TIME goes out on the next tick
     for (int s = 0; s < 2; ++s) {
-        Peer* p = PeerById(r.members[s]);
-        if (!p) continue;
         Params params;
         // Each player hears the other's id: the client ignores an announcement of itself.
-        params.PutInt("PLAYER.ID", r.members[1 - s]);
+        params.PutInt("PLAYER.ID", r.remote == 1 - s ? r.remoteId : r.members[1 - s]);
         params.PutUtfString("NAME", r.names[s]);
         params.PutUtfString("ENEMY_NAME", r.names[1 - s]);
         params.PutLong("SEED", r.seed);
-        SendResponse(*p, kUserJoined, std::move(params));
+        SendTo(r, s, kUserJoined, std::move(params));
     }
     if (config_.logLevel != "quiet")
         log_("room " + r.name + ": set-up started, seed " + std::to_string(r.seed));
@@ -433,29 +670,33 @@ void Zone::Announce(Room& r) {
 
 void Zone::LeaveRoom(Peer& p, const std::string& why) {
     // A reserved place counts as well as a joined one: the partner may still be on its way.
-    auto it = roomsByName_.find(p.assignedRoom);
-    if (it == roomsByName_.end()) return;
-    Room* room = rooms_[it->second].get();
+    Room* room = RoomByName(p.assignedRoom);
+    if (!room) return;
     int slot = room->Slot(p.id);
     if (slot < 0) return;
     room->members[slot] = 0;
     p.roomId = -1;
-    int otherId = room->members[1 - slot];
-    Peer* other = PeerById(otherId);
-    if (other && !room->done) {
+    int other = 1 - slot;
+    // A stand-in's owner decides what the other player hears.
+    if (room->standIn) {
+        Post(room->remoteServer, kPostLeft, room->name, LeftMessage(p.id));
+    } else if (!room->done && (other == room->remote || PeerById(room->members[other]))) {
         Params params;
         params.PutInt("PLAYER.ID", p.id);
-        SendResponse(*other, kUserLeft, std::move(params));
-        Kick(*other, "opponent left");
+        SendTo(*room, other, kUserLeft, std::move(params));
+        KickSlot(*room, other, "opponent left");
     }
     CloseRoom(room->id, why);
 }
 
-void Zone::CloseRoom(int roomId, const std::string& why) {
+// `tellOther`: the other process of an owned shared room hears that it is over (not when it
+// was that process that ended it).
+void Zone::CloseRoom(int roomId, const std::string& why, bool tellOther) {
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
     Room& r = *it->second;
-    directory_->RemoveRoom(r.name);
+    if (!r.standIn) directory_->RemoveRoom(r.name);
+    if (tellOther && !r.standIn && !r.remoteServer.empty()) Post(r.remoteServer, kPostClosed, r.name, Message());
     for (int id : r.members) {
         Peer* p = PeerById(id);
         if (p) {
@@ -527,20 +768,17 @@ void Zone::Tick(double now) {
         if (r.timeLeft < 0) continue;
         Params params;
         params.PutInt("TIME", r.timeLeft);
-        for (int id : r.members) {
-            Peer* p = PeerById(id);
-            if (p && !p->closing) SendResponse(*p, kTime, params);
-        }
+        for (int s = 0; s < 2; ++s) SendTo(r, s, kTime, params);
         if (r.timeLeft == 0) r.done = true;
     }
     for (int id : expired) {
-        Room* r = rooms_[id].get();
-        int members[2] = {r->members[0], r->members[1]};
-        CloseRoom(id, "timed out");
-        for (int m : members) {
-            Peer* p = PeerById(m);
-            if (p) Kick(*p, "room timed out");
-        }
+        Room& r = *rooms_[id];
+        // The kicks go out first (the connections end later, from the network side).
+        // A stand-in's player leaves its owner's room; an owner kicks the other process's player.
+        if (r.standIn) Post(r.remoteServer, kPostLeft, r.name, LeftMessage(r.members[1]));
+        for (int s = 0; s < 2; ++s)
+            if (!(r.standIn && s == r.remote)) KickSlot(r, s, "room timed out");
+        CloseRoom(id, "timed out", false);
     }
 }
 

@@ -41,18 +41,34 @@ public:
     virtual std::string Address() const = 0;
 };
 
-// Where waiting players and rooms are recorded. This process's own is the only one so far; a
-// directory shared by several server processes would stand here.
+// Where waiting players and rooms are recorded: this process's own by default, or one in Redis
+// shared by several server processes (server/Redis.h).
 class RoomDirectory {
 public:
+    struct Paired {
+        std::string room;   // the room taken; empty when the fresh room was recorded as waiting
+        std::string owner;  // the process holding the room taken; empty for this one
+        bool failed = false;  // the directory could not be asked
+    };
+    using PairFn = std::function<void(const Paired&)>;
+    using PostFn = std::function<void(const std::string&)>;
+
     virtual ~RoomDirectory() = default;
-    // Returns the name of a room that has one player waiting and reserves its second place,
-    // or an empty string when nobody waits.
-    virtual std::string TakeWaitingRoom() = 0;
-    // Records a new room with one place taken, waiting for an opponent.
-    virtual void AddWaitingRoom(const std::string& name) = 0;
+    // Takes the oldest room with one player waiting and reserves its second place, or, when
+    // nobody waits, records `fresh` (a room of this process) as waiting. `done` runs once with
+    // the answer: at once for a local directory, later for a shared one.
+    virtual void Pair(const std::string& fresh, PairFn done) = 0;
     // The room is full or gone: nobody may be paired into it any more.
     virtual void RemoveRoom(const std::string& name) = 0;
+    // This process's name among the processes sharing the directory; empty when not shared.
+    virtual std::string Self() const { return {}; }
+    // The first user id this process hands out: shared directories give each process its own
+    // range, so the ids two paired players hear of each other never clash.
+    virtual int FirstUserId() const { return 1; }
+    // Sends `bytes` to the process named `to` (shared directories only).
+    virtual void Post(const std::string& /*to*/, const std::string& /*bytes*/) {}
+    // Where bytes posted to this process arrive.
+    PostFn onPost;
 };
 
 std::unique_ptr<RoomDirectory> MakeLocalDirectory();
@@ -82,6 +98,8 @@ public:
     void Tick(double now);
     // Closes every connection with a parting kick (graceful shutdown).
     void CloseAll(const std::string& reason);
+    // Room traffic from another server process sharing the directory.
+    void OnPost(const std::string& bytes);
 
     size_t ConnectionCount() const { return peers_.size(); }
     const ZoneStats& stats() const { return stats_; }
@@ -94,11 +112,17 @@ private:
     void HandleZoneRequest(Peer& p, const Message& m);
     void HandleJoinRoom(Peer& p, const Message& m);
     void HandleRoomRequest(Peer& p, const Message& m);
+    void FinishValidation(int peerId, int freshId, const std::string& fresh, const RoomDirectory::Paired& paired);
+    const char* RelaySetUp(Room& r, int slot, const Message& m);
+    void SendTo(Room& r, int slot, const char* cmd, Params params);
+    void KickSlot(Room& r, int slot, const std::string& reason);
+    void Post(const std::string& to, char kind, const std::string& room, const Message& m);
+    Room* RoomByName(const std::string& name);
     void Refuse(Peer& p, const char* why);
     void Kick(Peer& p, const std::string& reason);
     void Announce(Room& r);
     void LeaveRoom(Peer& p, const std::string& why);
-    void CloseRoom(int roomId, const std::string& why);
+    void CloseRoom(int roomId, const std::string& why, bool tellOther = true);
     Room* RoomOf(const Peer& p);
     Peer* PeerById(int id);
     void SendResponse(Peer& p, const char* cmd, Params params);

@@ -2,10 +2,12 @@
 //
 //   skirmora-server [--config FILE] [--host ADDR] [--tcp-port N] [--udp-port N] [--ws-port N]
 //                   [--zone NAME] [--min-version V] [--maintenance true|false]
-//                   [--setup-seconds S] [--grid-sides N] [--max-clients N] [--login-timeout S] [--idle-timeout S]
+//                   [--setup-seconds S] [--grid-sides N] [--max-clients N] [--io-threads N] [--login-timeout S] [--idle-timeout S]
 //                   [--room-timeout S] [--rate-limit N] [--rate-burst N] [--outbound-cap BYTES]
-//                   [--log-level quiet|info|debug]
+//                   [--log-level quiet|info|debug] [--redis HOST:PORT] [--redis-password P]
 //
+// With --redis, several such processes share one pairing queue and room directory there
+// (server/Redis.h); the password is better kept in the --config file than on the command line.
 // Prints "listening tcp=N udp=N ws=N" on standard output once it serves; SIGTERM closes every
 // connection with a parting kick and exits 0. Bad settings exit with code 2.
 #include <chrono>

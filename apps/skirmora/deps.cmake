@@ -8,7 +8,8 @@ if(EMSCRIPTEN)
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
     -sENVIRONMENT=web
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skirmora_web_back)
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skirmora_web_back,_skirmora_web_locate
+    -sEXPORTED_RUNTIME_METHODS=ccall)
   set_property(TARGET skirmora APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
   # The benchmark page beside the game (web/bench.mjs opens it).
   add_custom_command(TARGET skirmora POST_BUILD

@@ -66,9 +66,17 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
         host::Application::SetHeadless(true);
         host::AudioDevice::UseNull();
     }
-    host::World world;
+    // On the heap: in the browser the page runs the frames after this function has left its
+    // stack (WindowLoop::Run does not return there), and the world must stay for the page's life.
+    struct Game {
+        host::World world;
+        game::GameScenes scenes;
+        bool failed = false;
+    };
+    auto game = std::make_unique<Game>();
+    host::World& world = game->world;
+    game::GameScenes& scenes = game->scenes;
     world.MakeCurrent();
-    game::GameScenes scenes;
     scenes.Register(options);
     game::Health::Initialize();
     auto faults = [&scenes]() -> std::string {
@@ -115,8 +123,11 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
     host::WindowSettings ws;
     ws.width = host::Screen::width();
     ws.height = host::Screen::height();
-    bool failed = false;
-    if (host::WindowLoop::Run(world, ws, [&] {
+    bool& failed = game->failed;
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(game.release());
+#endif
+    if (host::WindowLoop::Run(world, ws, [&failed, faults] {
             if (!failed && !faults().empty()) {
                 failed = true;
                 std::fprintf(stderr, "skirmora: %s\n", faults().c_str());

@@ -22,6 +22,10 @@ public:
     std::vector<uint8_t> pixels;  // width * height * 4, top row first
     bool repeat = true;           // wrap (for scrolling) or clamp at the edges
     bool smooth = true;           // linear filtering, else nearest
+    // Smooth and drawn small: blend the two nearest of its smaller copies (else take the
+    // nearest one alone, half the reads of each pixel; for soft pictures that look alike at
+    // every size, such as the discs of smoke and dust).
+    bool blendSizes = true;
 
     Texture();
     uint32_t id() const { return id_; }

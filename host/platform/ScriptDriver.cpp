@@ -128,21 +128,9 @@ private:
 
     // The centre of a shown element in screen pixels, when a finger there reaches it.
     bool Reachable(const ScriptCommand& c, GameObject*& g, Vector2& at) {
-        g = FindShownObject(world_, c.args[0]);
-        if (!g) return Fail(c, "no shown object of that name");
-        RectTransform* rt = g->GetComponent<RectTransform>();
-        if (!rt) return Fail(c, "it is not an interface element");
-        UiSystem& ui = world_.System<UiSystem>();
-        ui.Layout();
-        Vector3 corners[4];
-        rt->GetWorldCorners(corners);
-        at = Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
-        std::vector<RaycastResult> hits;
-        ui.RaycastAll(at, hits);
-        if (hits.empty()) return Fail(c, "nothing there receives touches (hidden, faded out or not interactable)");
-        for (Transform* t = &hits.front().gameObject->transform(); t; t = t->parent())
-            if (&t->gameObject() == g) return true;
-        return Fail(c, "it is covered by " + Quote(hits.front().gameObject->name));
+        std::string why;
+        g = ReachableElement(world_, c.args[0], at, why);
+        return g ? true : Fail(c, why);
     }
 
     // Where a shown object of the scene (not of the interface) is on the screen, HEIGHT above its
@@ -412,6 +400,34 @@ bool IsShown(const GameObject& g) {
         for (const auto& c : t->gameObject().components())
             if (auto* cv = dynamic_cast<const Canvas*>(c.get()); cv && !cv->enabled()) return false;
     return true;
+}
+
+GameObject* ReachableElement(World& world, std::string_view nameOrPath, Vector2& at, std::string& why) {
+    GameObject* g = FindShownObject(world, nameOrPath);
+    if (!g) {
+        why = "no shown object of that name";
+        return nullptr;
+    }
+    RectTransform* rt = g->GetComponent<RectTransform>();
+    if (!rt) {
+        why = "it is not an interface element";
+        return nullptr;
+    }
+    UiSystem& ui = world.System<UiSystem>();
+    ui.Layout();
+    Vector3 corners[4];
+    rt->GetWorldCorners(corners);
+    at = Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+    std::vector<RaycastResult> hits;
+    ui.RaycastAll(at, hits);
+    if (hits.empty()) {
+        why = "nothing there receives touches (hidden, faded out or not interactable)";
+        return nullptr;
+    }
+    for (Transform* t = &hits.front().gameObject->transform(); t; t = t->parent())
+        if (&t->gameObject() == g) return g;
+    why = "it is covered by " + Quote(hits.front().gameObject->name);
+    return nullptr;
 }
 
 GameObject* FindShownObject(World& world, std::string_view nameOrPath) {

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "host/core/World.h"
+#include "host/math/Vector2.h"
 
 namespace host {
 
@@ -82,6 +83,9 @@ struct ScriptResult {
 
 ScriptResult RunInputScript(World& world, const InputScript& script, const ScriptRunOptions& options = {});
 
+// A shown interface element and its centre in screen pixels (from the bottom left), when a
+// finger there reaches it; null with `why` otherwise. The driver's taps go there.
+GameObject* ReachableElement(World& world, std::string_view nameOrPath, Vector2& at, std::string& why);
 // An object shown on screen, found as the driver finds it (null when none is shown).
 GameObject* FindShownObject(World& world, std::string_view nameOrPath);
 // Active, and no switched-off canvas on it or above it.

@@ -25,25 +25,68 @@ namespace host::gfx {
 namespace {
 
 // The fog of a fragment at distance d; uFog is (mode: 0 off, 1 linear, 2 exp, 3 exp2,
-// density, start, end). Shared by the shaders that fade into the fog.
+// density, start, end). Shared by the shaders that fade into the fog. A shader built for one
+// fog mode (FOG_MODE defined) has the others left out; one without it picks by uFog.x.
 #define FOG_AMOUNT_GLSL \
     "float fogAmount(float d) {\n" \
+    "#if !defined(FOG_MODE)\n" \
     "    if (uFog.x < 0.5) return 0.0;\n" \
     "    if (uFog.x < 1.5) return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);\n" \
     "    if (uFog.x < 2.5) return 1.0 - exp(-uFog.y * d);\n" \
     "    float k = uFog.y * d;\n" \
     "    return 1.0 - exp(-k * k);\n" \
+    "#elif FOG_MODE == 1\n" \
+    "    return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);\n" \
+    "#elif FOG_MODE == 2\n" \
+    "    return 1.0 - exp(-uFog.y * d);\n" \
+    "#else\n" \
+    "    float k = uFog.y * d;\n" \
+    "    return 1.0 - exp(-k * k);\n" \
+    "#endif\n" \
     "}\n"
 
-// The mesh shaders come in variants, chosen per batch by the defines at their top:
-//   VERTEX_LIT  light and fog reckoned per vertex. Used for the untextured parts figures are
-//               made of: flat faces light the same either way, and a part is small beside
-//               its distance, so its fog hardly changes across it. On a software rasteriser
-//               this leaves each pixel a multiply and a mix. Textured and wide surfaces
-//               (the ground, one quad hundreds of metres wide) keep light and fog per pixel.
-//   BLENDED     blended batches drop the pixels they leave clear; solid ones never discard,
-//               so the depth test can write as it goes and hidden pixels are never shaded.
-const char* kMeshVS = R"(
+// The mesh shaders come in variants, one per batch kind, chosen by the defines at their top
+// (built the first time a kind is drawn). On a software rasteriser every value handed from the
+// vertex to the pixel costs each triangle's set-up and each pixel, and every test left in a
+// shader is paid in full, so each variant carries only what its batch needs:
+//   TEXTURED     a picture multiplies the colour.
+//   UNLIT        no light at all.
+//   PIXEL_LIGHT  light reckoned per pixel: only double-sided lit surfaces, whose facing (and so
+//                their normal's sign) is known only per pixel. Everything else is lit per
+//                vertex: a flat face lights the same either way, and the figures' parts are
+//                too small on screen to show the difference on the round ones.
+//   PIXEL_FOG    fog reckoned per pixel: wide surfaces (the ground, one quad hundreds of metres
+//                across), whose distance changes a lot across them. A part is small beside its
+//                distance, so its fog is taken at its corners; untextured and lit per vertex,
+//                the fog is folded into the vertex colour and a pixel costs nothing but its
+//                colour.
+//   FOG_MODE     the scene's fog formula (1 linear, 2 exp, 3 exp2); none: no fog.
+//   BLENDED      blended batches drop the pixels they leave clear; solid ones never discard,
+//                so the depth test can write as it goes and hidden pixels are never shaded.
+//                Solid ones are opaque: their colour goes to the pixels without its alpha,
+//                which they leave at 1 (what the shadows' first pass starts from).
+#define MESH_VARIANT_GLSL \
+    "#ifdef BLENDED\n" \
+    "#define COLOR_OUT vec4\n" \
+    "#else\n" \
+    "#define COLOR_OUT vec3\n" \
+    "#endif\n" \
+    "#if !defined(TEXTURED) && !defined(PIXEL_LIGHT)\n" \
+    "#define FOG_IN_COLOR 1\n" \
+    "#endif\n" \
+    "#if defined(FOG_MODE) && !defined(PIXEL_FOG) && !defined(FOG_IN_COLOR)\n" \
+    "#define VERTEX_FOG 1\n" \
+    "#endif\n"
+
+#define MESH_LIGHT_GLSL \
+    "vec3 lightFor(vec3 n) {\n" \
+    "    float diffuse = max(dot(n, -uLightDir), 0.0);\n" \
+    "    // Sky-lit from above, a little bounce from below: shapes stay readable in shade.\n" \
+    "    float hemi = 0.8 + 0.2 * n.y;\n" \
+    "    return uAmbient * hemi + uLightColor * diffuse;\n" \
+    "}\n"
+
+const char* kMeshVS = MESH_VARIANT_GLSL R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -55,87 +98,109 @@ layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUV;
 uniform mat4 uViewProj;
-out vec4 vColor;
-#ifdef VERTEX_LIT
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform int uUnlit;
+uniform vec3 uFogColor;
 uniform vec4 uFog;  // mode (0 off), density, start, end
-out float vFog;
-)" FOG_AMOUNT_GLSL R"(
-#else
-out vec3 vWorld;
-out vec3 vNormal;
+out COLOR_OUT vColor;
+#ifdef TEXTURED
 out vec2 vUV;
 #endif
+#ifdef PIXEL_LIGHT
+out vec3 vNormal;
+#endif
+#if defined(FOG_MODE) && defined(PIXEL_FOG)
+out vec3 vFromEye;
+#endif
+#ifdef VERTEX_FOG
+out float vFog;
+#endif
+)" FOG_AMOUNT_GLSL MESH_LIGHT_GLSL R"(
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
+    vec4 color = aColor * iColor;
+#ifndef UNLIT
     // For a rotation times a scale, dividing by the squared scale gives the normal matrix.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
     vec3 normal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
-    vColor = aColor * iColor;
-#ifdef VERTEX_LIT
-    if (uUnlit == 0) {
-        vec3 n = normalize(normal);
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        // Sky-lit from above, a little bounce from below: shapes stay readable in shade.
-        float hemi = 0.8 + 0.2 * n.y;
-        vColor.rgb *= uAmbient * hemi + uLightColor * diffuse;
-    }
+#ifdef PIXEL_LIGHT
+    vNormal = normal;
+#else
+    color.rgb *= lightFor(normalize(normal));
+#endif
+#endif
+#ifdef FOG_MODE
+#ifdef PIXEL_FOG
+    vFromEye = w.xyz - uEye;
+#elif defined(VERTEX_FOG)
     vFog = fogAmount(length(w.xyz - uEye));
 #else
-    vWorld = w.xyz;
-    vNormal = normal;
+    color.rgb = mix(color.rgb, uFogColor, fogAmount(length(w.xyz - uEye)));
+#endif
+#endif
+#ifdef BLENDED
+    vColor = color;
+#else
+    vColor = color.rgb;
+#endif
+#ifdef TEXTURED
     vUV = aUV * iUV.zw + iUV.xy;
 #endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFS = R"(
-in vec4 vColor;
-uniform vec3 uFogColor;
-#ifdef VERTEX_LIT
-in float vFog;
-#else
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
+const char* kMeshFS = MESH_VARIANT_GLSL R"(
+in COLOR_OUT vColor;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform int uUnlit;
+uniform vec3 uFogColor;
 uniform vec4 uFog;  // mode (0 off), density, start, end
-)" FOG_AMOUNT_GLSL R"(
+#ifdef TEXTURED
+in vec2 vUV;
 #endif
+#ifdef PIXEL_LIGHT
+in vec3 vNormal;
+#endif
+#if defined(FOG_MODE) && defined(PIXEL_FOG)
+in vec3 vFromEye;
+#endif
+#ifdef VERTEX_FOG
+in float vFog;
+#endif
+)" FOG_AMOUNT_GLSL MESH_LIGHT_GLSL R"(
 layout(location = 0) out vec4 fragColor;
 void main() {
-#ifdef VERTEX_LIT
+#ifdef BLENDED
     vec4 c = vColor;
-#ifdef BLENDED
-    if (c.a < 0.01) discard;
-#endif
-    fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
 #else
-    vec4 c = texture(uTex, vUV) * vColor;
+    vec4 c = vec4(vColor, 1.0);
+#endif
+#ifdef TEXTURED
+    c *= texture(uTex, vUV);
+#endif
 #ifdef BLENDED
     if (c.a < 0.01) discard;
 #endif
-    vec3 rgb = c.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        float hemi = 0.8 + 0.2 * n.y;
-        rgb = c.rgb * (uAmbient * hemi + uLightColor * diffuse);
-    }
-    rgb = mix(rgb, uFogColor, fogAmount(length(vWorld - uEye)));
-    fragColor = vec4(rgb, c.a);
+#ifdef PIXEL_LIGHT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    c.rgb *= lightFor(n);
+#endif
+#if defined(FOG_MODE) && defined(PIXEL_FOG)
+    c.rgb = mix(c.rgb, uFogColor, fogAmount(length(vFromEye)));
+#elif defined(VERTEX_FOG)
+    c.rgb = mix(c.rgb, uFogColor, vFog);
+#endif
+#ifdef BLENDED
+    fragColor = c;
+#else
+    fragColor = vec4(c.rgb, 1.0);
 #endif
 }
 )";
@@ -189,17 +254,25 @@ out float vAlpha;
 }
 )";
 
+// The shadows' first pass: the light a blob lets through (1 - its darkness) into alpha. Dark in
+// the middle, fading softly to nothing at the rim; outside the oval it lets all through, so
+// nothing is dropped and the depth test alone decides which pixels are written.
 const char* kBlobFS = R"(
 in vec2 vCorner;
 in float vAlpha;
-uniform int uPass;  // 0: leave the light left (1 - darkness) in alpha; 1: apply it once
 layout(location = 0) out vec4 fragColor;
 void main() {
-    // Dark in the middle, fading softly to nothing at the rim.
     float a = vAlpha * (1.0 - smoothstep(0.04, 1.0, dot(vCorner, vCorner)));
-    if (a < 0.01) discard;
-    fragColor = uPass == 0 ? vec4(0.0, 0.0, 0.0, 1.0 - a) : vec4(0.0, 0.0, 0.0, 1.0);
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0 - a);
 }
+)";
+
+// The second pass applies the light left in alpha and puts alpha back to 1. Where a blob's
+// square reaches past its oval the light left is 1, so the colour stays: no need to know
+// the oval again.
+const char* kBlobApplyFS = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }
 )";
 
 const char* kUiVS = R"(
@@ -280,6 +353,39 @@ Program Link(const char* vs, const char* fs, const char* defines = "") {
     return p;
 }
 
+// A mesh shader variant's key: which of the defines of kMeshVS it is built with.
+enum MeshVariantBits : unsigned {
+    kVariantBlended = 1,
+    kVariantTextured = 2,
+    kVariantUnlit = 4,
+    kVariantPixelLight = 8,
+    kVariantPixelFog = 16,
+    kVariantFogShift = 5,  // two bits: the fog mode, 0 for none
+};
+constexpr unsigned kMeshVariants = 128;
+
+unsigned MeshVariant(const DrawBatch& b, const DrawList& d) {
+    unsigned key = 0;
+    if (b.flags & kBatchTransparent) key |= kVariantBlended;
+    if (b.texture) key |= kVariantTextured;
+    if (b.flags & kBatchUnlit) key |= kVariantUnlit;
+    else if (b.flags & kBatchDoubleSided) key |= kVariantPixelLight;
+    if (b.flags & kBatchWide) key |= kVariantPixelFog;
+    if (d.fog && d.fogMode >= 1 && d.fogMode <= 3) key |= static_cast<unsigned>(d.fogMode) << kVariantFogShift;
+    return key;
+}
+
+std::string MeshDefines(unsigned key) {
+    std::string s;
+    if (key & kVariantBlended) s += "#define BLENDED 1\n";
+    if (key & kVariantTextured) s += "#define TEXTURED 1\n";
+    if (key & kVariantUnlit) s += "#define UNLIT 1\n";
+    if (key & kVariantPixelLight) s += "#define PIXEL_LIGHT 1\n";
+    if (key & kVariantPixelFog) s += "#define PIXEL_FOG 1\n";
+    if (unsigned fog = key >> kVariantFogShift) s += "#define FOG_MODE " + std::to_string(fog) + "\n";
+    return s;
+}
+
 struct GpuMesh {
     uint32_t version = ~0u;
     struct Level {
@@ -297,9 +403,9 @@ struct GpuTexture {
 struct State {
     bool ready = false;
     void* owner = nullptr;  // the context the objects below belong to
-    // The mesh variants: [vertex-lit][blended], see kMeshVS.
-    Program mesh[2][2];
-    Program sky, blob, ui;
+    // The mesh variants by MeshVariant's key (see kMeshVS), linked when first drawn.
+    Program mesh[kMeshVariants];
+    Program sky, blob, blobApply, ui;
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
     std::vector<float> uiVerts;
@@ -326,12 +432,9 @@ void Init() {
     if (g.ready && g.owner == CurrentContextKey()) return;
     g = State();
     g.owner = CurrentContextKey();
-    g.mesh[0][0] = Link(kMeshVS, kMeshFS);
-    g.mesh[0][1] = Link(kMeshVS, kMeshFS, "#define BLENDED 1\n");
-    g.mesh[1][0] = Link(kMeshVS, kMeshFS, "#define VERTEX_LIT 1\n");
-    g.mesh[1][1] = Link(kMeshVS, kMeshFS, "#define VERTEX_LIT 1\n#define BLENDED 1\n");
     g.sky = Link(kSkyVS, kSkyFS);
     g.blob = Link(kBlobVS, kBlobFS);
+    g.blobApply = Link(kBlobVS, kBlobApplyFS);
     g.ui = Link(kUiVS, kUiFS);
     glGenVertexArrays(1, &g.uiVao);
     glBindVertexArray(g.uiVao);
@@ -379,15 +482,16 @@ void Init() {
 
 GpuMesh& Upload(const Mesh& m) {
     GpuMesh& gm = g.meshes[m.id()];
-    if (gm.version == m.version() && gm.levels.size() == m.lods.size()) return gm;
+    const size_t levels = static_cast<size_t>(m.levelCount());
+    if (gm.version == m.version() && gm.levels.size() == levels) return gm;
     for (auto& l : gm.levels) {
         glDeleteVertexArrays(1, &l.vao);
         glDeleteBuffers(1, &l.vbo);
         glDeleteBuffers(1, &l.ibo);
     }
-    gm.levels.assign(m.lods.size(), {});
-    for (size_t i = 0; i < m.lods.size(); ++i) {
-        const MeshLod& src = m.lods[i];
+    gm.levels.assign(levels, {});
+    for (size_t i = 0; i < levels; ++i) {
+        const MeshLod& src = m.level(static_cast<int>(i));
         GpuMesh::Level& l = gm.levels[i];
         glGenVertexArrays(1, &l.vao);
         glBindVertexArray(l.vao);
@@ -437,7 +541,7 @@ GLuint TextureFor(const Texture* t) {
     GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? (t->blendSizes ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST) : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);
     gt.version = t->version();
     return gt.id;
@@ -479,16 +583,16 @@ void Draw(const DrawList& d) {
     }
 
     // Each variant gets the frame's uniforms once, when it is first used in this list.
-    bool primed[2][2] = {{false, false}, {false, false}};
+    bool primed[kMeshVariants] = {};
     Program* current = nullptr;
     auto use = [&](const DrawBatch& b) -> Program& {
-        bool vertexLit = !b.texture && !(b.flags & (kBatchDoubleSided | kBatchWide));
-        bool blended = (b.flags & kBatchTransparent) != 0;
-        Program& p = g.mesh[vertexLit][blended];
+        unsigned key = MeshVariant(b, d);
+        Program& p = g.mesh[key];
+        if (!p.id) p = Link(kMeshVS, kMeshFS, MeshDefines(key).c_str());
         if (&p != current) glUseProgram(p.id);
         current = &p;
-        if (!primed[vertexLit][blended]) {
-            primed[vertexLit][blended] = true;
+        if (!primed[key]) {
+            primed[key] = true;
             glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
             glUniform3f(p.at("uLightDir"), d.lightDirection.x, d.lightDirection.y, d.lightDirection.z);
             glUniform3f(p.at("uLightColor"), d.lightColor.r, d.lightColor.g, d.lightColor.b);
@@ -496,14 +600,14 @@ void Draw(const DrawList& d) {
             glUniform3f(p.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
             glUniform3f(p.at("uFogColor"), d.fogColor.r, d.fogColor.g, d.fogColor.b);
             SetFog(p, d);
-            if (!vertexLit) glUniform1i(p.at("uTex"), 0);
+            if (key & kVariantTextured) glUniform1i(p.at("uTex"), 0);
         }
         return p;
     };
     glActiveTexture(GL_TEXTURE0);
 
     auto drawBatch = [&](const DrawBatch& b) {
-        Program& p = use(b);
+        use(b);
         GpuMesh& gm = Upload(*b.mesh);
         const GpuMesh::Level& l = gm.levels[static_cast<size_t>(b.lod)];
         glBindVertexArray(l.vao);
@@ -514,10 +618,7 @@ void Draw(const DrawList& d) {
             glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 16));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 80));
-        // The per-pixel variant always samples: an untextured wide or double-sided surface gets
-        // the white picture, not whatever the last batch or the interface left bound.
-        if (b.texture || (b.flags & (kBatchDoubleSided | kBatchWide))) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-        glUniform1i(p.at("uUnlit"), (b.flags & kBatchUnlit) ? 1 : 0);
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
         if (b.flags & kBatchDoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         glDrawElementsInstanced(GL_TRIANGLES, l.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
@@ -563,10 +664,12 @@ void Draw(const DrawList& d) {
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
-        glUseProgram(g.blob.id);
-        glUniformMatrix4fv(g.blob.at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
-        glUniform3f(g.blob.at("uEye"), d.eye.x, d.eye.y, d.eye.z);
-        SetFog(g.blob, d);
+        for (Program* p : {&g.blob, &g.blobApply}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->at("uViewProj"), 1, GL_FALSE, &d.viewProjection.m[0][0]);
+            glUniform3f(p->at("uEye"), d.eye.x, d.eye.y, d.eye.z);
+            SetFog(*p, d);
+        }
         glBindVertexArray(g.blobVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.blobInstances);
         size_t bytes = d.blobs.size() * sizeof(BlobShadow);
@@ -577,13 +680,13 @@ void Draw(const DrawList& d) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.blobs.data());
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
         glBlendEquation(GL_MIN);
-        glUniform1i(g.blob.at("uPass"), 0);
+        glUseProgram(g.blob.id);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
         ++g.drawCalls;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
-        glUniform1i(g.blob.at("uPass"), 1);
+        glUseProgram(g.blobApply.id);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
         ++g.drawCalls;
         glDepthMask(GL_TRUE);

@@ -46,11 +46,13 @@ struct Builder {
     }
 };
 
-void MakeBox(MeshLod& l) {
+// The unit box; with `view` (0 to 7, see Mesh::views) only the three faces turned that way.
+void MakeBox(MeshLod& l, int view = -1) {
     Builder b{l};
     const float h = 0.5f;
     for (int axis = 0; axis < 3; ++axis)
         for (int s = -1; s <= 1; s += 2) {
+            if (view >= 0 && ((view >> axis) & 1) != (s > 0 ? 1 : 0)) continue;
             Vector3 n, u, v;
             n[axis] = static_cast<float>(s);
             u[(axis + 1) % 3] = 1;
@@ -84,15 +86,16 @@ void SphereBand(Builder& b, int seg, int rings, float lat0, float lat1, float yO
         }
 }
 
+// A flat polygon, fanned from its first rim corner: seg - 2 triangles, no centre point.
 void Disc(Builder& b, int seg, float y, float radius, Vector3 n) {
-    uint32_t c = b.vert(Vector3(0, y, 0), n, 0.5f, 0.5f);
     uint32_t first = static_cast<uint32_t>(b.lod.vertices.size());
-    for (int s = 0; s <= seg; ++s) {
+    for (int s = 0; s < seg; ++s) {
         float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(seg);
         b.vert(Vector3(std::cos(a) * radius, y, std::sin(a) * radius), n, 0.5f + 0.5f * std::cos(a),
                0.5f + 0.5f * std::sin(a));
     }
-    for (int s = 0; s < seg; ++s) b.tri(c, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s) + 1);
+    for (int s = 1; s + 1 < seg; ++s)
+        b.tri(first, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s) + 1);
 }
 
 // Side of a truncated cone from (y0, r0) to (y1, r1).
@@ -175,9 +178,10 @@ std::shared_ptr<Mesh> Build(PrimitiveType t) {
     auto m = std::make_shared<Mesh>();
     m->name = PrimitiveName(t);
     // Segments per level: round shapes lose segments with distance, flat ones stay as they are.
-    // Far away a sphere is a ten-sided double pyramid, and a limb a few pixels thick a square
-    // one: at that size nobody can tell.
-    static const int kSeg[4] = {12, 8, 5, 4};
+    // Far away a sphere is a ten-sided double pyramid, and a limb a few pixels thick a
+    // three-sided one (its corners lit as if round): at that size nobody can tell, and the
+    // crowds of a big battle are mostly such limbs.
+    static const int kSeg[4] = {12, 8, 5, 3};
     static const int kRings[4] = {6, 4, 2, 2};
     static const int kCapRings[4] = {3, 2, 1, 1};  // per half of a capsule or dome
     int levels = 4;
@@ -190,7 +194,11 @@ std::shared_ptr<Mesh> Build(PrimitiveType t) {
         switch (t) {
             case PrimitiveType::Box: MakeBox(l); break;
             case PrimitiveType::Sphere: MakeSphere(l, kSeg[i], kRings[i]); break;
-            case PrimitiveType::Capsule: MakeCapsule(l, kSeg[i], kCapRings[i]); break;
+            // The last: a three-sided prism with flat ends, as long as the capsule.
+            case PrimitiveType::Capsule:
+                if (i == levels - 1) MakeCylinder(l, kSeg[i]);
+                else MakeCapsule(l, kSeg[i], kCapRings[i]);
+                break;
             case PrimitiveType::Cylinder: MakeCylinder(l, kSeg[i]); break;
             case PrimitiveType::Cone: MakeCone(l, kSeg[i]); break;
             case PrimitiveType::Plane: MakePlane(l); break;
@@ -198,6 +206,10 @@ std::shared_ptr<Mesh> Build(PrimitiveType t) {
             case PrimitiveType::Wedge: MakeWedge(l); break;
             case PrimitiveType::HalfSphere: MakeHalfSphere(l, kSeg[i], kCapRings[i]); break;
         }
+    }
+    if (t == PrimitiveType::Box) {
+        m->views.resize(8);
+        for (int v = 0; v < 8; ++v) MakeBox(m->views[static_cast<size_t>(v)], v);
     }
     m->RecalculateBounds();
     return m;
@@ -231,8 +243,7 @@ void Mesh::MarkChanged() { ++version_; }
 
 int Mesh::triangleCount(int lod) const {
     if (lods.empty()) return 0;
-    size_t i = static_cast<size_t>(std::clamp(lod, 0, static_cast<int>(lods.size()) - 1));
-    return static_cast<int>(lods[i].indices.size() / 3);
+    return static_cast<int>(level(std::clamp(lod, 0, levelCount() - 1)).indices.size() / 3);
 }
 
 bool PrimitiveFromName(std::string_view name, PrimitiveType& out) {

@@ -46,6 +46,18 @@ class Mesh {
 public:
     std::string name;
     std::vector<MeshLod> lods;  // at least one
+    // For a box: the faces that can be seen from each eighth of the space around it, by the
+    // signs of the eye's place in the box's own axes (bit 0: x > 0, bit 1: y > 0, bit 2: z > 0).
+    // Half the box, and all of it that can face the eye: the other half would be turned away
+    // and dropped, but only after its corners had been worked out. Empty for other shapes.
+    std::vector<MeshLod> views;
+
+    // Levels of detail, then the views: what a draw's level number picks.
+    int levelCount() const { return static_cast<int>(lods.size() + views.size()); }
+    const MeshLod& level(int i) const {
+        size_t k = static_cast<size_t>(i);
+        return k < lods.size() ? lods[k] : views[k - lods.size()];
+    }
     Bounds bounds;               // of level 0, in the mesh's own space
     float radius = 0;            // of the bounding sphere around bounds.center
 

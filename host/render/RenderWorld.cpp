@@ -52,6 +52,9 @@ void Store(InstanceData& d, const Matrix4x4& m, Color c, const Material& mat) {
     d.uv[3] = mat.textureScale.y;
 }
 
+// How many renderers ahead Prepare asks for the next ones' memory.
+constexpr size_t kPrefetchAhead = 8;
+
 // Parts whose footprint on the ground (half widths multiplied) is smaller cast no blob.
 constexpr float kSmallestShadow = 0.02f;
 // Shapes whose bounding sphere is wider than this (metres) are lit per pixel, see kBatchWide.
@@ -153,6 +156,7 @@ uint32_t RenderWorld::BatchFor(const Mesh* mesh, int lod, const Texture* tex, ui
     slots_.push_back(b);
     counts_.push_back(0);
     slotFirst_.push_back(0);
+    slotDepth_.push_back(0);
     batchIndex_.emplace(key, slot);
     return slot;
 }
@@ -210,7 +214,21 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
     const float nearZ = camera.nearClipPlane, farZ = camera.farClipPlane;
     const Vector3 L = out.lightDirection;
 
-    for (Renderer* r : renderers_) {
+    // The renderers, their objects and placements lie all over the heap: reading them one after
+    // another waits on memory at every step. Asking for those a few places ahead while this one
+    // is worked on keeps the waits overlapping.
+    const size_t count = renderers_.size();
+    for (size_t ri = 0; ri < count; ++ri) {
+        if (ri + 2 * kPrefetchAhead < count) {
+            const char* next = reinterpret_cast<const char*>(renderers_[ri + 2 * kPrefetchAhead]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
+        if (ri + kPrefetchAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(&renderers_[ri + kPrefetchAhead]->gameObject());
+            for (size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(ahead + at);
+        }
+        Renderer* r = renderers_[ri];
         GameObject& g = r->gameObject();
         if (!g.activeInHierarchy()) continue;
         const Material& mat = r->material ? *r->material : DefaultMaterial();
@@ -255,13 +273,25 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
             lod = onScreen > 0.06f ? 0 : (onScreen > 0.03f ? 1 : (onScreen > 0.012f ? 2 : 3));
         }
         lod = std::min(lod, static_cast<int>(mesh->lods.size()) - 1);
+        // A box shows at most the three faces turned towards the eye: which, the signs of the
+        // eye's place in the box's axes tell (a face's plane lies beyond its centre, so this
+        // keeps every face that can be seen). Not for a mirrored one, whose faces turn inside out.
+        if (!mesh->views.empty() && !(flags & kBatchDoubleSided)) {
+            Vector3 d = out.eye - Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
+            Vector3 ax(m.m[0][0], m.m[0][1], m.m[0][2]), ay(m.m[1][0], m.m[1][1], m.m[1][2]),
+                az(m.m[2][0], m.m[2][1], m.m[2][2]);
+            if (Vector3::Dot(Vector3::Cross(ax, ay), az) > 0.0f)
+                lod = static_cast<int>(mesh->lods.size()) + (Vector3::Dot(d, ax) > 0.0f ? 1 : 0) +
+                      (Vector3::Dot(d, ay) > 0.0f ? 2 : 0) + (Vector3::Dot(d, az) > 0.0f ? 4 : 0);
+        }
         uint32_t slot = BatchFor(mesh, lod, tex, flags, out);
         Item it;
         it.batch = slot;
         Store(it.data, m, color, mat);
         items_.push_back(it);
+        if (flags & kBatchWide) slotDepth_[slot] = counts_[slot] ? std::min(slotDepth_[slot], vc.z) : vc.z;
         ++counts_[slot];
-        out.triangles += static_cast<int>(mesh->lods[static_cast<size_t>(lod)].indices.size() / 3);
+        out.triangles += static_cast<int>(mesh->level(lod).indices.size() / 3);
 
         if (blobs && r->castShadows && !sr && !(flags & kBatchTransparent)) {
             Vector3 e = mesh->bounds.extents;
@@ -350,22 +380,31 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
     PrepareParticles(camera, out);
 
     // Solid batches first, wide surfaces (the ground) last among them, so that the figures
-    // standing on them hide their pixels before those are shaded; then the blended ones. Within
-    // each, in slot order (stable frame to frame).
+    // standing on them hide their pixels before those are shaded; then the blended ones. The
+    // wide ones go nearest first (by their nearest centre), so a surface lying over another
+    // (a look's ground over the field's) hides it instead of being shaded over it. Otherwise
+    // in slot order (stable frame to frame).
+    wideSlots_.clear();
+    for (size_t s = 0; s < slots_.size(); ++s)
+        if (counts_[s] && (slots_[s].flags & (kBatchWide | kBatchTransparent)) == kBatchWide)
+            wideSlots_.push_back(static_cast<uint32_t>(s));
+    std::sort(wideSlots_.begin(), wideSlots_.end(), [&](uint32_t a, uint32_t b) {
+        return slotDepth_[a] != slotDepth_[b] ? slotDepth_[a] < slotDepth_[b] : a < b;
+    });
     uint32_t offset = 0;
-    for (int pass = 0; pass < 3; ++pass)
-        for (size_t s = 0; s < slots_.size(); ++s) {
-            if (!counts_[s]) continue;
-            uint8_t f = slots_[s].flags;
-            int wanted = (f & kBatchTransparent) ? 2 : ((f & kBatchWide) ? 1 : 0);
-            if (wanted != pass) continue;
-            DrawBatch b = slots_[s];
-            b.first = offset;
-            b.count = counts_[s];
-            slotFirst_[s] = offset;
-            offset += counts_[s];
-            out.batches.push_back(b);
-        }
+    auto emit = [&](size_t s) {
+        DrawBatch b = slots_[s];
+        b.first = offset;
+        b.count = counts_[s];
+        slotFirst_[s] = offset;
+        offset += counts_[s];
+        out.batches.push_back(b);
+    };
+    for (size_t s = 0; s < slots_.size(); ++s)
+        if (counts_[s] && !(slots_[s].flags & (kBatchWide | kBatchTransparent))) emit(s);
+    for (uint32_t s : wideSlots_) emit(s);
+    for (size_t s = 0; s < slots_.size(); ++s)
+        if (counts_[s] && (slots_[s].flags & kBatchTransparent)) emit(s);
     out.instances.resize(offset);
     for (const Item& it : items_) out.instances[slotFirst_[it.batch]++] = it.data;
 }

@@ -139,6 +139,8 @@ private:
     std::vector<DrawBatch> slots_;  // every batch kind seen so far
     std::vector<uint32_t> counts_;  // instances per slot this frame
     std::vector<uint32_t> slotFirst_;
+    std::vector<float> slotDepth_;  // wide slots: the view depth of their nearest centre this frame
+    std::vector<uint32_t> wideSlots_;
     struct BatchKey {
         uint32_t mesh;  // the mesh's id: never reused, unlike an address
         uint8_t lod;

@@ -19,6 +19,7 @@ std::shared_ptr<Texture> Radial(const char* name, int size, float (*alphaAt)(flo
     t->name = name;
     t->width = t->height = size;
     t->repeat = false;
+    t->blendSizes = false;
     t->pixels.assign(static_cast<size_t>(size * size * 4), 255);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

@@ -30,12 +30,13 @@ TEST(Mesh, PrimitivesFaceOutwardAtEveryLevel) {
     for (PrimitiveType t : closed) {
         auto m = Mesh::Primitive(t);
         ASSERT_FALSE(m->lods.empty()) << PrimitiveName(t);
-        for (size_t L = 0; L < m->lods.size(); ++L) {
-            const MeshLod& l = m->lods[L];
+        Vector3 inside;  // the mean of the full shape's vertices lies inside a convex shape
+        for (const Vertex& v : m->lods[0].vertices) inside += Vector3(v.px, v.py, v.pz);
+        inside /= static_cast<float>(m->lods[0].vertices.size());
+        // Every level of detail, and a box's views (the faces seen from each side) too.
+        for (int L = 0; L < m->levelCount(); ++L) {
+            const MeshLod& l = m->level(L);
             ASSERT_GT(l.indices.size(), 0u);
-            Vector3 inside;  // the mean of the vertices lies inside a convex shape
-            for (const Vertex& v : l.vertices) inside += Vector3(v.px, v.py, v.pz);
-            inside /= static_cast<float>(l.vertices.size());
             int wrong = 0;
             for (size_t i = 0; i < l.indices.size(); i += 3) {
                 const Vertex& a = l.vertices[l.indices[i]];
@@ -246,6 +247,74 @@ TEST(Prepare, CullsHiddenAndFarAndPicksLevels) {
     const int coarsest = static_cast<int>(Mesh::Primitive(PrimitiveType::Sphere)->lods.size()) - 1;
     for (const DrawBatch& b : d.batches) coarse += b.lod == coarsest ? static_cast<int>(b.count) : 0;
     EXPECT_EQ(coarse, 2);
+}
+
+// A box is drawn from the half of its faces that can face the eye: from every side, every
+// face turned towards the eye is in the level picked, at six triangles; a mirrored box, whose
+// faces turn inside out, keeps all twelve.
+TEST(Prepare, ABoxIsDrawnFromTheFacesTurnedToTheEye) {
+    Scene s(0, false);
+    GameObject& crate = s.world.CreateObject("Crate");
+    crate.transform().SetPosition({0.3f, 1, 0.5f});
+    crate.transform().SetEulerAngles({20, 35, -10});
+    crate.transform().SetLocalScale({1.5f, 0.6f, 2.4f});
+    auto& r = crate.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Primitive(PrimitiveType::Box);
+    const Vector3 eyes[] = {{0, 6, -16}, {9, 1, 2}, {-7, -3, 9}, {2, 14, 0.4f}, {-1, 0.9f, -9}, {12, -8, -12}};
+    DrawList d;
+    for (const Vector3& eye : eyes) {
+        SCOPED_TRACE(testing::Message() << "eye " << eye.x << ", " << eye.y << ", " << eye.z);
+        s.camera->transform().SetPosition(eye);
+        s.camera->transform().LookAt(crate.transform().position());
+        s.rw().Prepare(*s.camera, 640, 360, d);
+        ASSERT_EQ(d.batches.size(), 1u);
+        const MeshLod& drawn = r.mesh->level(d.batches[0].lod);
+        EXPECT_EQ(drawn.indices.size(), 6u * 3);
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {-1.0f, 1.0f}) {
+                Vector3 n;
+                n[axis] = sign;
+                Vector3 centre = crate.transform().TransformPoint(n * 0.5f);
+                Vector3 outward = crate.transform().TransformDirection(n);
+                if (Vector3::Dot(outward, eye - centre) <= 0) continue;
+                bool present = false;
+                for (uint32_t i : drawn.indices) {
+                    const Vertex& v = drawn.vertices[i];
+                    present = present || (v.nx == n.x && v.ny == n.y && v.nz == n.z);
+                }
+                EXPECT_TRUE(present) << "the face along axis " << axis << " sign " << sign << " is missing";
+            }
+    }
+    crate.transform().SetLocalScale({-1.5f, 0.6f, 2.4f});
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    ASSERT_EQ(d.batches.size(), 1u);
+    EXPECT_EQ(r.mesh->level(d.batches[0].lod).indices.size(), 12u * 3);
+}
+
+// Wide surfaces are drawn nearest first, so one lying over another (a look's ground over the
+// field's plane) hides it before it is shaded: whichever of the two is on top comes first.
+TEST(Prepare, WideSurfacesGoNearestFirst) {
+    Scene s(0, false);
+    auto plane = [&](const char* name, float y, std::shared_ptr<Texture> picture) -> GameObject& {
+        GameObject& g = s.world.CreateObject(name);
+        g.transform().SetPosition({0, y, 0});
+        g.transform().SetLocalScale({40, 1, 40});
+        auto& r = g.AddComponent<MeshRenderer>();
+        r.mesh = Mesh::Primitive(PrimitiveType::Plane);
+        r.material = std::make_shared<Material>(Color::white());
+        r.material->texture = std::move(picture);
+        return g;
+    };
+    GameObject& field = plane("Field", -0.02f, nullptr);
+    plane("Look", 0.005f, Texture::Solid(Color(0.3f, 0.6f, 0.2f, 1)));
+    DrawList d;
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    ASSERT_EQ(d.batches.size(), 2u);
+    EXPECT_NE(d.batches[0].texture, nullptr);  // the look's, on top
+    field.transform().SetPosition({0, 0.03f, 0});
+    s.rw().Prepare(*s.camera, 640, 360, d);
+    ASSERT_EQ(d.batches.size(), 2u);
+    EXPECT_EQ(d.batches[0].texture, nullptr);
 }
 
 // A figure marked as a shadow group casts one blob over all its parts, laid along its facing;
@@ -523,6 +592,29 @@ TEST(Capture, InterfaceDrawsOverTheScene) {
     EXPECT_GT(white, 60);
     // The armies are still drawn behind.
     EXPECT_GT(p.Count(0, 0.5f, true), 100);
+}
+
+// An untextured surface shows its own colour whatever picture was drawn before it: a dark
+// textured crate, drawn first, leaves the wide ground around it as it was.
+TEST(Capture, AnUntexturedGroundKeepsItsColourAfterATexturedPart) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(0);
+    std::string plain = TempPng("plain_ground"), after = TempPng("ground_after_crate");
+    ASSERT_TRUE(Renderer::Capture(160, 90, plain));
+    GameObject& crate = s.world.CreateObject("Crate");
+    crate.transform().SetPosition({-6, 0.5f, 2});
+    auto& r = crate.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Primitive(PrimitiveType::Box);
+    r.material = std::make_shared<Material>(Color::white());
+    r.material->texture = Texture::Solid(Color(0.05f, 0.05f, 0.05f, 1));
+    ASSERT_TRUE(Renderer::Capture(160, 90, after));
+    Picture a, b;
+    ASSERT_TRUE(a.Load(plain));
+    ASSERT_TRUE(b.Load(after));
+    Color before = a.Mean(0.6f, 0.7f, 0.9f, 1.0f), now = b.Mean(0.6f, 0.7f, 0.9f, 1.0f);
+    EXPECT_NEAR(now.r, before.r, 0.02f);
+    EXPECT_NEAR(now.g, before.g, 0.02f);
+    EXPECT_NEAR(now.b, before.b, 0.02f);
 }
 
 // A wide untextured surface (the ground here) is lit per pixel by the variant that samples a

@@ -88,7 +88,7 @@ protected:
 
 TEST_F(GameMatch, TwoPlayersPlayOneMatchAndSeeTheSameBattle) {
     ServerProcess server;
-    ASSERT_TRUE(server.Start({"--log-level", "quiet"}));
+    ASSERT_TRUE(server.Start({"--log-level", "quiet", "--setup-seconds", "10"}));
     // Different armies on each side, placed by taps; each player reaches the game-over screen
     // and plays again.
     auto script = [&](const char* kind, const std::string& cells) {
@@ -99,8 +99,11 @@ TEST_F(GameMatch, TwoPlayersPlayOneMatchAndSeeTheSameBattle) {
                "wait-for GameOver_Gui/Panel/restart_Btn 3000\n"
                "wait 2.5\n"
                // Playing again goes back to the lobby and searches at once: the two meet again.
+               // Each stays in that set-up until its countdown ends: one that left as soon as
+               // it saw the set-up would send the other (rightly) back to the menu.
                "tap GameOver_Gui/Panel/restart_Btn\n"
-               "wait-for startGame_Btn 3000\n";
+               "wait-for startGame_Btn 3000\n"
+               "wait-gone startGame_Btn 30000\n";
     };
     std::string a = Script("a.txt", script("Boxer", Taps("FrontTop", {{7, 0}, {7, 1}}) + Taps("FrontBottom", {{7, 2}})));
     std::string b = Script("b.txt", script("Boxer", Taps("FrontTop", {{6, 3}}) + Taps("BackTop", {{7, 1}})));

@@ -10,15 +10,18 @@ import json, random
 # about 2,400 of a specialist (siege crews, giants, riders, bombers, grenadiers), so no army is
 # one kind only; a boss is one per side. The viking costs what the knight does: at 85 its 35 beat
 # the knight's 33 every time at 3,000 gold, at 90 the two lines of 33 come out about even.
+# The mounted archer costs 200: at 155 its 19 riders shot down almost any 3,000-gold army
+# before it closed (about 9 matchups in 10); at 200 it wins about half. The spear's line of 31 at
+# 95 and the ice dragon at 2,400 sit near even too.
 kinds = [
  ("Sword2H",100,30,False),("Bow",115,25,False),("Boxer",65,40,False),("Crossbow",135,20,False),
- ("DualSwords",70,40,False),("Hammer",90,35,False),("Knight",90,35,False),("Spear",90,35,False),
+ ("DualSwords",70,40,False),("Hammer",90,35,False),("Knight",90,35,False),("Spear",95,35,False),
  ("Axe",65,40,False),("CannonMan",760,3,False),("Musketeer",130,25,False),("Pistol",140,20,False),
  ("Giant",630,4,True),("Samurai",120,25,True),("Shield",85,35,False),("CatapultMan",340,7,False),
- ("HorseMan",250,10,False),("Viking",90,35,True),("BallistaMan",760,3,False),("RangedHorseMan",155,15,True),
+ ("HorseMan",250,10,False),("Viking",90,35,True),("BallistaMan",760,3,False),("RangedHorseMan",200,12,True),
  ("Ninja",115,25,True),("Bomber",115,20,True),("Commando",155,20,True),("M16",180,15,True),
  ("AxeThrower",125,25,True),("DualAxes",75,40,True),("GiantClub",280,9,True),("GrenadeThrower",590,4,True),
- ("FireDragon",3400,1,True),("Guard",1400,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",2650,1,True),
+ ("FireDragon",3400,1,True),("Guard",1400,1,True),("Mage",1100,1,True),("Rider",2300,1,True),("IceDragon",2400,1,True),
 ]
 fields = {}
 for k,price,cap,leg in kinds:
@@ -99,7 +102,9 @@ def menu_stage():
                          (tx + 0.3, 3.3, kids[-1]["position"][2]), (0.6, 0.35, 0.04)))
     kids.append({"template": "Scenes/MenuFight", "name": "MenuFight", "position": list(MENU_DUEL)})
     kids.append({"name": "Menu Camera", "tag": "MainCamera", "position": [x, 2.2, z - 6], "rotation": [6, 0, 0],
-                 "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "farClipPlane": 600}}]})
+                 "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "farClipPlane": 600}},
+                                # steps back on a narrow screen until the duel fits its width
+                                {"type": "MenuCamera", "fields": {"frameWidth": 5.5, "frameDistance": 6}}]})
     return {"name": "MenuStage", "children": kids}
 
 def shop_stage():
@@ -109,6 +114,12 @@ def shop_stage():
             part("Post R", "Cylinder", "#5A3A20", (5, 2, 7.5), (0.25, 2, 0.25))]
     for i in range(6):
         kids.append(part("Crate %d" % i, "Box", "#9A7A4A", (-4 + 1.6 * i, 1.6, 6), (1, 0.8, 1)))
+    # The shop's own camera on the pedestal where the kind on offer turns (at the model spot).
+    kids.append({"name": "Shop Camera", "tag": "MainCamera", "position": [0, 1.7, -4.6], "rotation": [4, 0, 0],
+                 "components": [{"type": "Camera", "fields": {"fieldOfView": 40, "farClipPlane": 600}}]})
+    kids.append({"name": "Pedestal", "position": [0, 0.1, 3.2], "scale": [2.4, 0.1, 2.4],
+                 "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "material": "#6E7A8A"}}]})
+    kids.append({"name": "Model Spot", "position": [0, 0.2, 3.2], "rotation": [0, 180, 0]})
     return {"name": "ShopStage", "active": False, "children": kids}
 
 doc = {

@@ -6,18 +6,30 @@
 //                 [--server BIN | --port N --udp-port N] [--timeout 60]
 //
 // With --server the tool starts that skirmora-server itself on free ports (and reads its memory
-// from /proc); otherwise it uses the running server at --port. Every player is a real client of
-// the game's client library: login, validation, UDP channel, room join, CLIENT.JOINED, then
-// --messages placements at --interval seconds each, which the server relays to the opponent.
+// from /proc); otherwise it uses the running server at --port. Every player speaks the game's
+// wire format (host/net/Wire.h) as the game's client does: login, validation, UDP channel, room
+// join, CLIENT.JOINED, then --messages placements at --interval seconds each, which the server
+// relays to the opponent.
+//
+// The players run on Asio, one io_context a thread: a player is woken by its own socket or
+// timer, never found by a sweep over the others, so what the tool measures is the server's.
+// A message is stamped as its write starts and its receipt as its bytes come off the socket.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Boost 1.74's coroutine support uses std::exchange without including <utility>.
+#include <utility>
+
+#include <boost/asio.hpp>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -26,12 +38,16 @@
 #include <thread>
 #include <vector>
 
-#include "host/net/Client.h"
+#include "host/net/Wire.h"
 
 namespace {
 
-using host::net::ClientEvent;
-using host::net::ClientEventArgs;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using udp = asio::ip::udp;
+using boost::system::error_code;
+using host::net::Message;
+using host::net::MsgKind;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -43,124 +59,272 @@ struct Shared {
     int clients = 0;
     int messages = 20;
     double interval = 0.05;
+    tcp::endpoint server;
+    udp::endpoint serverUdp;
     // Send times by player id and message number, so the opponent's thread can time the relay.
+    // Ids are the server's: a table from the first id the server hands out.
+    int firstId = 1;
     std::vector<std::unique_ptr<std::atomic<double>[]>> sentAt;
     std::mutex mutex;
-    std::vector<double> latencies;
     std::vector<std::string> lostWhy;
-    std::atomic<bool> ending{false};  // the first few reasons, for the report
-    // The longest pass over one thread's players: a relay can wait up to this long to be seen,
-    // so it bounds how much of the latency is the tool's own.
-    std::atomic<double> slowestSweepMs{0.0};
+    std::atomic<bool> ending{false}, started{false};
     std::atomic<int> paired{0}, failed{0}, lost{0}, received{0}, sent{0};
+
+    std::atomic<double>* SentSlot(int id) {
+        long i = static_cast<long>(id) - firstId;
+        if (i < 0 || i >= static_cast<long>(sentAt.size())) return nullptr;
+        return sentAt[static_cast<size_t>(i)].get();
+    }
 };
 
-struct Player {
-    std::unique_ptr<host::net::Client> client;
-    host::net::Room room;
-    int id = -1, opponent = -1;
-    bool udp = false, joined = false, announced = false, done = false, dead = false;
-    int next = 0;
-    double nextAt = 0;
-    int got = 0;
+// One thread's players and its share of the figures (merged at the end, so no lock per relay).
+struct Worker {
+    asio::io_context io{1};
+    std::vector<double> latencies;
 };
 
-void Wire(Player& p, Shared& s, int tcp, int udp) {
-    p.client = std::make_unique<host::net::Client>(host::net::MakeTcpUdpTransport());
-    host::net::Client* c = p.client.get();
-    c->AddEventListener(ClientEvent::Connection, [c, &p, &s](const ClientEventArgs& e) {
-        if (!e.success) {
-            p.dead = true;
-            ++s.failed;
-            return;
-        }
-        c->SendLogin("Vorlane", "", "");
-    });
-    c->AddEventListener(ClientEvent::Login, [c, &p](const ClientEventArgs& e) {
-        p.id = e.user.id;
-        host::net::Params v;
-        v.PutUtfString("STORE", "google");
-        v.PutUtfString("VERSION", "1.0");
-        c->SendExtension("CLIENT.VALIDATE", v, nullptr);
-    });
-    auto ready = [c, &p] {
-        if (!p.udp || !p.joined) return;
-        host::net::Params n;
-        n.PutUtfString("NAME", "Load" + std::to_string(p.id));
-        c->SendExtension("CLIENT.JOINED", n, &p.room);
-    };
-    c->AddEventListener(ClientEvent::UdpInit, [&p, &s, ready](const ClientEventArgs& e) {
-        if (!e.success) {
-            p.dead = true;
-            ++s.failed;
-            return;
-        }
-        p.udp = true;
-        ready();
-    });
-    c->AddEventListener(ClientEvent::RoomJoin, [&p, ready](const ClientEventArgs& e) {
-        p.room = e.room;
-        p.joined = true;
-        ready();
-    });
-    c->AddEventListener(ClientEvent::ExtensionResponse, [c, &p, &s, udp](const ClientEventArgs& e) {
-        if (e.command == "SERVER.ALLOW.CONNECTION") {
-            c->InitUDP("127.0.0.1", static_cast<uint16_t>(udp));
-            c->SendJoinRoom(e.params.GetUtfString("ROOM"));
-        } else if (e.command == "SERVER.USER.JOINED") {
-            p.announced = true;
-            p.opponent = e.params.GetInt("PLAYER.ID", -1);
-            // Players act at their own moments, not in lockstep: spread the first send over
-            // one interval (by id, so runs repeat).
-            p.nextAt = Now() + s.interval * static_cast<double>(p.id % 97) / 97.0;
-            ++s.paired;
-        } else if (e.command == "SERVER.ADD_ARMY") {
-            int n = e.params.GetInt("QUAD_ID", 0) + 4 * (e.params.GetInt("COLUMN", 0) + 8 * e.params.GetInt("ROW", 0));
-            double now = Now();
-            if (p.opponent > 0 && p.opponent < static_cast<int>(s.sentAt.size()) && n < kMaxMessages) {
-                double at = s.sentAt[p.opponent][n].load(std::memory_order_acquire);
-                if (at > 0) {
-                    std::lock_guard<std::mutex> lock(s.mutex);
-                    s.latencies.push_back((now - at) * 1000.0);
-                }
-            }
-            ++p.got;
-            ++s.received;
-        }
-    });
-    c->AddEventListener(ClientEvent::ConnectionLost, [&p, &s](const ClientEventArgs& e) {
+class Player : public std::enable_shared_from_this<Player> {
+public:
+    Player(Worker& w, Shared& s) : w_(w), s_(s), socket_(w.io), udp_(w.io), timer_(w.io) {}
+
+    void Start() {
+        auto self = shared_from_this();
+        socket_.async_connect(s_.server, [self](error_code ec) {
+            if (ec) return self->Fail("connect: " + ec.message());
+            error_code e;
+            self->socket_.set_option(tcp::no_delay(true), e);
+            Message login;
+            login.kind = MsgKind::Login;
+            login.a = "Vorlane";
+            self->Send(login);
+            self->Read();
+        });
+    }
+
+    // Once every room is paired: the first placement within one interval (spread by id, so
+    // runs repeat), the rest an interval apart.
+    void BeginSetUp() {
+        if (!announced_ || dead_) return;
+        Wait(s_.interval * static_cast<double>(id_ % 97) / 97.0, [](Player& p) { p.Place(); });
+    }
+
+    void Stop() {
+        done_ = true;
+        error_code ec;
+        timer_.cancel();
+        socket_.close(ec);
+        udp_.close(ec);
+    }
+
+private:
+    void Fail(const std::string& why) {
+        if (dead_) return;
+        dead_ = true;
         // Once the run ends, players leaving kick their partners: that is not a loss.
-        if (!p.done && !s.ending.load()) {
-            ++s.lost;
-            std::lock_guard<std::mutex> lock(s.mutex);
-            std::string why = e.kickReason.empty() ? e.message : "kick: " + e.kickReason;
-            if (s.lostWhy.size() < 5) s.lostWhy.push_back(why);
+        if (!done_ && !s_.ending.load()) {
+            if (id_ < 0) {
+                ++s_.failed;
+            } else {
+                ++s_.lost;
+            }
+            std::lock_guard<std::mutex> lock(s_.mutex);
+            if (s_.lostWhy.size() < 5) s_.lostWhy.push_back(why);
         }
-        p.dead = true;
-    });
-    c->Connect("127.0.0.1", static_cast<uint16_t>(tcp));
-}
+        error_code ec;
+        timer_.cancel();
+        socket_.close(ec);
+        udp_.close(ec);
+    }
 
-void Step(Player& p, Shared& s, double now) {
-    p.client->ProcessEvents();
-    // The set-up traffic starts once every room is paired: the figures are those of 1,000
-    // rooms in set-up at once, not of the connection storm before.
-    if (s.paired.load(std::memory_order_relaxed) < s.clients) return;
-    if (!p.announced || p.dead || p.next >= s.messages || now < p.nextAt) return;
-    if (p.id <= 0 || p.id >= static_cast<int>(s.sentAt.size())) return;
-    int n = p.next++;
-    host::net::Params cell;
-    cell.PutInt("QUAD_ID", n % 4);
-    cell.PutInt("ARMY_ID", 1 + n % 28);
-    cell.PutInt("COLUMN", (n / 4) % 8);
-    cell.PutInt("ROW", (n / 32) % 8);
-    // Stamped as it goes out, not at the sweep's start: a sweep over hundreds of players takes
-    // milliseconds on a busy machine, and that wait is the tool's, not the relay's.
-    s.sentAt[p.id][n].store(Now(), std::memory_order_release);
-    p.client->SendExtension("CLIENT.ADD_ARMY", cell, &p.room);
-    ++s.sent;
-    p.nextAt = now + s.interval;
-}
+    template <class Fn>
+    void Wait(double seconds, Fn fn) {
+        auto self = shared_from_this();
+        timer_.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(std::chrono::duration<double>(seconds)));
+        timer_.async_wait([self, fn](error_code ec) {
+            if (!ec && !self->dead_ && !self->done_) fn(*self);
+        });
+    }
+
+    void Send(const Message& m) {
+        std::string frame;
+        if (!host::net::EncodeFrame(m, frame)) return Fail("cannot encode");
+        out_.push_back(std::move(frame));
+        if (!writing_) Write();
+    }
+
+    void Write() {
+        writing_ = true;
+        inflight_.clear();
+        for (const std::string& f : out_) inflight_.push_back(asio::buffer(f));
+        size_t count = out_.size();
+        auto self = shared_from_this();
+        asio::async_write(socket_, inflight_, [self, count](error_code ec, size_t) {
+            self->writing_ = false;
+            if (ec) return self->Fail("write: " + ec.message());
+            for (size_t i = 0; i < count; ++i) self->out_.pop_front();
+            if (!self->out_.empty()) self->Write();
+        });
+    }
+
+    void Read() {
+        auto self = shared_from_this();
+        socket_.async_read_some(asio::buffer(buf_), [self](error_code ec, size_t n) {
+            double at = Now();
+            if (ec) return self->Fail(ec == asio::error::eof ? "closed by the server" : ec.message());
+            self->reader_.Feed(self->buf_.data(), n);
+            std::string payload;
+            while (!self->dead_ && self->reader_.Next(payload)) {
+                Message m;
+                std::string error;
+                if (!host::net::DecodePayload(reinterpret_cast<const uint8_t*>(payload.data()), payload.size(), m, error))
+                    return self->Fail("undecodable: " + error);
+                self->Handle(m, at);
+            }
+            if (self->reader_.failed()) return self->Fail("bad frame");
+            if (!self->dead_) self->Read();
+        });
+    }
+
+    void Handle(const Message& m, double at) {
+        switch (m.kind) {
+            case MsgKind::LoginOk: {
+                id_ = m.userId;
+                token_ = m.token;
+                Message v;
+                v.kind = MsgKind::ExtRequest;
+                v.a = "CLIENT.VALIDATE";
+                v.params.PutUtfString("STORE", "google");
+                v.params.PutUtfString("VERSION", "1.0");
+                Send(v);
+                break;
+            }
+            case MsgKind::RoomJoined:
+                room_ = m.roomId;
+                joined_ = true;
+                Named();
+                break;
+            case MsgKind::Kick: Fail("kick: " + m.a); break;
+            case MsgKind::LoginError:
+            case MsgKind::RoomJoinError: Fail(m.a); break;
+            case MsgKind::ExtResponse: Response(m, at); break;
+            default: break;
+        }
+    }
+
+    void Response(const Message& m, double at) {
+        if (m.a == "SERVER.ALLOW.CONNECTION") {
+            if (m.params.GetInt("ERROR.CODE", 99) != -1) return Fail("validation refused");
+            Message j;
+            j.kind = MsgKind::JoinRoom;
+            j.a = m.params.GetUtfString("ROOM");
+            Send(j);
+            udpStart_ = Now();
+            OpenUdp();
+        } else if (m.a == "SERVER.USER.JOINED") {
+            announced_ = true;
+            opponent_ = m.params.GetInt("PLAYER.ID", -1);
+            ++s_.paired;
+            if (s_.started.load()) BeginSetUp();
+        } else if (m.a == "SERVER.ADD_ARMY") {
+            int n = m.params.GetInt("QUAD_ID", 0) + 4 * (m.params.GetInt("COLUMN", 0) + 8 * m.params.GetInt("ROW", 0));
+            std::atomic<double>* sent = s_.SentSlot(opponent_);
+            if (sent && n < kMaxMessages) {
+                double t = sent[n].load(std::memory_order_acquire);
+                if (t > 0) w_.latencies.push_back((at - t) * 1000.0);
+            }
+            ++s_.received;
+        }
+    }
+
+    // The UDP channel: the init datagram with the session token, again every 0.3 s until the
+    // server answers (a loaded loopback can drop datagrams), as the game's client does.
+    void OpenUdp() {
+        error_code ec;
+        udp_.open(udp::v4(), ec);
+        if (!ec) udp_.connect(s_.serverUdp, ec);
+        if (ec) return Fail("udp: " + ec.message());
+        ReadUdp();
+        SendUdpInit();
+    }
+
+    void SendUdpInit() {
+        if (udpOk_ || dead_) return;
+        if (Now() - udpStart_ > 5.0) return Fail("udp channel not answered");
+        host::net::Datagram d;
+        d.token = token_;
+        d.seq = ++udpSeq_;
+        d.kind = host::net::UdpKind::Init;
+        auto bytes = std::make_shared<std::string>(host::net::EncodeDatagram(d));
+        auto self = shared_from_this();
+        udp_.async_send(asio::buffer(*bytes), [self, bytes](error_code, size_t) {});
+        Wait(0.3, [](Player& p) { p.SendUdpInit(); });
+    }
+
+    void ReadUdp() {
+        auto self = shared_from_this();
+        udp_.async_receive(asio::buffer(udpBuf_), [self](error_code ec, size_t n) {
+            if (ec || self->dead_) return;
+            host::net::Datagram d;
+            std::string error;
+            if (host::net::DecodeDatagram(self->udpBuf_.data(), n, d, error) && d.kind == host::net::UdpKind::InitOk &&
+                !self->udpOk_) {
+                self->udpOk_ = true;
+                self->timer_.cancel();
+                self->Named();
+            }
+            self->ReadUdp();
+        });
+    }
+
+    void Named() {
+        if (!udpOk_ || !joined_ || named_) return;
+        named_ = true;
+        Message n;
+        n.kind = MsgKind::ExtRequest;
+        n.a = "CLIENT.JOINED";
+        n.toRoom = true;
+        n.roomId = room_;
+        n.params.PutUtfString("NAME", "Load" + std::to_string(id_));
+        Send(n);
+    }
+
+    void Place() {
+        std::atomic<double>* sent = s_.SentSlot(id_);
+        if (!sent || next_ >= s_.messages) return;
+        int n = next_++;
+        Message m;
+        m.kind = MsgKind::ExtRequest;
+        m.a = "CLIENT.ADD_ARMY";
+        m.toRoom = true;
+        m.roomId = room_;
+        m.params.PutInt("QUAD_ID", n % 4);
+        m.params.PutInt("ARMY_ID", 1 + n % 28);
+        m.params.PutInt("COLUMN", (n / 4) % 8);
+        m.params.PutInt("ROW", (n / 32) % 8);
+        // Stamped as its write starts: on an idle socket Asio writes at once, in this call.
+        sent[n].store(Now(), std::memory_order_release);
+        Send(m);
+        ++s_.sent;
+        if (next_ < s_.messages) Wait(s_.interval, [](Player& p) { p.Place(); });
+    }
+
+    Worker& w_;
+    Shared& s_;
+    tcp::socket socket_;
+    udp::socket udp_;
+    asio::steady_timer timer_;
+    std::array<uint8_t, 4096> buf_{};
+    std::array<uint8_t, 600> udpBuf_{};
+    host::net::FrameReader reader_;
+    std::deque<std::string> out_;
+    std::vector<asio::const_buffer> inflight_;
+    bool writing_ = false;
+    int id_ = -1, opponent_ = -1, room_ = -1, next_ = 0;
+    uint64_t token_ = 0;
+    uint32_t udpSeq_ = 0;
+    double udpStart_ = 0;
+    bool udpOk_ = false, joined_ = false, named_ = false, announced_ = false, dead_ = false, done_ = false;
+};
 
 long ProcKb(pid_t pid, const char* key) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -200,7 +364,7 @@ double Percentile(std::vector<double>& v, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int clients = 2000, threads = 4, tcp = 0, udp = 0;
+    int clients = 2000, threads = 4, tcpPort = 0, udpPort = 0;
     double timeout = 60;
     std::string serverBin;
     Shared s;
@@ -213,8 +377,8 @@ int main(int argc, char** argv) {
         else if (a == "--messages") s.messages = std::atoi(v);
         else if (a == "--interval") s.interval = std::atof(v);
         else if (a == "--server") serverBin = v;
-        else if (a == "--port") tcp = std::atoi(v);
-        else if (a == "--udp-port") udp = std::atoi(v);
+        else if (a == "--port") tcpPort = std::atoi(v);
+        else if (a == "--udp-port") udpPort = std::atoi(v);
         else if (a == "--timeout") timeout = std::atof(v);
         else used = false;
         if (!used) {
@@ -224,9 +388,15 @@ int main(int argc, char** argv) {
         ++i;
     }
     if (clients < 2 || clients % 2 || threads < 1 || s.messages < 1 || s.messages > kMaxMessages ||
-        (serverBin.empty() && tcp <= 0)) {
+        (serverBin.empty() && tcpPort <= 0)) {
         std::fprintf(stderr, "skirmora-load: needs an even --clients, --messages 1..256 and --server or --port\n");
         return 2;
+    }
+    // Two sockets a player, and the server's side of each on this machine too.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
     pid_t server = -1;
     if (!serverBin.empty()) {
@@ -245,71 +415,85 @@ int main(int argc, char** argv) {
         char line[256] = {};
         ssize_t n = read(fds[0], line, sizeof line - 1);
         int ws = 0;
-        if (n <= 0 || std::sscanf(line, "listening tcp=%d udp=%d ws=%d", &tcp, &udp, &ws) != 3) {
+        if (n <= 0 || std::sscanf(line, "listening tcp=%d udp=%d ws=%d", &tcpPort, &udpPort, &ws) != 3) {
             std::fprintf(stderr, "skirmora-load: the server did not start\n");
             return 1;
         }
+        s.firstId = 1;  // a fresh server counts from 1
     }
-    if (udp <= 0) udp = tcp;
+    if (udpPort <= 0) udpPort = tcpPort;
     s.clients = clients;
-    // Ids are handed out from 1 upwards; leave room for a server already used by others.
+    auto loopback = asio::ip::address_v4::loopback();
+    s.server = tcp::endpoint(loopback, static_cast<uint16_t>(tcpPort));
+    s.serverUdp = udp::endpoint(loopback, static_cast<uint16_t>(udpPort));
+    // Leave room for ids a running server handed to others before.
     s.sentAt.resize(static_cast<size_t>(clients) * 4 + 16);
     for (auto& row : s.sentAt) {
         row.reset(new std::atomic<double>[kMaxMessages]);
         for (int i = 0; i < kMaxMessages; ++i) row[i].store(0.0);
     }
     long baseKb = server > 0 ? ProcKb(server, "VmRSS:") : -1;
-    std::vector<std::vector<Player>> groups(static_cast<size_t>(threads));
-    for (int i = 0; i < clients; ++i) groups[static_cast<size_t>(i % threads)].emplace_back();
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::vector<std::vector<std::shared_ptr<Player>>> players(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t) workers.push_back(std::make_unique<Worker>());
+    for (int i = 0; i < clients; ++i) {
+        size_t t = static_cast<size_t>(i % threads);
+        players[t].push_back(std::make_shared<Player>(*workers[t], s));
+    }
     double t0 = Now();
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> workers;
-    for (auto& group : groups)
-        workers.emplace_back([&group, &s, &stop, tcp, udp] {
-            for (Player& p : group) Wire(p, s, tcp, udp);
-            while (!stop) {
-                double now = Now();
-                for (Player& p : group) Step(p, s, now);
-                double took = (Now() - now) * 1000.0;
-                double seen = s.slowestSweepMs.load();
-                while (took > seen && !s.slowestSweepMs.compare_exchange_weak(seen, took)) {
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            }
-            for (Player& p : group) {
-                p.done = true;
-                p.client->Disconnect();
-            }
-        });
-    // Until every message is in (or lost), or the time is up.
+    std::vector<std::thread> threadsRun;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (size_t t = 0; t < workers.size(); ++t) {
+        guards.push_back(asio::make_work_guard(workers[t]->io));
+        for (auto& p : players[t]) asio::post(workers[t]->io, [p] { p->Start(); });
+        threadsRun.emplace_back([w = workers[t].get()] { w->io.run(); });
+    }
+    // The set-up traffic starts once every room is paired: the figures are those of 1,000
+    // rooms in set-up at once, not of the connection storm before.
     long expected = static_cast<long>(clients) * s.messages;
     double pairedAt = -1, peakKb = -1;
     while (Now() - t0 < timeout) {
-        if (pairedAt < 0 && s.paired == clients) pairedAt = Now() - t0;
+        if (pairedAt < 0 && s.paired == clients) {
+            pairedAt = Now() - t0;
+            s.started = true;
+            for (size_t t = 0; t < workers.size(); ++t)
+                asio::post(workers[t]->io, [&ps = players[t]] {
+                    for (auto& p : ps) p->BeginSetUp();
+                });
+        }
         if (server > 0) peakKb = std::max<double>(peakKb, ProcKb(server, "VmRSS:"));
         if (s.received + (s.lost + s.failed) * s.messages >= expected) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     double elapsed = Now() - t0;
     s.ending = true;
-    stop = true;
-    for (auto& w : workers) w.join();
+    for (size_t t = 0; t < workers.size(); ++t) {
+        asio::post(workers[t]->io, [&ps = players[t]] {
+            for (auto& p : ps) p->Stop();
+        });
+        guards[t].reset();
+    }
+    for (auto& th : threadsRun) th.join();
     long hwmKb = server > 0 ? ProcKb(server, "VmHWM:") : -1;
     double cpu = server > 0 ? CpuSeconds(server) : -1;
+    double toolCpu = CpuSeconds(getpid());
     int status = 0;
     if (server > 0) {
         kill(server, SIGTERM);
         waitpid(server, &status, 0);
     }
-    std::vector<double> lat = s.latencies;
-    double p50 = Percentile(lat, 0.50), p99 = Percentile(lat, 0.99), mx = lat.empty() ? -1 : *std::max_element(lat.begin(), lat.end());
+    std::vector<double> lat;
+    for (auto& w : workers) lat.insert(lat.end(), w->latencies.begin(), w->latencies.end());
+    double p50 = Percentile(lat, 0.50), p99 = Percentile(lat, 0.99);
+    double mx = lat.empty() ? -1 : *std::max_element(lat.begin(), lat.end());
     std::printf(
         "{\"clients\": %d, \"rooms\": %d, \"paired\": %d, \"pairing_s\": %.2f, \"sent\": %d, \"received\": %d, "
         "\"drops\": %ld, \"failed\": %d, \"lost\": %d, \"p50_ms\": %.2f, \"p99_ms\": %.2f, \"max_ms\": %.2f, "
-        "\"slowest_sweep_ms\": %.2f, \"server_rss_start_mb\": %.1f, \"server_rss_peak_mb\": %.1f, \"server_hwm_mb\": %.1f, \"server_cpu_s\": %.2f, \"seconds\": %.1f}\n",
+        "\"server_rss_start_mb\": %.1f, \"server_rss_peak_mb\": %.1f, \"server_hwm_mb\": %.1f, \"server_cpu_s\": %.2f, "
+        "\"tool_cpu_s\": %.2f, \"seconds\": %.1f}\n",
         clients, clients / 2, s.paired.load(), pairedAt, s.sent.load(), s.received.load(),
         static_cast<long>(s.sent.load()) - s.received.load(), s.failed.load(), s.lost.load(), p50, p99, mx,
-        s.slowestSweepMs.load(), baseKb / 1024.0, peakKb / 1024.0, hwmKb / 1024.0, cpu, elapsed);
+        baseKb / 1024.0, peakKb / 1024.0, hwmKb / 1024.0, cpu, toolCpu, elapsed);
     for (const std::string& why : s.lostWhy) std::fprintf(stderr, "skirmora-load: a connection was lost: %s\n", why.c_str());
     return s.paired == clients && s.received == s.sent ? 0 : 1;
 }

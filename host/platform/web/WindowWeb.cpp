@@ -21,6 +21,7 @@
 #include "host/core/Application.h"
 #include "host/core/Log.h"
 #include "host/input/Input.h"
+#include "host/platform/ScriptDriver.h"
 #include "host/platform/Window.h"
 #include "host/render/GraphicsBackend.h"
 #include "host/render/RenderWorld.h"
@@ -301,4 +302,27 @@ bool WindowLoop::Run(World& world, const WindowSettings&, const std::function<vo
 extern "C" EMSCRIPTEN_KEEPALIVE void skirmora_web_back() {
     host::Page& p = host::P();
     if (p.backFrames == 0) p.backFrames = 2;
+}
+
+// Where a shown interface element is, for the page's own tests: Module.skirmoraLocated becomes
+// {x, y} in canvas pixels from the top left (where a finger on the canvas reaches it), or
+// {error} saying why there is no such place.
+extern "C" EMSCRIPTEN_KEEPALIVE void skirmora_web_locate(const char* name) {
+    host::Page& p = host::P();
+    host::Vector2 at;
+    std::string why;
+    if (!p.world || !host::ReachableElement(*p.world, name ? name : "", at, why)) {
+        EM_ASM({
+            var l = {};
+            l.error = UTF8ToString($0);
+            Module.skirmoraLocated = l;
+        }, why.empty() ? "no game" : why.c_str());
+        return;
+    }
+    EM_ASM({
+        var l = {};
+        l.x = $0;
+        l.y = $1;
+        Module.skirmoraLocated = l;
+    }, at.x, p.height - at.y);
 }
