@@ -469,6 +469,22 @@ std::string TempPng(const char* name) {
     return (::testing::TempDir() + "skirmora_" + name + ".png");
 }
 
+// A canvas with a white label of `text` in its top left corner; the canvas is returned.
+GameObject& AddLabel(World& world, const char* text) {
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    GameObject& label = world.CreateObject("Label", &canvas.transform());
+    auto& lr = label.AddComponent<RectTransform>();
+    lr.anchorMin = lr.anchorMax = lr.pivot = {0, 1};
+    lr.sizeDelta = {150, 40};
+    auto& t = label.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = 30;
+    t.color = Color(1, 1, 1, 1);
+    return canvas;
+}
+
 TEST(Capture, ArmiesSkyAndGround) {
     if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
     Scene s(6);
@@ -550,10 +566,8 @@ TEST(Capture, CameraDrawsIntoItsRenderTexture) {
 TEST(Capture, InterfaceDrawsOverTheScene) {
     if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
     Scene s(6);
-    GameObject& canvas = s.world.CreateObject("Canvas");
-    canvas.AddComponent<RectTransform>();
-    canvas.AddComponent<Canvas>();
     // A green bar along the bottom, and white text in the top left corner.
+    GameObject& canvas = AddLabel(s.world, "WWWWWW");
     GameObject& bar = s.world.CreateObject("Bar", &canvas.transform());
     auto& br = bar.AddComponent<RectTransform>();
     br.anchorMin = {0, 0};
@@ -561,14 +575,6 @@ TEST(Capture, InterfaceDrawsOverTheScene) {
     br.pivot = {0.5f, 0};
     br.sizeDelta = {0, 20};
     bar.AddComponent<Image>().color = Color(0, 1, 0, 1);
-    GameObject& label = s.world.CreateObject("Label", &canvas.transform());
-    auto& lr = label.AddComponent<RectTransform>();
-    lr.anchorMin = lr.anchorMax = lr.pivot = {0, 1};
-    lr.sizeDelta = {150, 40};
-    auto& text = label.AddComponent<Text>();
-    text.text = "WWWWWW";
-    text.fontSize = 30;
-    text.color = Color(1, 1, 1, 1);
     std::string path = TempPng("interface");
     ASSERT_TRUE(Renderer::Capture(320, 180, path));
     Picture p;
@@ -616,16 +622,7 @@ TEST(Capture, AnUntexturedGroundKeepsItsColourAfterATexturedPart) {
 TEST(Capture, AnUntexturedWideSurfaceKeepsItsColourAfterTheInterfaceDrew) {
     if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
     Scene s(0);
-    GameObject& canvas = s.world.CreateObject("Canvas");
-    canvas.AddComponent<RectTransform>();
-    canvas.AddComponent<Canvas>();
-    GameObject& label = s.world.CreateObject("Label", &canvas.transform());
-    auto& lr = label.AddComponent<RectTransform>();
-    lr.anchorMin = lr.anchorMax = lr.pivot = {0, 1};
-    lr.sizeDelta = {150, 40};
-    auto& text = label.AddComponent<Text>();
-    text.text = "WWWWWW";
-    text.fontSize = 30;
+    AddLabel(s.world, "WWWWWW");
     std::string first = TempPng("wide1"), second = TempPng("wide2");
     ASSERT_TRUE(Renderer::Capture(160, 90, first));
     ASSERT_TRUE(Renderer::Capture(160, 90, second));
