@@ -157,6 +157,16 @@ void Ui_Manager::Update() {
         languageSeen_ = gen;
         ApplyLanguageTexts();
     }
+    // The phone turned during a battle: the overview was framed for the other shape and would
+    // show little of the battle now, so it frames the living units again. Another camera the
+    // player chose is left as it is.
+    const int upright = host::Screen::height() > host::Screen::width() ? 1 : 0;
+    if (upright != uprightSeen_) {
+        if (uprightSeen_ >= 0 && battleCameras && battleCameras->currentCamera == Custom_CameraType::Best &&
+            (game_Gui.isShown() || pause_Gui.isShown()))
+            battleCameras->FrameBattle();
+        uprightSeen_ = upright;
+    }
 }
 
 void Ui_Manager::SetWhichGuiIsOpen(WhichGuiIsOpen guiIsOpen) {

@@ -321,6 +321,7 @@ private:
     void ApplyLanguageTexts();
     void ShowChosenLevel();
     unsigned languageSeen_ = 0;
+    int uprightSeen_ = -1;  // the screen's shape last seen: 1 upright, 0 wide, -1 not yet
     bool started_ = false;
 };
 
