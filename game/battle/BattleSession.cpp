@@ -140,7 +140,8 @@ void AddBattleFlags(host::CommandLine& cl, BattleSettings& s) {
     cl.Number("--seed", "N", &s.seed, uint64_t{0}, uint64_t{1} << 53, "random seed of the battle (default 1)")
         .Number("--dt", "F", &s.dt, 0.001f, 1.0f, "fixed frame time in seconds (default 1/60)")
         .Number("--max-seconds", "S", &s.maxSeconds, 0.001, 86400.0, "time limit of the battle (default 300)")
-        .Text("--trace", "FILE", &s.tracePath, "write every unit's state each second as JSON lines");
+        .Text("--trace", "FILE", &s.tracePath, "write every unit's state each second as JSON lines")
+        .Text("--frame-hashes", "FILE", &s.frameHashPath, "write the state hash after every frame, one line each");
 }
 
 void SeedBattle(GameController& gc, uint64_t seed) {
@@ -170,6 +171,7 @@ BattleSession::BattleSession(host::World& world) : world_(&world) {}
 
 BattleSession::~BattleSession() {
     if (trace_) std::fclose(trace_);
+    if (frameHashes_) std::fclose(frameHashes_);
     // Units point at records their makers own: the world goes first.
     ownWorld_.reset();
     ownArmies_.reset();
@@ -186,6 +188,10 @@ bool BattleSession::Prepare(BattleArmies& armies, const BattleSettings& settings
     controller_->mode = settings.mode;
     if (!settings.tracePath.empty() && !(trace_ = std::fopen(settings.tracePath.c_str(), "w"))) {
         error = "cannot write the trace file " + settings.tracePath;
+        return false;
+    }
+    if (!settings.frameHashPath.empty() && !(frameHashes_ = std::fopen(settings.frameHashPath.c_str(), "w"))) {
+        error = "cannot write the frame hash file " + settings.frameHashPath;
         return false;
     }
     return armies.Prepare(*this, error);
@@ -246,6 +252,8 @@ bool BattleSession::Step() {
     world_->Frame(settings_.dt);
     ++frames_;
     wallMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (frameHashes_)
+        std::fprintf(frameHashes_, "%ld %016llx\n", frames_, static_cast<unsigned long long>(StateHash()));
     bool over = Over();
     if (over && trace_) Trace();
     return !over;

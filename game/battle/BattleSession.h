@@ -40,6 +40,7 @@ struct BattleSettings {
     LevelDesign look = LevelDesign::Ruins;
     BattleMode mode;            // campaign, profiling or balance battle
     std::string tracePath;      // per-second state of every unit as JSON lines, when set
+    std::string frameHashPath;  // "frame hash" lines, one per frame, when set: where two builds part
 };
 
 // What one troop kind of one side did in a battle.
@@ -164,6 +165,7 @@ private:
     std::unique_ptr<BattleArmies> ownArmies_;
     BattleSettings settings_;
     std::FILE* trace_ = nullptr;
+    std::FILE* frameHashes_ = nullptr;
     int traceErrno_ = 0;  // the first failed write's
     double nextTrace_ = 0.0;
     double begunAt_ = 0.0;

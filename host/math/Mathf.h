@@ -20,14 +20,18 @@ struct Mathf {
     static int Max(int a, int b) { return a > b ? a : b; }
     static float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
     static float Sqrt(float v) { return std::sqrt(v); }
-    static float Pow(float a, float b) { return std::pow(a, b); }
-    static float Sin(float r) { return std::sin(r); }
-    static float Cos(float r) { return std::cos(r); }
-    static float Tan(float r) { return std::tan(r); }
-    static float Asin(float v) { return std::asin(v); }
-    static float Acos(float v) { return std::acos(v); }
-    static float Atan(float v) { return std::atan(v); }
-    static float Atan2(float y, float x) { return std::atan2(y, x); }
+    // The same bits on every machine (Mathf.cpp): never the C library's, whose last bit differs
+    // between the desktop's and the browser's. Within an ulp of the true value.
+    static float Pow(float a, float b);
+    static float Sin(float r);
+    static float Cos(float r);
+    static float Tan(float r);
+    static float Asin(float v);
+    static float Acos(float v);
+    static float Atan(float v);
+    static float Atan2(float y, float x);
+    static float Exp(float v);
+    static float Log(float v);
     static float Floor(float v) { return std::floor(v); }
     static float Ceil(float v) { return std::ceil(v); }
     static float Round(float v) { return RoundHalfEven(v); }

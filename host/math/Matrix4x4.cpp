@@ -14,7 +14,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
 
 Matrix4x4 Matrix4x4::Perspective(float fovY, float aspect, float n, float f) {
     Matrix4x4 o;
-    float c = 1.0f / std::tan(fovY * Mathf::Deg2Rad * 0.5f);
+    float c = 1.0f / Mathf::Tan(fovY * Mathf::Deg2Rad * 0.5f);
     for (auto& col : o.m)
         for (float& v : col) v = 0.0f;
     o.m[0][0] = c / aspect;

@@ -6,8 +6,8 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.normalized();
     if (n.sqrMagnitude() == 0.0f) return identity();
     float h = degrees * Mathf::Deg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+    float s = Mathf::Sin(h);
+    return {n.x * s, n.y * s, n.z * s, Mathf::Cos(h)};
 }
 
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
@@ -52,13 +52,13 @@ Vector3 Quaternion::eulerAngles() const {
     float sx = Mathf::Clamp(-r12, -1.0f, 1.0f);
     float ex, ey, ez;
     if (Mathf::Abs(sx) < 0.99999f) {
-        ex = std::asin(sx);
-        ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
-        ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+        ex = Mathf::Asin(sx);
+        ey = Mathf::Atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
+        ez = Mathf::Atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
     } else {
         // Looking straight up or down: roll folds into yaw.
         ex = sx > 0.0f ? Mathf::PI * 0.5f : -Mathf::PI * 0.5f;
-        ey = std::atan2(-(2.0f * (x * z - w * y)), 1.0f - 2.0f * (y * y + z * z));
+        ey = Mathf::Atan2(-(2.0f * (x * z - w * y)), 1.0f - 2.0f * (y * y + z * z));
         ez = 0.0f;
     }
     return {Wrap360(ex * Mathf::Rad2Deg), Wrap360(ey * Mathf::Rad2Deg), Wrap360(ez * Mathf::Rad2Deg)};
@@ -94,7 +94,7 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
     // atan2 of the relative rotation keeps small angles exact (acos of a dot near 1 does not).
     Quaternion r = Inverse(Normalize(a)) * Normalize(b);
     float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-    float angle = 2.0f * std::atan2(s, Mathf::Abs(r.w)) * Mathf::Rad2Deg;
+    float angle = 2.0f * Mathf::Atan2(s, Mathf::Abs(r.w)) * Mathf::Rad2Deg;
     return angle < 1e-3f ? 0.0f : angle;
 }
 
@@ -117,8 +117,8 @@ SlerpArc Quaternion::MakeSlerpArc(Quaternion a, Quaternion b) {
     arc.b = b;
     arc.straight = d > 0.9995f;
     if (!arc.straight) {
-        arc.theta = std::acos(d);
-        arc.sinTheta = std::sin(arc.theta);
+        arc.theta = Mathf::Acos(d);
+        arc.sinTheta = Mathf::Sin(arc.theta);
     }
     return arc;
 }
@@ -130,8 +130,8 @@ Quaternion Quaternion::SlerpOnArc(const SlerpArc& arc, float t) {
         return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                           a.w + (b.w - a.w) * t});
     }
-    float wa = std::sin((1.0f - t) * arc.theta) / arc.sinTheta;
-    float wb = std::sin(t * arc.theta) / arc.sinTheta;
+    float wa = Mathf::Sin((1.0f - t) * arc.theta) / arc.sinTheta;
+    float wb = Mathf::Sin(t * arc.theta) / arc.sinTheta;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
@@ -151,7 +151,7 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
 void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {
     Quaternion q = Normalize(*this);
     if (q.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
-    degrees = 2.0f * std::acos(Mathf::Clamp(q.w, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    degrees = 2.0f * Mathf::Acos(Mathf::Clamp(q.w, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     float s = std::sqrt(Mathf::Max(0.0f, 1.0f - q.w * q.w));
     axis = s < 1e-6f ? Vector3::right() : Vector3(q.x / s, q.y / s, q.z / s);
 }

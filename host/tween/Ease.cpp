@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/math/Mathf.h"
+
 namespace host {
 
 namespace {
@@ -43,9 +45,9 @@ float EaseValue(Ease ease, float t) {
     if (t >= 1.0f) return 1.0f;
     switch (ease) {
         case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-        case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1.0f) / 2.0f;
+        case Ease::InSine: return 1.0f - host::Mathf::Cos(t * kPi / 2.0f);
+        case Ease::OutSine: return host::Mathf::Sin(t * kPi / 2.0f);
+        case Ease::InOutSine: return -(host::Mathf::Cos(kPi * t) - 1.0f) / 2.0f;
         case Ease::InQuad: return PowIn(t, 2);
         case Ease::OutQuad: return PowOut(t, 2);
         case Ease::InOutQuad: return PowInOut(t, 2);
@@ -58,20 +60,20 @@ float EaseValue(Ease ease, float t) {
         case Ease::InQuint: return PowIn(t, 5);
         case Ease::OutQuint: return PowOut(t, 5);
         case Ease::InOutQuint: return PowInOut(t, 5);
-        case Ease::InExpo: return std::pow(2.0f, 10.0f * t - 10.0f);
-        case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
+        case Ease::InExpo: return host::Mathf::Pow(2.0f, 10.0f * t - 10.0f);
+        case Ease::OutExpo: return 1.0f - host::Mathf::Pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:
-            return t < 0.5f ? std::pow(2.0f, 20.0f * t - 10.0f) / 2.0f : (2.0f - std::pow(2.0f, -20.0f * t + 10.0f)) / 2.0f;
+            return t < 0.5f ? host::Mathf::Pow(2.0f, 20.0f * t - 10.0f) / 2.0f : (2.0f - host::Mathf::Pow(2.0f, -20.0f * t + 10.0f)) / 2.0f;
         case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
         case Ease::OutCirc: return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
         case Ease::InOutCirc:
             return t < 0.5f ? (1.0f - std::sqrt(1.0f - (2.0f * t) * (2.0f * t))) / 2.0f
                             : (std::sqrt(1.0f - (-2.0f * t + 2.0f) * (-2.0f * t + 2.0f)) + 1.0f) / 2.0f;
-        case Ease::InElastic: return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((t * 10.0f - 10.75f) * kC4);
-        case Ease::OutElastic: return std::pow(2.0f, -10.0f * t) * std::sin((t * 10.0f - 0.75f) * kC4) + 1.0f;
+        case Ease::InElastic: return -host::Mathf::Pow(2.0f, 10.0f * t - 10.0f) * host::Mathf::Sin((t * 10.0f - 10.75f) * kC4);
+        case Ease::OutElastic: return host::Mathf::Pow(2.0f, -10.0f * t) * host::Mathf::Sin((t * 10.0f - 0.75f) * kC4) + 1.0f;
         case Ease::InOutElastic:
-            return t < 0.5f ? -(std::pow(2.0f, 20.0f * t - 10.0f) * std::sin((20.0f * t - 11.125f) * kC5)) / 2.0f
-                            : (std::pow(2.0f, -20.0f * t + 10.0f) * std::sin((20.0f * t - 11.125f) * kC5)) / 2.0f + 1.0f;
+            return t < 0.5f ? -(host::Mathf::Pow(2.0f, 20.0f * t - 10.0f) * host::Mathf::Sin((20.0f * t - 11.125f) * kC5)) / 2.0f
+                            : (host::Mathf::Pow(2.0f, -20.0f * t + 10.0f) * host::Mathf::Sin((20.0f * t - 11.125f) * kC5)) / 2.0f + 1.0f;
         case Ease::InBack: return kC3 * t * t * t - kC1 * t * t;
         case Ease::OutBack: {
             float u = t - 1.0f;
