@@ -160,12 +160,10 @@ async function main() {
       const [, result, seed, hash] = ours.match(/Online battle: (\w+) seed (\d+) hash (\d+)/);
       const [, theirResult, theirSeed, theirHash] = report.match(/online battle: (\w+) seed (\d+) side \w+ hash (\d+)/);
       check(seed === theirSeed, "both play the room's seed", `${seed} / ${theirSeed}`);
-      // Not yet one battle: the page's WebAssembly battle and the native one drift apart from
-      // the same seed and armies (the same frames make the same battle natively, not across
-      // the two builds), so the end state and even the result can differ. Shown, not judged,
-      // until the battle steps alike on both.
-      console.log(`note the end states: page ${result} hash ${hash}, native ${theirResult} hash ${theirHash}` +
-                  (hash === theirHash ? " (the same)" : " (they differ)"));
+      // One battle on both: the page's WebAssembly and the native game step the same bits
+      // from the same seed and armies, so their end states hash alike.
+      check(hash === theirHash, "both end in the same state",
+            `page ${result} hash ${hash}, native ${theirResult} hash ${theirHash}`);
     }
     const errors = lines.filter((l) => /page error|Aborted|RuntimeError/.test(l));
     check(errors.length === 0, "no script errors", errors.join(" | "));

@@ -141,7 +141,7 @@ void AddBattleFlags(host::CommandLine& cl, BattleSettings& s) {
         .Number("--dt", "F", &s.dt, 0.001f, 1.0f, "fixed frame time in seconds (default 1/60)")
         .Number("--max-seconds", "S", &s.maxSeconds, 0.001, 86400.0, "time limit of the battle (default 300)")
         .Text("--trace", "FILE", &s.tracePath, "write every unit's state each second as JSON lines")
-        .Text("--frame-hashes", "FILE", &s.frameHashPath, "write the state hash after every frame, one line each");
+        .Text("--frame-hashes", "FILE", &s.frameHashPath, "write the state hash after every frame, one line each (- for standard output)");
 }
 
 void SeedBattle(GameController& gc, uint64_t seed) {
@@ -171,7 +171,7 @@ BattleSession::BattleSession(host::World& world) : world_(&world) {}
 
 BattleSession::~BattleSession() {
     if (trace_) std::fclose(trace_);
-    if (frameHashes_) std::fclose(frameHashes_);
+    if (frameHashes_ && frameHashes_ != stdout) std::fclose(frameHashes_);
     // Units point at records their makers own: the world goes first.
     ownWorld_.reset();
     ownArmies_.reset();
@@ -190,7 +190,9 @@ bool BattleSession::Prepare(BattleArmies& armies, const BattleSettings& settings
         error = "cannot write the trace file " + settings.tracePath;
         return false;
     }
-    if (!settings.frameHashPath.empty() && !(frameHashes_ = std::fopen(settings.frameHashPath.c_str(), "w"))) {
+    if (settings.frameHashPath == "-") {
+        frameHashes_ = stdout;
+    } else if (!settings.frameHashPath.empty() && !(frameHashes_ = std::fopen(settings.frameHashPath.c_str(), "w"))) {
         error = "cannot write the frame hash file " + settings.frameHashPath;
         return false;
     }

@@ -40,7 +40,7 @@ struct BattleSettings {
     LevelDesign look = LevelDesign::Ruins;
     BattleMode mode;            // campaign, profiling or balance battle
     std::string tracePath;      // per-second state of every unit as JSON lines, when set
-    std::string frameHashPath;  // "frame hash" lines, one per frame, when set: where two builds part
+    std::string frameHashPath;  // "frame hash" lines, one per frame, when set ("-": standard output)
 };
 
 // What one troop kind of one side did in a battle.

@@ -16,7 +16,9 @@ standing, so the margins level by level are the difficulty curve.
       searches a proof for each level as written and stores it, leaving the enemies alone
   tools/content/levels.py replay [-j 6] [--plot docs/level-difficulty.png]
       replays every stored proof (skirmora-sim --replay-level), prints the curve, plots it to
-      a PNG; exit 1 when any proof is missing, refused, loses or no longer gives its margin
+      a PNG; exit 1 when any proof is missing, refused, loses or no longer gives its margin;
+      with --store-margins, a proof that still wins with another margin (the battle itself
+      changed) has its new margin stored and holds
 
 Run from the repository root after building (build/bin/skirmora-sim).
 """
@@ -308,6 +310,8 @@ def main():
     ap.add_argument("--levels", default="", help="level numbers, such as 1-20,35")
     ap.add_argument("--candidates", type=int, default=32, help="armies tried per level")
     ap.add_argument("--plot", default=os.path.join(ROOT, "docs", "level-difficulty.png"))
+    ap.add_argument("--store-margins", action="store_true",
+                    help="replay: store the new margin of every proof that still wins with another one")
     args = ap.parse_args()
     if not os.path.exists(SIM):
         sys.exit("levels.py: build first (no %s)" % SIM)
@@ -340,6 +344,13 @@ def main():
 
     results = sorted(parallel(lambda n: sim(["--replay-level", str(n)]), numbers, args.jobs, "proofs replayed"),
                      key=lambda r: r["level"])
+    if args.store_margins:
+        for r in results:
+            if not r["ok"] and r.get("why") == "the margin changed" and r.get("result") == "Win":
+                doc = json.load(open(level_path(r["level"])))
+                doc["proof"]["margin"] = r["margin"]
+                write_level(r["level"], doc)
+                r["ok"], r["why"] = True, "margin stored (was %.4f)" % r["stored_margin"]
     bad = [r for r in results if not r["ok"]]
     print("level  result  margin  target  troops  enemies  seconds")
     for r in results:
