@@ -26,6 +26,12 @@ add_link_options(-fwasm-exceptions)
 # feature for coroutines' symmetric transfer); every current browser has it.
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
+# Only those must-tail transfers, though: clang 14 turns an ordinary call in tail position into a
+# tail call even when it hands over a struct by value, and frees the caller's frame, where that
+# struct's copy lives, before the callee reads it. (A shot spawned through such a call flew
+# from where its own rotation's numbers put it.) Coroutines keep their transfers; nothing else
+# is made a tail call.
+add_compile_options(-fno-optimize-sibling-calls)
 # clang 14 has coroutines under std::experimental only (host/core/Coro.h picks them): the
 # warning that LLVM 15 drops them says nothing for this compiler.
 add_compile_options(-Wno-deprecated-experimental-coroutine)

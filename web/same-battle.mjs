@@ -13,10 +13,12 @@ import { fileURLToPath } from "node:url";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
+// Army files by position, and a generated battle through the army manager's grid.
 const battles = [
   { army: "Armies/Mixed20v20.json", seed: 7 },
   { army: "Armies/ArchersAndKnights.json", seed: 3 },
   { army: "Armies/FireDragonRaid.json", seed: 11 },
+  { profile: ["--profile", "--percent", "0.5", "--sides", "5"], seed: 3 },
 ];
 
 let passed = 0, failed = 0;
@@ -48,10 +50,11 @@ if (!nativeDir) {
 } else if (check(existsSync(wasmSim), "the browser build has skirmora-sim for node", wasmSim)) {
   for (const b of battles) {
     const flags = ["--seed", String(b.seed), "--frame-hashes", "-"];
-    const native = run(path.join(nativeDir, "skirmora-sim"), ["--army", path.join("content", b.army), ...flags]);
+    const own = (content) => (b.army ? ["--army", content + b.army] : b.profile);
+    const native = run(path.join(nativeDir, "skirmora-sim"), [...own("content/"), ...flags]);
     // Emscripten 3.1.6 reads its .wasm through node's fs, not through fetch.
-    const wasm = run(process.execPath, ["--no-experimental-fetch", wasmSim, "--army", "/content/" + b.army, ...flags]);
-    const what = `${b.army} seed ${b.seed}`;
+    const wasm = run(process.execPath, ["--no-experimental-fetch", wasmSim, ...own("/content/"), ...flags]);
+    const what = `${b.army || "profiling battle"} seed ${b.seed}`;
     if (!check(native.code === 0 && wasm.code === 0 && native.frames.length > 0,
                `${what}: both builds play it`, `native ${native.code} ${native.error}; wasm ${wasm.code} ${wasm.error}`))
       continue;

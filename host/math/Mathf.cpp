@@ -61,6 +61,7 @@ double CosKernel(double r) {
 
 double SinD(double x) {
     if (!std::isfinite(x)) return x - x;  // NaN
+    if (x == 0.0) return x;               // -0 stays -0
     double r;
     switch (ReduceHalfPi(x, r) & 3) {
         case 0: return SinKernel(r);
@@ -83,6 +84,7 @@ double CosD(double x) {
 
 double TanD(double x) {
     if (!std::isfinite(x)) return x - x;
+    if (x == 0.0) return x;
     double r;
     long long k = ReduceHalfPi(x, r);
     double s = SinKernel(r), c = CosKernel(r);

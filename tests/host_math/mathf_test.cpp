@@ -76,6 +76,8 @@ TEST(Mathf, EdgesFollowTheCLibrary) {
     } cases[] = {
         {"Sin(0)", Mathf::Sin(0.0f), 0.0f},
         {"Sin(-0)", Mathf::Sin(-0.0f), -0.0f},
+        {"Tan(-0)", Mathf::Tan(-0.0f), -0.0f},
+        {"Atan(-0)", Mathf::Atan(-0.0f), -0.0f},
         {"Cos(0)", Mathf::Cos(0.0f), 1.0f},
         {"Sin(inf)", Mathf::Sin(inf), nan},
         {"Cos(nan)", Mathf::Cos(nan), nan},
