@@ -69,7 +69,7 @@ host::Vector3 FramingPosition(const std::vector<host::Vector3>& points, host::Qu
         hi = host::Vector3::Max(hi, p);
     }
     host::Vector3 centre = (lo + hi) * 0.5f;
-    float tanV = std::tan(verticalFov * 0.5f * host::Mathf::Deg2Rad);
+    float tanV = host::Mathf::Tan(verticalFov * 0.5f * host::Mathf::Deg2Rad);
     float tanH = tanV * (aspect > 0.0f ? aspect : 1.0f);
     host::Quaternion inv = host::Quaternion::Inverse(rotation);
     // A camera at centre - forward * d sees a point p (c = p - centre in the camera's axes) when

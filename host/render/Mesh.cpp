@@ -68,10 +68,10 @@ void SphereBand(Builder& b, int seg, int rings, float lat0, float lat1, float yO
     uint32_t base = static_cast<uint32_t>(b.lod.vertices.size());
     for (int r = 0; r <= rings; ++r) {
         float lat = lat0 + (lat1 - lat0) * static_cast<float>(r) / static_cast<float>(rings);
-        float y = std::sin(lat), cr = std::cos(lat);
+        float y = host::Mathf::Sin(lat), cr = host::Mathf::Cos(lat);
         for (int s = 0; s <= seg; ++s) {
             float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(seg);
-            Vector3 n(cr * std::cos(a), y, cr * std::sin(a));
+            Vector3 n(cr * host::Mathf::Cos(a), y, cr * host::Mathf::Sin(a));
             b.vert(n * 0.5f + Vector3(0, yOffset, 0), n, static_cast<float>(s) / static_cast<float>(seg),
                    vOffset + static_cast<float>(r) / static_cast<float>(rings));
         }
@@ -91,8 +91,8 @@ void Disc(Builder& b, int seg, float y, float radius, Vector3 n) {
     uint32_t first = static_cast<uint32_t>(b.lod.vertices.size());
     for (int s = 0; s < seg; ++s) {
         float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(seg);
-        b.vert(Vector3(std::cos(a) * radius, y, std::sin(a) * radius), n, 0.5f + 0.5f * std::cos(a),
-               0.5f + 0.5f * std::sin(a));
+        b.vert(Vector3(host::Mathf::Cos(a) * radius, y, host::Mathf::Sin(a) * radius), n, 0.5f + 0.5f * host::Mathf::Cos(a),
+               0.5f + 0.5f * host::Mathf::Sin(a));
     }
     for (int s = 1; s + 1 < seg; ++s)
         b.tri(first, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s) + 1);
@@ -104,7 +104,7 @@ void Side(Builder& b, int seg, float y0, float r0, float y1, float r1) {
     uint32_t base = static_cast<uint32_t>(b.lod.vertices.size());
     for (int s = 0; s <= seg; ++s) {
         float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(seg);
-        float ca = std::cos(a), sa = std::sin(a);
+        float ca = host::Mathf::Cos(a), sa = host::Mathf::Sin(a);
         Vector3 n = Vector3(ca, slope, sa).normalized();
         float u = static_cast<float>(s) / static_cast<float>(seg);
         b.vert(Vector3(ca * r0, y0, sa * r0), n, u, 0);

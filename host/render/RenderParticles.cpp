@@ -57,7 +57,7 @@ void RenderWorld::PrepareParticles(const Camera& camera, DrawList& out) {
             float size = ps->SizeOf(p);
             Vector3 v = p.position - out.eye;
             if (Vector3::Dot(v, fwd) < camera.nearClipPlane - size) continue;  // behind the eye
-            float a = p.rotation * Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+            float a = p.rotation * Mathf::Deg2Rad, c = host::Mathf::Cos(a), s = host::Mathf::Sin(a);
             Item it;
             it.batch = slot;
             if (asMesh) {

@@ -24,8 +24,8 @@ float RenderSettings::FogAmount(float d) {
             f = span > 1e-6f ? (d - fogStartDistance) / span : (d >= fogEndDistance ? 1.0f : 0.0f);
             break;
         }
-        case FogMode::Exponential: f = 1.0f - std::exp(-fogDensity * d); break;
-        case FogMode::ExponentialSquared: f = 1.0f - std::exp(-(fogDensity * d) * (fogDensity * d)); break;
+        case FogMode::Exponential: f = 1.0f - host::Mathf::Exp(-fogDensity * d); break;
+        case FogMode::ExponentialSquared: f = 1.0f - host::Mathf::Exp(-(fogDensity * d) * (fogDensity * d)); break;
     }
     return f < 0 ? 0 : (f > 1 ? 1 : f);
 }

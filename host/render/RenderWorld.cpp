@@ -208,7 +208,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
     }
 
     // View-space culling against the frustum's side planes, near and far.
-    const float tanY = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float tanY = host::Mathf::Tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
     const float tanX = tanY * aspect;
     const float normX = 1.0f / std::sqrt(1 + tanX * tanX), normY = 1.0f / std::sqrt(1 + tanY * tanY);
     const float nearZ = camera.nearClipPlane, farZ = camera.farClipPlane;

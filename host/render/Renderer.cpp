@@ -111,7 +111,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 p, float width, float height) const {
 }
 
 Ray Camera::ScreenPointToRay(Vector2 pixel, float width, float height) const {
-    float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    float t = host::Mathf::Tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     float x = (pixel.x / width * 2 - 1) * t * (width / height);
     float y = (pixel.y / height * 2 - 1) * t;
     Quaternion r = transform().rotation();

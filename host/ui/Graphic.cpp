@@ -148,7 +148,7 @@ void Image::Emit(UiQuadSink& sink, float alpha) {
     float sweep = f * 360.0f;
     auto border = [&](float deg) {
         float rad = deg * Mathf::Deg2Rad;
-        float dx = std::cos(rad), dy = std::sin(rad);
+        float dx = host::Mathf::Cos(rad), dy = host::Mathf::Sin(rad);
         float m = std::max(std::fabs(dx), std::fabs(dy));
         return at(0.5f + 0.5f * dx / m, 0.5f + 0.5f * dy / m);
     };

@@ -35,10 +35,10 @@ TEST(Golden, FixedBattlesEndInTheStoredFinalState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"mixed army file", "Mixed20v20", 0, 0, 1, 1.0f / 60.0f, "Defeat", "9cd0514adbca215f"},
-        {"fire dragon raid", "FireDragonRaid", 0, 0, 2, 1.0f / 60.0f, "Win", "d1f7e79b92d850b4"},
-        {"profiling battle", nullptr, 0.5f, 5, 3, 1.0f / 60.0f, "Win", "89a583613a9375f6"},
-        {"profiling battle at 40 frames a second", nullptr, 0.3f, 6, 11, 0.025f, "Defeat", "cfcf83df4402e92b"},
+        {"mixed army file", "Mixed20v20", 0, 0, 1, 1.0f / 60.0f, "Defeat", "d7bc8de77a848a0a"},
+        {"fire dragon raid", "FireDragonRaid", 0, 0, 2, 1.0f / 60.0f, "Win", "ba1a5da3dcd9a4a5"},
+        {"profiling battle", nullptr, 0.5f, 5, 3, 1.0f / 60.0f, "Win", "0eba0867503facca"},
+        {"profiling battle at 40 frames a second", nullptr, 0.3f, 6, 11, 0.025f, "Defeat", "1ce2f52b1cbabe40"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

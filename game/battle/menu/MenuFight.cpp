@@ -161,7 +161,7 @@ void MenuCamera::LateUpdate() {
     float fov = cam ? cam->fieldOfView : 60.0f;
     float aspect = static_cast<float>(host::Screen::width()) / static_cast<float>(host::Mathf::Max(1, host::Screen::height()));
     // The width seen at distance d is 2 d tan(fov / 2) aspect.
-    float needed = frameWidth / (2.0f * std::tan(fov * host::Mathf::Deg2Rad * 0.5f) * host::Mathf::Max(aspect, 0.1f));
+    float needed = frameWidth / (2.0f * host::Mathf::Tan(fov * host::Mathf::Deg2Rad * 0.5f) * host::Mathf::Max(aspect, 0.1f));
     float back = host::Mathf::Max(0.0f, needed - frameDistance);
     transform().SetPosition(authored_ - transform().forward() * back);
 }

@@ -34,7 +34,12 @@ T* FindTagged(const char* tag) {
 }
 
 // Keeps only the yaw of a rotation.
-host::Quaternion YawOnly(host::Quaternion q) { return host::Quaternion::Euler(0.0f, q.eulerAngles().y, 0.0f); }
+// A turn about the vertical alone is left as it is: taking its yaw out and making a turn of it
+// again may move it by a last bit, and a unit that stands waiting does this every frame.
+host::Quaternion YawOnly(host::Quaternion q) {
+    if (q.x == 0.0f && q.z == 0.0f) return q;
+    return host::Quaternion::Euler(0.0f, q.eulerAngles().y, 0.0f);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- records
