@@ -5,7 +5,8 @@
 //
 // Each works in double on the float argument and rounds once at the end: range reduction to a
 // small interval, then a series whose first left-out term is below 1e-16 there, so every result
-// is within an ulp of the float nearest the true value.
+// is within an ulp of the float nearest the true value (sin, cos and tan for angles within a
+// million radians; beyond, where the game never turns, less exact but still the same bits).
 #include "host/math/Mathf.h"
 
 #include <cmath>
@@ -26,11 +27,14 @@ constexpr double kLn2Lo = 1.90821492927058770002e-10;
 constexpr double kLog2e = 1.44269504088896338700;
 
 // x = k * pi/2 + r with |r| <= pi/4 (a little more far out, where the float's own spacing
-// dwarfs it anyway); returns k.
-long long ReduceHalfPi(double x, double& r) {
+// dwarfs it anyway); returns k's quadrant, k mod 4.
+int ReduceHalfPi(double x, double& r) {
+    // Beyond, a float's spacing is past a tenth of a radian: a turn off by the error in 2 pi
+    // times the turns taken out (fmod is exact) changes nothing that means anything.
+    if (std::fabs(x) > 1.0e6) x = std::fmod(x, 2.0 * kPi);
     double k = std::floor(x * kTwoOverPi + 0.5);
     r = (x - k * kPio2Hi) - k * kPio2Lo;
-    return static_cast<long long>(k);
+    return static_cast<int>(k - 4.0 * std::floor(k * 0.25));  // k mod 4, for a negative k too
 }
 
 // sin and cos of |r| <= pi/4 by their Taylor series (to r^15 and r^16).
@@ -63,7 +67,7 @@ double SinD(double x) {
     if (!std::isfinite(x)) return x - x;  // NaN
     if (x == 0.0) return x;               // -0 stays -0
     double r;
-    switch (ReduceHalfPi(x, r) & 3) {
+    switch (ReduceHalfPi(x, r)) {
         case 0: return SinKernel(r);
         case 1: return CosKernel(r);
         case 2: return -SinKernel(r);
@@ -74,7 +78,7 @@ double SinD(double x) {
 double CosD(double x) {
     if (!std::isfinite(x)) return x - x;
     double r;
-    switch (ReduceHalfPi(x, r) & 3) {
+    switch (ReduceHalfPi(x, r)) {
         case 0: return CosKernel(r);
         case 1: return -SinKernel(r);
         case 2: return -CosKernel(r);
@@ -86,7 +90,7 @@ double TanD(double x) {
     if (!std::isfinite(x)) return x - x;
     if (x == 0.0) return x;
     double r;
-    long long k = ReduceHalfPi(x, r);
+    int k = ReduceHalfPi(x, r);
     double s = SinKernel(r), c = CosKernel(r);
     return (k & 1) ? -c / s : s / c;
 }

@@ -66,6 +66,11 @@ TEST(Mathf, TranscendentalsWithinAnUlpOfTheTrueValue) {
         }
     EXPECT_LE(worstAtan2, 1);
     EXPECT_LE(worstPow, 1);
+    // Far beyond any angle the game turns by, less exact but still a sine.
+    for (float x : {3e38f, -1e20f, 12345678.0f}) {
+        EXPECT_LE(std::fabs(Mathf::Sin(x)), 1.0f) << x;
+        EXPECT_LE(std::fabs(Mathf::Cos(x)), 1.0f) << x;
+    }
 }
 
 TEST(Mathf, EdgesFollowTheCLibrary) {
