@@ -52,6 +52,9 @@
 #include "host/render/Renderer.h"
 
 namespace {
+// The frame time of every battle, shown in a window or run headless.
+constexpr float kFrameTime = 1.0f / 60.0f;
+
 // The game itself: the start-up scenes, then the main scene, in a window or driven by a script.
 int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh, game::GameSceneOptions options) {
     host::InputScript script;
@@ -102,8 +105,14 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
             std::string path;
             for (const std::string& v : ui->visited) path += (path.empty() ? "" : " -> ") + v;
             std::printf("skirmora: screens visited: %s\n", path.c_str());
-            for (size_t i = 0; i < ui->results.size(); ++i)
-                std::printf("skirmora: battle %zu: %s\n", i + 1, game::BattleResultName(ui->results[i]));
+            for (size_t i = 0; i < ui->results.size(); ++i) {
+                std::printf("skirmora: battle %zu: %s", i + 1, game::BattleResultName(ui->results[i]));
+                if (i < ui->battleRecords.size())
+                    std::printf(", %ld frames, state hash %016llx", ui->battleRecords[i].frames,
+                                static_cast<unsigned long long>(ui->battleRecords[i].stateHash));
+                std::printf("\n");
+            }
+            if (!ui->lastBattleCode.empty()) std::printf("skirmora: last battle code %s\n", ui->lastBattleCode.c_str());
         }
         if (game::OnlineFlow* online = scenes.online())
             for (const game::OnlineFlow::BattleReport& b : online->battles)
@@ -123,6 +132,9 @@ int RunGame(const std::string& scriptPath, const std::string& shots, bool fresh,
     host::WindowSettings ws;
     ws.width = host::Screen::width();
     ws.height = host::Screen::height();
+    // The game steps in whole frames of 1/60 s whatever the display's rate, as the headless
+    // game does: a battle's code replays the battle the player watched.
+    ws.frameTime = kFrameTime;
     bool& failed = game->failed;
 #ifdef __EMSCRIPTEN__
     static_cast<void>(game.release());
@@ -296,14 +308,8 @@ bool StartBattle(game::ArmyBattleScene& scene, const Options& options, std::stri
     if (!options.battleCode.empty()) {
         game::BattleCode code;
         if (!game::BattleCode::Decode(options.battleCode, code, error)) return false;
-        std::vector<game::CellPlacement> cells;
-        for (bool isPlayer : {false, true})
-            for (const game::EnemyArmySetUp& e : isPlayer ? code.player : code.enemy) cells.push_back({isPlayer, e});
-        const game::LevelDesign look = code.look;
-        deal = [cells, look](game::Level_Manager& lm, std::string& e) {
-            lm.SetLevelDesign(look);
-            return game::CellDeal(cells)(lm, e);
-        };
+        deal = game::BattleCodeDeal(code);
+        game::PlanBattleCodeAids(code, scene);
     } else if (options.armyPath.empty()) {
         game::ProfileSize size = game::ProfileSizeFor(options.unitsPerSide);
         deal = game::ProfileDeal(size.percent, size.sides, {});
@@ -579,6 +585,9 @@ int main(int argc, char** argv) {
 #endif
     std::string why;
     host::WindowSettings ws;
+    // Battles step in whole frames of 1/60 s, as in the game; the frame-rate measure runs the
+    // display's own frames.
+    if (options.benchSeconds <= 0) ws.frameTime = kFrameTime;
     if (host::WindowLoop::Run(*world, ws, {}, &why)) return 0;
     if (!options.battleCode.empty()) {
         // Without a window the code's battle runs to its end and says how it ended.

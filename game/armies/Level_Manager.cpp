@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/battle/GameController.h"
+#include "game/battle/units/PlayerMovement.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Resources.h"
@@ -126,6 +127,13 @@ BotInfo* Level_Manager::AddPooledUnit(std::vector<std::unique_ptr<BotInfo>>& Val
     unit->name = inspector->GO->rootName() + " " + std::to_string(number);
     unit->SetActive(false);
     Values.push_back(std::make_unique<BotInfo>(*unit));
+    // The unit's creation draws follow from its name: the same pooled unit draws the same in
+    // every world, however large its pools and whatever they made before it.
+    if (PlayerMovement* pm = Values.back()->playerMovement) {
+        uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (unsigned char c : unit->name) h = (h ^ c) * 1099511628211ull;
+        pm->RedrawCreation(h);
+    }
     Values.back()->army = army;
     return Values.back().get();
 }

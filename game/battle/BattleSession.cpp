@@ -257,10 +257,12 @@ BattleRecord BattleSession::RunToEnd() {
     return Record();
 }
 
-uint64_t BattleSession::StateHash() const {
+uint64_t BattleSession::StateHash() const { return StateHash(*controller_, frames_); }
+
+uint64_t BattleSession::StateHash(const GameController& gc, long frames) {
     StateHasher h;
-    h.Int(frames_);
-    for (const auto& e : controller_->bots) {
+    h.Int(frames);
+    for (const auto& e : gc.bots) {
         const BotInfo* b = e.second;
         const PlayerMovement* pm = b ? b->playerMovement : nullptr;
         if (!pm || !b->transform) continue;
@@ -275,11 +277,16 @@ uint64_t BattleSession::StateHash() const {
 }
 
 BattleRecord BattleSession::Record() const {
-    const GameController& gc = *controller_;
+    BattleRecord r = RecordOf(*controller_, frames_, begunAt_, elapsed());
+    r.wallMs = wallMs_;
+    return r;
+}
+
+BattleRecord BattleSession::RecordOf(const GameController& gc, long frames, double begunAt, double seconds) {
     BattleRecord r;
     r.gameOver = gc.gameOverCalls > 0;
     r.result = gc.firstGameOverResult;
-    r.gameOverAt = r.gameOver ? gc.firstGameOverTime - begunAt_ : 0.0;
+    r.gameOverAt = r.gameOver ? gc.firstGameOverTime - begunAt : 0.0;
     r.playerDeaths = gc.playerBotsDied;
     r.enemyDeaths = gc.enemyBotsDied;
     for (bool isPlayer : {true, false}) {
@@ -303,10 +310,9 @@ BattleRecord BattleSession::Record() const {
             k->damage += pm->tally.damageDealt;
         }
     }
-    r.frames = frames_;
-    r.simSeconds = elapsed();
-    r.stateHash = StateHash();
-    r.wallMs = wallMs_;
+    r.frames = frames;
+    r.simSeconds = seconds;
+    r.stateHash = StateHash(gc, frames);
     return r;
 }
 

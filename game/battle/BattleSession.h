@@ -97,7 +97,8 @@ void AddBattleFlags(host::CommandLine& commandLine, BattleSettings& settings);
 // What a battle's deal starts from, so that the same seed gives the same battle in a world that
 // has run others before: the random generator restarts from `seed` and the next frame begins on
 // a whole physics step, with the battle's clock (GameController::Now) at 0. Call it before the
-// armies spawn.
+// armies spawn. (GameController::Begin restarts the clock and the physics steps once more, for
+// armies that stand a while before their battle begins.)
 void SeedBattle(GameController& gc, uint64_t seed);
 
 // The battle's sound manager and controller, then the projectile pools and effect sets, which
@@ -139,6 +140,11 @@ public:
     // The battle as it stands.
     BattleRecord Record() const;
     uint64_t StateHash() const;
+    // The same for a battle that runs in a world nobody steps through a session (the game's
+    // own): its controller and the frames it has run since Begin (GameController::battleFrames).
+    // A battle played in the game and the same battle replayed in a session agree on both.
+    static uint64_t StateHash(const GameController& gc, long frames);
+    static BattleRecord RecordOf(const GameController& gc, long frames, double begunAt, double seconds);
     // Closes the --trace file; false with the reason when a line of it could not be written
     // (a full disk, say), so a cut-short trace is not reported as a finished battle.
     bool FinishTrace(std::string& error);

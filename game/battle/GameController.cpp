@@ -42,6 +42,10 @@ void GameController::FixedUpdate() { LetFall(); }
 
 void GameController::Update() {
     LetFall();
+    if (canPlay) {
+        ++battleFrames;
+        GiveAids();
+    }
     if (!canPlay || stalemateCalled_ || gameOverCalls > 0) return;
     if (Now() - lastTime_Damage < stalemateSeconds) return;
     stalemateCalled_ = true;
@@ -51,6 +55,22 @@ void GameController::Update() {
 }
 
 void GameController::NoteDamage() { lastTime_Damage = Now(); }
+
+void GameController::RequestAid(BattleAid aid) { aidsAsked_.push_back(aid); }
+
+void GameController::GiveAids() {
+    // A replay's aids first, on the frames they came on; then the ones asked for since the last
+    // frame. Only an aid that took effect is kept with the battle.
+    auto give = [this](BattleAid aid) {
+        if (applyAid && applyAid(aid)) aidsUsed.push_back({static_cast<uint32_t>(battleFrames), aid});
+    };
+    while (aidPlanAt_ < aidPlan.size() && aidPlan[aidPlanAt_].frame <= static_cast<uint32_t>(battleFrames)) {
+        if (aidPlan[aidPlanAt_].frame == static_cast<uint32_t>(battleFrames)) give(aidPlan[aidPlanAt_].aid);
+        ++aidPlanAt_;
+    }
+    for (size_t i = 0; i < aidsAsked_.size(); ++i) give(aidsAsked_[i]);
+    aidsAsked_.clear();
+}
 
 float GameController::Now() const {
     const host::TimeState& t = gameObject().world().time();
@@ -83,6 +103,13 @@ void GameController::Begin() {
             ++allEnemyBots;
     }
     canPlay = true;
+    // The battle's clock and its physics steps start here, however long the armies stood before
+    // (the game's fade into the battle): a battle dealt and begun at once runs the same.
+    RestartClock();
+    battleFrames = 0;
+    aidsUsed.clear();
+    aidsAsked_.clear();
+    aidPlanAt_ = 0;
     beginTime = host::Time::time();
     lastTime_Damage = Now();
     stalemateCalled_ = false;
@@ -154,6 +181,7 @@ void GameController::ShopReward() {
 
 void GameController::Reset() {
     canPlay = false;
+    aidsAsked_.clear();
     StopRoutine("AutoGameOver");
     hasFlyingTroop_Player = hasFlyingTroop_Enemy = false;
     playerBotsDied = enemyBotsDied = allPlayerBots = allEnemyBots = 0;

@@ -3,6 +3,8 @@
 // begins, answers the units' target queries, counts deaths per side and, two seconds after a
 // side has emptied, hands the result to the screen manager. Units find it by the scene tag
 // "GameController".
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,12 +72,24 @@ public:
     float stalemateSeconds = 60.0f;
     float lastTime_Damage = -100.0f;  // on the battle's clock
 
-    // The battle's own clock: game seconds since its deal (RestartClock, which SeedBattle
-    // calls). Units and the stalemate time their decisions by it rather than by the world's
+    // The battle's own clock: game seconds since its Begin (RestartClock, which SeedBattle and
+    // Begin call). Units and the stalemate time their decisions by it rather than by the world's
     // clock, whose single-precision reading rounds differently as a world grows older: the same
     // seed dealt again into a world that ran other battles gives the same battle only this way.
     float Now() const;
     void RestartClock();
+
+    // Frames this battle has run since Begin (each per-frame step while it plays).
+    long battleFrames = 0;
+    // Aids are part of the battle. One asked for (RequestAid, at any point of a frame) is given at
+    // the start of the controller's next per-frame step, the first component to run after the
+    // physics steps, and kept in `aidsUsed` with its frame; a replay hands the same list back as
+    // `aidPlan`, and each aid is given again on its frame at that same point. `applyAid` is what
+    // an aid does (the army manager's side sets it); it says whether the aid took effect.
+    std::vector<BattleAidUse> aidsUsed;  // this battle's, from Begin on
+    std::vector<BattleAidUse> aidPlan;   // kept from battle to battle until replaced
+    std::function<bool(BattleAid)> applyAid;
+    void RequestAid(BattleAid aid);
 
     static void Describe(host::TypeBuilder<GameController>& t);
 
@@ -125,6 +139,9 @@ private:
     double clockOrigin_ = 0.0;
     std::vector<PlayerMovement*> falling_;  // kept between steps: no allocation once grown
     void LetFall();
+    void GiveAids();
+    std::vector<BattleAid> aidsAsked_;
+    size_t aidPlanAt_ = 0;
 };
 
 }  // namespace game

@@ -126,6 +126,20 @@ enum class App_Stores : int32_t { Amazon = 0, Google = 1, IOS = 2 };
 enum class FlyPath : int32_t { LEFT = 0, RIGHT = 1 };
 enum class BossType : int32_t { FireDragon = 0, IceDragon = 1, Rider = 2 };
 
+// The help a battle can be given while it runs (bought with a rewarded video): the player's
+// army made practically unkillable, every enemy killed at once, or a boss summoned to the
+// player's side.
+enum class BattleAid : uint8_t { HerdImmunity, MassExtinction, SummonFireDragon, SummonIceDragon, SummonRider };
+constexpr int kBattleAidCount = 5;
+
+// An aid that took effect, and the frame of the battle it came on (1 = the first frame after
+// Begin).
+struct BattleAidUse {
+    uint32_t frame = 0;
+    BattleAid aid = BattleAid::HerdImmunity;
+    bool operator==(const BattleAidUse& o) const { return frame == o.frame && aid == o.aid; }
+};
+
 using EnumNameTable = std::vector<std::pair<std::string, int>>;
 
 const EnumNameTable& ArmyNames();

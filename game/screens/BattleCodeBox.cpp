@@ -71,8 +71,8 @@ bool BattleCodeBox::Watch(const std::string& text) {
     fill(lm.ButtonsEnemyValues, code.enemy);
     lm.customDesign = code.look;
     lm.SetLevelDesign(code.look);
-    ui->battleSeed = code.seed;
-    ui->seedChosen = true;
+    ui->chosenBattle = code;
+    ui->codeChosen = true;
     ui->ChargePlayerArmy();
     ui->SetAvailableTexts();
     host::Log::Line("Battle code: both armies placed");

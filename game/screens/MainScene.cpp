@@ -11,6 +11,7 @@
 #include "game/battle/RegisterTypes.h"
 #include "game/persistence/RegisterTypes.h"
 #include "game/armies/ArmyKinds.h"
+#include "game/screens/BonusPanels.h"
 #include "game/screens/Panels.h"
 #include "game/screens/BattleCodeBox.h"
 #include "game/screens/ScreenLayout.h"
@@ -21,6 +22,7 @@
 #include "game/services/Constant.h"
 #include "game/services/DevTools.h"
 #include "game/shop/BattleAids.h"
+#include "game/shop/GamePlayerUnlock.h"
 #include "game/shop/Shop_Manager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/sound/AudioBattleManager.h"
@@ -55,6 +57,9 @@ void RegisterScreenTypes() {
     host::TypeRegistry::Register<LoadingShow>("LoadingShow");
     host::TypeRegistry::Register<LoadingShow_Button>("LoadingShow_Button");
     host::TypeRegistry::Register<MessageClose>("MessageClose");
+    host::TypeRegistry::Register<ShowReward>("ShowReward");
+    host::TypeRegistry::Register<GameReward>("GameReward");
+    host::TypeRegistry::Register<GamePlayerUnlock>("GamePlayerUnlock");
     host::TypeRegistry::Register<NextLevelButton>("NextLevelButton");
     host::TypeRegistry::Register<sound::SoundSystem>("SoundSystem");
     host::TypeRegistry::Register<sound::SoundSwitch>("SoundSwitch");

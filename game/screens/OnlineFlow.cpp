@@ -46,6 +46,19 @@ void MultiplayerConnect_Gui::Bind(ScreenLoad& s) {
     userNameInput = s.Get<host::InputField>("Safe/Panel/userNameInput", "InputField");
     consumables_Txt = s.Get<host::Text>("Safe/Coins/consumables_Txt", "Text");
     wins_Txt = s.Get<host::Text>("Safe/Panel/wins_Txt", "Text");
+    const std::string daily = "Safe/DailyReward/";
+    counterPanel = s.Object(daily + "counterPanel");
+    infoPanel = s.Object(daily + "infoPanel");
+    exclamationImg = s.Object(daily + "exclamationImg");
+    dailyReward_Btn = s.Get<host::Button>(daily + "infoPanel/dailyReward_Btn", "Button");
+    dailyRewardWait_Txt = s.Get<host::Text>(daily + "counterPanel/dailyRewardWait_Txt", "Text");
+    StarImages.clear();
+    for (int i = 1; i <= 5; ++i)
+        if (host::Image* star = s.Get<host::Image>(daily + "infoPanel/Stars/Star" + std::to_string(i), "Image"))
+            StarImages.push_back(star);
+    star_On = host::Sprite::LoadAsset("Ui/Art/StarOn");
+    star_Off = host::Sprite::LoadAsset("Ui/Art/StarOff");
+    if (!star_On || !star_Off) s.Error("the daily reward's star pictures (Ui/Art/StarOn, StarOff) are missing");
 }
 
 void SetUpOnline_Gui::Bind(ScreenLoad& s) {
@@ -78,6 +91,7 @@ bool OnlineFlow::LoadScreens(std::vector<std::string>& errors) {
     lobby.root = ScreenLayouts::Load("Ui/MultiplayerConnect", &ui->Canvas->transform(), errors);
     if (lobby.root) {
         multiplayerConnect_Gui.Bind(lobby);
+        ui->multiplayerConnect_Gui = &multiplayerConnect_Gui;
         multiplayerConnect_Gui.SetCanvas(false);
     }
     if (ui->setUpArmy_Gui.thisCanvas) {
@@ -170,10 +184,17 @@ void OnlineFlow::CheckCanPlayMultiplayer() {
     ResetGoldMultiplayer();
 }
 
-void OnlineFlow::OpenMultiplayerConnect() {
+// The lobby's balance, wins and daily reward as they stand, each time it opens.
+void OnlineFlow::RefreshLobby() {
     MultiplayerConnect_Gui& g = multiplayerConnect_Gui;
     if (g.consumables_Txt) g.consumables_Txt->text = std::to_string(persistence::PlayerPrefs_Saves::LoadConsumables());
     if (g.wins_Txt) g.wins_Txt->text = WithNumber(Tr("online.wins"), persistence::PlayerPrefs_Saves::LoadMultiplayerWins());
+    ui->SetStarImages();
+    ui->SetDailyReward_Btn();
+}
+
+void OnlineFlow::OpenMultiplayerConnect() {
+    RefreshLobby();
     ui->RestartFade(
         "OpenMultiplayerConnect_CR", 0.25f,
         [this] {
@@ -184,11 +205,9 @@ void OnlineFlow::OpenMultiplayerConnect() {
 }
 
 void OnlineFlow::OpenMultiplayerConnectInstantly() {
-    MultiplayerConnect_Gui& g = multiplayerConnect_Gui;
-    if (g.consumables_Txt) g.consumables_Txt->text = std::to_string(persistence::PlayerPrefs_Saves::LoadConsumables());
-    if (g.wins_Txt) g.wins_Txt->text = WithNumber(Tr("online.wins"), persistence::PlayerPrefs_Saves::LoadMultiplayerWins());
+    RefreshLobby();
     ui->main_Gui.SetCanvas(false);
-    g.SetCanvas(true);
+    multiplayerConnect_Gui.SetCanvas(true);
     ui->SetWhichGuiIsOpen(WhichGuiIsOpen::MultiplayerConnect_Gui);
 }
 

@@ -50,6 +50,15 @@ struct MultiplayerConnect_Gui : ScreenRecord {
     host::InputField* userNameInput = nullptr;
     host::Text* consumables_Txt = nullptr;
     host::Text* wins_Txt = nullptr;
+    // The daily reward (the screen manager's, game/screens/Ui_Manager_Daily.cpp): the count-down
+    // view, the how-to-earn view with one star per win needed, its attention marker and button.
+    host::GameObject* counterPanel = nullptr;
+    host::GameObject* infoPanel = nullptr;
+    host::GameObject* exclamationImg = nullptr;
+    host::Button* dailyReward_Btn = nullptr;
+    std::vector<host::Image*> StarImages;
+    std::shared_ptr<host::Sprite> star_On, star_Off;
+    host::Text* dailyRewardWait_Txt = nullptr;
     void Bind(ScreenLoad& s);
 };
 
@@ -146,6 +155,7 @@ public:
     void RemoveEnemyValuesMultiPlayer(int quadID, Army army, int column, int row) override;
 
 private:
+    void RefreshLobby();
     host::Routine MultiplayerStartGame();
     void StartMultiplayerGame();
     void PopUp(const char* title, const char* description);

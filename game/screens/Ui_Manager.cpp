@@ -1,4 +1,5 @@
 #include "game/screens/Ui_Manager.h"
+#include "game/screens/OnlineFlow.h"
 
 #include "game/armies/Level_Manager.h"
 #include "game/battle/GameController.h"
@@ -156,6 +157,16 @@ void Ui_Manager::Update() {
         languageSeen_ = gen;
         ApplyLanguageTexts();
     }
+    // The phone turned during a battle: the overview was framed for the other shape and would
+    // show little of the battle now, so it frames the living units again. Another camera the
+    // player chose is left as it is.
+    const int upright = host::Screen::height() > host::Screen::width() ? 1 : 0;
+    if (upright != uprightSeen_) {
+        if (uprightSeen_ >= 0 && battleCameras && battleCameras->currentCamera == Custom_CameraType::Best &&
+            (game_Gui.isShown() || pause_Gui.isShown()))
+            battleCameras->FrameBattle();
+        uprightSeen_ = upright;
+    }
 }
 
 void Ui_Manager::SetWhichGuiIsOpen(WhichGuiIsOpen guiIsOpen) {
@@ -288,6 +299,11 @@ void Ui_Manager::CanvasInitialize() {
         shop_Gui.facebookReward_Btn->gameObject().SetActive(false);
     if (shop_Gui.twitterReward_Btn && !persistence::PlayerPrefs_Saves::LoadTwitterReward())
         shop_Gui.twitterReward_Btn->gameObject().SetActive(false);
+    // The online lobby's daily reward.
+    if (multiplayerConnect_Gui) Wire(multiplayerConnect_Gui->dailyReward_Btn, [this] { GetDailyReward(); });
+    SetDateTimeVariables();
+    SetStarImages();
+    SetDailyRewardPanels();
     // Level list.
     LevelStats_Initialize();
     // Game over.

@@ -24,8 +24,11 @@
 #include <vector>
 
 #include "game/cameras/BattleCameras.h"
+#include "game/battle/BattleSession.h"
 #include "game/common/GameTypes.h"
+#include "game/persistence/DateTime.h"
 #include "game/screens/Screens.h"
+#include "game/services/BattleCode.h"
 #include "host/core/Component.h"
 #include "host/core/Routine.h"
 #include "host/tween/Tween.h"
@@ -34,6 +37,7 @@ namespace game {
 
 class Level_Manager;
 class GameController;
+struct MultiplayerConnect_Gui;
 class AudioBattleManager;
 class Shop_Manager;
 namespace sound {
@@ -133,7 +137,10 @@ public:
     uint64_t battleSeed = 0;
     uint64_t nextBattleSeed = 1;
     bool watchingAgain = false;
-    bool seedChosen = false;  // the next battle deals `battleSeed` as set (a shared battle code)
+    // A shared battle chosen to be played next (the sandbox's code box): dealt as its code has
+    // it, from its seed, its cells in their order, on its look, with its aids.
+    bool codeChosen = false;
+    BattleCode chosenBattle;
 
     static void Describe(host::TypeBuilder<Ui_Manager>& t);
     // Loads every screen's layout under `Canvas` and binds its record; false when any failed.
@@ -197,12 +204,43 @@ public:
     void CacheAds() {}
     void LinkFacebookReward();
     void LinkTwitterReward();
+    // The set-up screen's gold for a video: 300 more gold for the level, the tip, the
+    // not-enough-gold notice (`NoMoneyTips`, when authored) hidden.
+    void GetMoney();
+    host::GameObject* NoMoneyTips = nullptr;
+
+    // --- daily reward of the online lobby (Ui_Manager_Daily.cpp) ---
+    // Five online wins counted while the how-to-earn view shows unlock 500 coins; once they are
+    // collected a count-down runs to 24 hours after that day's midnight, then the how-to-earn
+    // view comes back with no stars. The lobby's record is the online flow's.
+    MultiplayerConnect_Gui* multiplayerConnect_Gui = nullptr;
+    persistence::DateTime referenceTime, currentDate;
+    int64_t difference = 0;  // seconds from referenceTime to currentDate
+    // Local time now (the device's clock; tests set their own).
+    std::function<persistence::DateTime()> clock = [] { return persistence::DateTime::Now(); };
+    int dailyReward = 500;
+    int dailyWinsNeeded = 5;
+    void SetDateTimeVariables();
+    void SetStarImages();
+    void SetDailyRewardPanels();
+    void SetDailyReward_Btn();
+    void GetDailyReward();
+    void SetRewardPanels(bool state);
+    void SetCounterTimeText();
+    // After an online win, counted only while the how-to-earn view shows.
+    void CheckAddDailyWinMultiplayer();
     // The game-over share button: the result's picture saved to a file and the share text
     // (with the battle's code) shown and logged.
     void ShareResult();
-    // The battle about to start, as a code for sharing (lastBattleCode).
+    // The battle about to start, as a code for sharing (lastBattle, lastBattleCode); the aids it
+    // was given are added at its game over.
     void RememberBattle();
+    BattleCode lastBattle;
+    bool lastFromCode = false;  // the last battle was a chosen code's
     std::string lastBattleCode;
+    // Each battle as it ended (taken at the end of its game-over frame), with the state hash its
+    // code's replay gives too.
+    std::vector<BattleRecord> battleRecords;
     std::string lastShareText;
     std::string shareText = "I just passed level SCORE_HERE on Skirmora! That was so cool! ";
     // The refusal flash of a locked kind's picture: white to red and back over 0.3 s.
@@ -274,6 +312,8 @@ private:
     host::Routine CountReward_CR(int32_t reward, int32_t from = 0);
     host::Routine FollowReward_CR();
     host::Routine FailBuy_CR(host::Image* image);
+    host::Routine RecordBattle_CR();
+    host::Routine SetDailyRewardPanels_CR();
     void FollowReward(host::Button* button, const char* key, const char* url);
     void Wire(host::Button* b, std::function<void()> action, bool click = true);
     void Click();
@@ -281,6 +321,7 @@ private:
     void ApplyLanguageTexts();
     void ShowChosenLevel();
     unsigned languageSeen_ = 0;
+    int uprightSeen_ = -1;  // the screen's shape last seen: 1 upright, 0 wide, -1 not yet
     bool started_ = false;
 };
 

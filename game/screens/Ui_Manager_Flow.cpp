@@ -71,11 +71,34 @@ void Ui_Manager::WatchAgain() {
 }
 
 void Ui_Manager::StartGameMode() {
+    // Watching a shared battle again deals its code again.
+    if (watchingAgain && lastFromCode) {
+        codeChosen = true;
+        chosenBattle = lastBattle;
+    }
     // An online battle is the room's: both devices deal the seed the server handed them.
     const bool roomSeed = level_Manager && level_Manager->gameMode == GameMode::Multiplayer && NetworkUtils::battleSeed != 0;
-    if (!watchingAgain && !seedChosen) battleSeed = roomSeed ? NetworkUtils::battleSeed : nextBattleSeed++;
-    seedChosen = false;
-    if (gc) SeedBattle(*gc, battleSeed);
+    if (codeChosen)
+        battleSeed = chosenBattle.seed;
+    else if (!watchingAgain)
+        battleSeed = roomSeed ? NetworkUtils::battleSeed : nextBattleSeed++;
+    if (gc) {
+        SeedBattle(*gc, battleSeed);
+        // The aids a battle watched again (or a shared one) was given come again on their frames.
+        gc->aidPlan = codeChosen ? chosenBattle.aids : watchingAgain ? lastBattle.aids : std::vector<BattleAidUse>{};
+    }
+    lastFromCode = codeChosen;
+    if (codeChosen && level_Manager) {
+        codeChosen = false;
+        lastBattle = chosenBattle;
+        lastBattle.aids.clear();
+        lastBattleCode = lastBattle.Encode();
+        std::string error;
+        level_Manager->EnsureGridCells();
+        if (!BattleCodeDeal(chosenBattle)(*level_Manager, error)) host::Log::Line("Ui_Manager: no battle (" + error + ")");
+        return;
+    }
+    codeChosen = false;
     RememberBattle();
     if (onStartBattle) {
         onStartBattle();
@@ -272,6 +295,12 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
     if (!Canvas) return;  // no screens: a battle watched on its own
     host::Log::Line("SetGameOver");
     results.push_back(tempResult);
+    if (gc) {
+        // The aids the battle was given are part of its code.
+        lastBattle.aids = gc->aidsUsed;
+        lastBattleCode = lastBattle.Encode();
+        StartRoutine("RecordBattle_CR", RecordBattle_CR());
+    }
     if (audioBattleManager) audioBattleManager->StopAudio_Battle();
     if (Online()) tempResult = online->ForPlayer(tempResult);
     if (level_Manager) level_Manager->battleResult = tempResult;
@@ -299,6 +328,7 @@ void Ui_Manager::SetGameOver(BattleResult tempResult) {
         if (tempResult == BattleResult::Win) {
             picture(g.result_multi_you_win);
             persistence::PlayerPrefs_Saves::SaveMultiplayerWins();
+            CheckAddDailyWinMultiplayer();
             resultKey = "result.win";
         } else {
             picture(tempResult == BattleResult::Defeat ? g.result_multi_you_lose : g.result_custom_multi_draw);

@@ -5,6 +5,7 @@
 
 #include "game/armies/Level_Manager.h"
 #include "game/persistence/PlayerPrefs_Saves.h"
+#include "game/screens/OnlineFlow.h"
 #include "game/screens/Rewards.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Analytics.h"
@@ -99,7 +100,8 @@ void Ui_Manager::SetConsumablesReward(BattleResult tempResult) {
 void Ui_Manager::SetConsumablesTexts() {
     int coins = persistence::PlayerPrefs_Saves::LoadConsumables();
     std::string text = std::to_string(coins);
-    for (host::Text* t : {main_Gui.consumables_Txt, shop_Gui.consumables_Txt})
+    for (host::Text* t : {main_Gui.consumables_Txt, shop_Gui.consumables_Txt,
+                          multiplayerConnect_Gui ? multiplayerConnect_Gui->consumables_Txt : nullptr})
         if (t) t->text = text;
     if (gameOver_Gui.consumables_Txt) gameOver_Gui.consumables_Txt->text = WithNumber(Tr("gameover.balance"), coins);
     if (gameOver_Gui.consumablesRewardButton_Txt)

@@ -1,5 +1,6 @@
 // Sharing a result: the battle's code, the share text that carries it, and a picture of the
 // game-over screen, written beside the saved store ("shares/result_N.png" and ".txt").
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -42,7 +43,21 @@ void Ui_Manager::RememberBattle() {
         for (const ButtonArmyValues& cell : lm.ButtonsEnemyValues)
             if (cell.IsOccupied()) c.enemy.push_back({cell.armyValue, cell.quadID, cell.column, cell.row});
     }
+    lastBattle = c;
     lastBattleCode = c.Encode();
+}
+
+// The record is taken once the game-over frame has run to its end, where a session replaying
+// the battle takes its own.
+host::Routine Ui_Manager::RecordBattle_CR() {
+    co_await host::WaitForEndOfFrame();
+    if (!gc) co_return;
+    battleRecords.push_back(BattleSession::RecordOf(*gc, gc->battleFrames, gc->beginTime, gc->Now()));
+    const BattleRecord& r = battleRecords.back();
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(r.stateHash));
+    host::Log::Line("Battle: " + std::string(BattleResultName(r.result)) + " after " + std::to_string(r.frames) +
+                    " frames, state hash " + hash + ", code " + lastBattleCode);
 }
 
 void Ui_Manager::ShareResult() {

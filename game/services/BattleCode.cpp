@@ -4,6 +4,7 @@
 #include "game/armies/ArmyKinds.h"
 #include "game/armies/DevBattles.h"
 #include "game/armies/Level_Manager.h"
+#include "game/shop/BattleAids.h"
 
 namespace game {
 
@@ -71,9 +72,15 @@ std::string BattleCode::Encode() const {
     for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(seed >> (8 * i)));
     PutCells(b, player);
     PutCells(b, enemy);
+    b.push_back(static_cast<uint8_t>(aids.size() & 0xFF));
+    b.push_back(static_cast<uint8_t>(aids.size() >> 8));
+    for (const BattleAidUse& a : aids) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(a.frame >> (8 * i)));
+        b.push_back(static_cast<uint8_t>(a.aid));
+    }
     uint32_t h = Check(b, b.size());
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(h >> (8 * i)));
-    return std::string(kPrefix) + std::to_string(version) + "-" + ToBase64(b);
+    return std::string(kPrefix) + std::to_string(kVersion) + "-" + ToBase64(b);
 }
 
 bool BattleCode::Decode(std::string_view text, BattleCode& out, std::string& error, std::string* key) {
@@ -97,7 +104,7 @@ bool BattleCode::Decode(std::string_view text, BattleCode& out, std::string& err
         return refuse("not a battle code (no version)", "code.bad.notcode");
     }
     int v = std::stoi(std::string(ver));
-    if (v != kVersion) {
+    if (v < kOldestVersion || v > kVersion) {
         return refuse("this battle code was made by another version of the game (code version " + std::to_string(v) +
                           ", this game plays version " + std::to_string(kVersion) + ")",
                       "code.bad.version");
@@ -140,9 +147,45 @@ bool BattleCode::Decode(std::string_view text, BattleCode& out, std::string& err
             side->push_back(e);
         }
     }
+    if (v >= 2) {
+        if (at + 2 > body) return damaged();
+        size_t n = b[at] | (static_cast<size_t>(b[at + 1]) << 8);
+        at += 2;
+        if (n > kMaxAids || at + 5 * n > body) return damaged();
+        for (size_t i = 0; i < n; ++i) {
+            BattleAidUse a;
+            for (int k = 0; k < 4; ++k) a.frame |= static_cast<uint32_t>(b[at++]) << (8 * k);
+            uint8_t aid = b[at++];
+            if (aid >= kBattleAidCount || a.frame == 0 || (!c.aids.empty() && a.frame < c.aids.back().frame))
+                return refuse("the battle code names an aid this game does not have", "code.bad.unknown");
+            a.aid = static_cast<BattleAid>(aid);
+            c.aids.push_back(a);
+        }
+    }
     if (at != body) return damaged();
     out = std::move(c);
     return true;
+}
+
+ArmyDeal BattleCodeDeal(const BattleCode& code) {
+    std::vector<CellPlacement> cells;
+    for (bool isPlayer : {false, true})
+        for (const EnemyArmySetUp& e : isPlayer ? code.player : code.enemy) cells.push_back({isPlayer, e});
+    const LevelDesign look = code.look;
+    return [cells, look](Level_Manager& lm, std::string& error) {
+        for (const CellPlacement& c : cells)
+            if (c.cell.column >= lm.sides || c.cell.row >= lm.sides) {
+                error = "the battle code has a cell outside this game's grid";
+                return false;
+            }
+        lm.SetLevelDesign(look);
+        return CellDeal(cells)(lm, error);
+    };
+}
+
+void PlanBattleCodeAids(const BattleCode& code, ArmyBattleScene& scene) {
+    HandAidsToController(scene.manager(), scene.controller());
+    scene.controller().aidPlan = code.aids;
 }
 
 bool PlayBattleCode(const BattleCode& code, const BattleSettings& settings, BattleRecord& record, std::string& error) {
@@ -152,21 +195,8 @@ bool PlayBattleCode(const BattleCode& code, const BattleSettings& settings, Batt
     o.battle.seed = code.seed;
     o.battle.look = code.look;
     if (!scene.Build(o, error)) return false;
-    std::vector<CellPlacement> cells;
-    for (bool isPlayer : {false, true})
-        for (const EnemyArmySetUp& e : isPlayer ? code.player : code.enemy) {
-            if (e.column >= scene.manager().sides || e.row >= scene.manager().sides) {
-                error = "the battle code has a cell outside this game's grid";
-                return false;
-            }
-            cells.push_back({isPlayer, e});
-        }
-    const LevelDesign look = code.look;
-    ArmyDeal deal = [cells, look](Level_Manager& lm, std::string& e) {
-        lm.SetLevelDesign(look);
-        return CellDeal(cells)(lm, e);
-    };
-    if (!scene.Start(deal, code.seed, error)) return false;
+    PlanBattleCodeAids(code, scene);
+    if (!scene.Start(BattleCodeDeal(code), code.seed, error)) return false;
     record = scene.session().RunToEnd();
     return true;
 }

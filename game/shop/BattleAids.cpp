@@ -22,6 +22,14 @@ Army BossArmy(BossType type) {
     }
 }
 
+BattleAid SummonAid(BossType type) {
+    switch (type) {
+        case BossType::FireDragon: return BattleAid::SummonFireDragon;
+        case BossType::IceDragon: return BattleAid::SummonIceDragon;
+        default: return BattleAid::SummonRider;
+    }
+}
+
 void HerdImmunity(GameController& gc) {
     for (const auto& e : gc.bots)
         if (e.second && e.second->isPlayer && e.second->playerMovement) e.second->playerMovement->m_health += 999999.0f;
@@ -58,7 +66,37 @@ bool SummonBoss(Level_Manager& lm, GameController& gc, BossType type) {
     return true;
 }
 
+bool ApplyAid(Level_Manager& lm, GameController& gc, BattleAid aid) {
+    switch (aid) {
+        case BattleAid::HerdImmunity: HerdImmunity(gc); return true;
+        case BattleAid::MassExtinction: MassExtinction(gc); return true;
+        case BattleAid::SummonFireDragon: return SummonBoss(lm, gc, BossType::FireDragon);
+        case BattleAid::SummonIceDragon: return SummonBoss(lm, gc, BossType::IceDragon);
+        case BattleAid::SummonRider: return SummonBoss(lm, gc, BossType::Rider);
+    }
+    return false;
+}
+
+void HandAidsToController(Level_Manager& lm, GameController& gc) {
+    gc.applyAid = [&lm, &gc](BattleAid aid) { return ApplyAid(lm, gc, aid); };
+}
+
+bool BattleAids::Apply(BattleAid aid) {
+    if (!level_Manager || !gc || !ApplyAid(*level_Manager, *gc, aid)) return false;
+    switch (aid) {
+        case BattleAid::HerdImmunity: Tip("aid.herd"); break;
+        case BattleAid::MassExtinction: Tip("aid.wipe"); break;
+        default:
+            StopRoutine("BtnWait");
+            StartRoutine("BtnWait", BtnWait(summon_Btn));
+            Tip("aid.summon");
+            break;
+    }
+    return true;
+}
+
 void BattleAids::Start() {
+    if (gc) gc->applyAid = [this](BattleAid aid) { return Apply(aid); };
     auto wire = [this](host::Button* b, std::function<void()> f) {
         if (!b) return;
         b->onClick.AddListener([this, f = std::move(f)] {
@@ -83,28 +121,17 @@ void BattleAids::Tip(const char* key) {
 
 void BattleAids::VideoHerdImmunity() {
     if (!Constant::instance || !gc) return;
-    Constant::instance->openVideo([this] {
-        HerdImmunity(*gc);
-        Tip("aid.herd");
-    });
+    Constant::instance->openVideo([this] { gc->RequestAid(BattleAid::HerdImmunity); });
 }
 
 void BattleAids::VideoMassExtinction() {
     if (!Constant::instance || !gc) return;
-    Constant::instance->openVideo([this] {
-        MassExtinction(*gc);
-        Tip("aid.wipe");
-    });
+    Constant::instance->openVideo([this] { gc->RequestAid(BattleAid::MassExtinction); });
 }
 
 void BattleAids::WatchVideo() {
     if (!Constant::instance || !gc || !level_Manager) return;
-    Constant::instance->openVideo([this] {
-        if (!SummonBoss(*level_Manager, *gc, bossType)) return;
-        StopRoutine("BtnWait");
-        StartRoutine("BtnWait", BtnWait(summon_Btn));
-        Tip("aid.summon");
-    });
+    Constant::instance->openVideo([this] { gc->RequestAid(SummonAid(bossType)); });
 }
 
 host::Routine BattleAids::BtnWait(host::Button* button) {

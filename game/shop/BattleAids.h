@@ -4,6 +4,10 @@
 // enemy unit dies, each death reported as usual, so the last one ends the battle as a win) and
 // a boss summoned to the player's side, after which its button rests for 15 seconds.
 //
+// An aid asked for goes to the battle controller, which gives it at the start of its next
+// per-frame step and keeps it with the battle (GameController::RequestAid), so a shared battle
+// code carries it and its replay gets the same aid on the same frame.
+//
 // All three act on the battle's live roster, the one the battle controller holds (the army
 // manager hands it over, it is never copied), at the moment the reward arrives. A summoned boss
 // comes from its kind's pool like any unit, joins the roster, is started and counted as one more
@@ -33,6 +37,11 @@ int MassExtinction(GameController& gc);
 // The boss of `type` on the player's side behind its army; false when none could be entered.
 bool SummonBoss(Level_Manager& lm, GameController& gc, BossType type);
 Army BossArmy(BossType type);
+BattleAid SummonAid(BossType type);
+// What `aid` does to the battle; false when it could not take effect (no free boss to summon).
+bool ApplyAid(Level_Manager& lm, GameController& gc, BattleAid aid);
+// The controller's aids done through this army manager, with nothing shown (a replay).
+void HandAidsToController(Level_Manager& lm, GameController& gc);
 
 // The battle screen's aid and summon buttons (content/Ui/Aids.json).
 class BattleAids : public host::Component {
@@ -57,6 +66,7 @@ public:
     void WatchVideo();
 
 private:
+    bool Apply(BattleAid aid);
     host::Routine BtnWait(host::Button* button);
     void Tip(const char* key);
 };

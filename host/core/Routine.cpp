@@ -15,6 +15,7 @@ constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 64;
 struct FramePool {
     std::vector<void*> free[kClasses];
+    std::size_t made[kClasses] = {};  // frames of each class taken from the heap
     ~FramePool() {
         for (auto& v : free)
             for (void* p : v) ::operator delete(p);
@@ -36,6 +37,9 @@ void* RoutineFrameAlloc(std::size_t size) {
         v.pop_back();
         return p;
     }
+    // Every frame of the class may come back at once: make room for it now, while this call
+    // allocates anyway, so that freeing a frame never does.
+    if (v.capacity() < ++Pool().made[c]) v.reserve(2 * Pool().made[c]);
     return ::operator new(c * kClass);
 }
 

@@ -25,6 +25,12 @@ struct TimeState {
     // slow, 0 still. Unlike timeScale it never changes a step's length.
     float speed = 1.0f;
     double speedAccumulator = 0.0;
+    // 0: each frame runs the time it is given (the headless loops give a fixed one). Otherwise
+    // a shown frame runs whole frames of this length, as many as the real time gathered (a
+    // window's frames come at the display's rate, uneven): the game then steps the same on
+    // every display and at every rate, only shown at the display's.
+    float frameTime = 0.0f;
+    double frameAccumulator = 0.0;
     bool shownFrame = true;  // drawing follows this frame's late step
 };
 

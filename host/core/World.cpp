@@ -1,5 +1,7 @@
 #include "host/core/World.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -505,26 +507,37 @@ void World::Frame(float dt) {
     MakeCurrent();
     profile_ = {};
     TimeState& t = time_;
+    float step = dt;
+    double due = 1.0;  // frames of the frame time this shown frame brings
+    if (t.frameTime > 0.0f) {
+        t.frameAccumulator += dt < t.maximumDeltaTime ? dt : t.maximumDeltaTime;
+        due = std::floor(t.frameAccumulator / t.frameTime + 1e-6);
+        t.frameAccumulator -= due * t.frameTime;
+        if (t.frameAccumulator < 0.0) t.frameAccumulator = 0.0;
+        step = t.frameTime;
+    }
     // Fast and slow motion: whole frames of `dt`, as many as the speed has gathered, so that a
     // battle steps exactly as at normal speed, only more or fewer steps per shown frame.
-    t.speedAccumulator += t.speed > 0.0f ? t.speed : 0.0f;
+    t.speedAccumulator += (t.speed > 0.0f ? t.speed : 0.0f) * due;
     int steps = static_cast<int>(t.speedAccumulator + 1e-6);
     if (steps > kMaxFramesPerShownFrame) steps = kMaxFramesPerShownFrame;
     t.speedAccumulator -= steps;
     if (t.speedAccumulator < 0.0) t.speedAccumulator = 0.0;
+    // A long hitch is not caught up over the next frames either.
+    if (t.speedAccumulator > kMaxFramesPerShownFrame) t.speedAccumulator = kMaxFramesPerShownFrame;
     if (steps == 0) {
         StillFrame(dt);
         return;
     }
-    for (int k = 0; k < steps; ++k) Step(dt, k == 0, k == steps - 1);
+    for (int k = 0; k < steps; ++k) Step(step, k == 0, k == steps - 1, dt);
 }
 
-void World::Step(float dt, bool withInput, bool shown) {
+void World::Step(float dt, bool withInput, bool shown, float realDt) {
     TimeState& t = time_;
     ++t.frameCount;
     t.shownFrame = shown;
     // Real time passes once per shown frame: on its last step.
-    float real = shown ? dt : 0.0f;
+    float real = shown ? realDt : 0.0f;
     t.unscaledDeltaTime = real;
     t.realtime += real;
     t.unscaledTime += real;

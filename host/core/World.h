@@ -177,7 +177,7 @@ public:
     void SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds);
 
 private:
-    void Step(float dt, bool withInput, bool shown);
+    void Step(float dt, bool withInput, bool shown, float realDt);
     void StillFrame(float dt);
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> s);
     void Propagate(GameObject& g, bool active);

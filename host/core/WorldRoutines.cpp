@@ -36,6 +36,9 @@ void World::StartRoutine(Component& owner, std::string_view name, Routine routin
     } else {
         routineStore_.push_back(std::make_unique<detail::RoutineRecord>());
         r = routineStore_.back().get();
+        // Every record may come back to the free list at once: make room for it now, while this
+        // start allocates anyway, so that ending a routine never does.
+        if (routineFree_.capacity() < routineStore_.size()) routineFree_.reserve(2 * routineStore_.size());
     }
     r->owner = &owner;
     r->nameId = InternName(name);

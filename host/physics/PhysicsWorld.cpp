@@ -16,8 +16,8 @@ using physics::Shape;
 // Solid pairs closer than this are handed to the solver, so neighbours pushed into each other
 // within one step are separated too.
 constexpr float kSolveMargin = 0.05f;
-// A proxy whose bounds cover more cells than this is tested against everything instead.
-constexpr int kMaxCells = 16;
+// The grid's cell size, in mean collider widths.
+constexpr float kCellPerWidth = 1.5f;
 constexpr float kMaxCellCoord = 1e8f;
 
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
@@ -230,73 +230,64 @@ void PhysicsWorld::UpdateShape(Proxy& p) {
 }
 
 void PhysicsWorld::BuildGrid() {
-    // Cell size follows the typical collider, so a crowd of any scale keeps a few per cell.
+    // Every collider stands in one cell, the one holding the low corner of its bounds, and the
+    // cells are about as wide as the colliders: a collider whose bounds reach past the next cell
+    // (in x or in z) is "large" and is looked up over the cells it covers instead. A small
+    // collider can then only touch those in its own cell and the eight around it.
     double sum = 0.0;
     size_t n = 0;
-    uint32_t layerStart[33] = {};
     for (const Hot& h : hot_) {
-        ++layerStart[h.layer + 1];
         if (h.skip) continue;
         sum += Mathf::Max(h.hi.x - h.lo.x, h.hi.z - h.lo.z);
         ++n;
     }
-    cell_ = n ? Mathf::Clamp(static_cast<float>(sum / static_cast<double>(n)) * 2.0f, 0.25f, 1000.0f) : 2.0f;
+    // Cells a little wider than the typical collider: wider ones hold more candidates each,
+    // narrower ones leave more colliders large.
+    cell_ = n ? Mathf::Clamp(static_cast<float>(sum / static_cast<double>(n)) * kCellPerWidth, 0.25f, 1000.0f) : 2.0f;
     inv_ = 1.0f / cell_;
 
-    // Entries are made layer by layer, and the bucket sort below keeps that order, so every
-    // bucket holds its entries in runs of one layer (each in proxy order): pair finding then
-    // takes whole runs of layers that never interact off the table at once.
     entries_.clear();
-    bigs_.clear();
-    for (int l = 0; l < 32; ++l) layerStart[l + 1] += layerStart[l];
-    byLayer_.resize(hot_.size());
-    for (size_t i = 0; i < hot_.size(); ++i) byLayer_[layerStart[hot_[i].layer]++] = static_cast<int>(i);
-    for (int i : byLayer_) {
-        Hot& h = hot_[static_cast<size_t>(i)];
+    larges_.clear();
+    for (size_t i = 0; i < hot_.size(); ++i) {
+        Hot& h = hot_[i];
         if (h.skip) continue;
         int x0 = CellOf(h.lo.x, inv_), x1 = CellOf(h.hi.x, inv_);
         int z0 = CellOf(h.lo.z, inv_), z1 = CellOf(h.hi.z, inv_);
-        if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells) {
+        if (int64_t(x1) - x0 > 1 || int64_t(z1) - z0 > 1) {
             h.big = true;
+            larges_.push_back(static_cast<int>(i));
             continue;
         }
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) entries_.push_back({x, z, i, x0, z0, h.layer, 0u});
+        entries_.push_back({x0, z0, static_cast<int>(i), 0u});
     }
-    for (size_t i = 0; i < hot_.size(); ++i)
-        if (hot_[i].big) bigs_.push_back(static_cast<int>(i));
-    // Counting sort into buckets by cell; filling from the back keeps each bucket in entry
-    // order and leaves bucketStart_ at the buckets' starts. Buckets with two or more entries are
-    // the only places pairs can be: pair finding walks just those.
+    // Counting sort into buckets by cell; filling from the back keeps each bucket in proxy
+    // order and leaves bucketStart_ at the buckets' starts.
     ChooseBuckets();
     // The battlefield's spread changes step by step: grow by doubling, never to the exact size.
     if (bucketStart_.capacity() < bucketCount_ + 1) bucketStart_.reserve(Pow2AtLeast(bucketCount_ + 1));
     bucketStart_.assign(bucketCount_ + 1, 0u);
-    busy_.clear();
+    occupied_.clear();
     for (Entry& e : entries_) {
         e.bucket = BucketOf(e.cx, e.cz);
-        if (++bucketStart_[e.bucket] == 2) busy_.push_back(e.bucket);
+        if (++bucketStart_[e.bucket] == 1) occupied_.push_back(e.bucket);
     }
     for (size_t b = 0; b < bucketCount_; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    sorted_.resize(entries_.size());
-    for (size_t k = entries_.size(); k-- > 0;) sorted_[--bucketStart_[entries_[k].bucket]] = entries_[k];
+    slots_.resize(entries_.size());
+    narrow_.resize(entries_.size() + larges_.size());
+    auto narrow = [&](int i) {
+        const Proxy& p = proxies_[static_cast<size_t>(i)];
+        return Narrow{p.shape, p.col, p.id, i, p.body, p.swept ? p.sweep : -1, p.trigger};
+    };
+    for (size_t k = entries_.size(); k-- > 0;) {
+        const Entry& e = entries_[k];
+        const Hot& h = hot_[static_cast<size_t>(e.proxy)];
+        uint32_t at = --bucketStart_[e.bucket];
+        slots_[at] = {h.lo.x, h.hi.x, h.lo.z, h.hi.z, h.lo.y, h.hi.y, h.body, h.layerBit, h.collides, e.proxy, e.cx, e.cz};
+        narrow_[at] = narrow(e.proxy);
+    }
+    for (size_t l = 0; l < larges_.size(); ++l) narrow_[entries_.size() + l] = narrow(larges_[l]);
     gridProxies_ = proxies_.size();
-    if (visit_.size() < proxies_.size()) visit_.resize(proxies_.size() + proxies_.size() / 2 + 16, 0u);
     settleSlack_ = 0.0f;
-}
-
-inline void PhysicsWorld::CellPair(const Entry& A, const Entry& B) {
-    // Most entry pairs fail one of these checks, in no predictable pattern: all are worked out
-    // without branching, leaving one well-predicted branch.
-    const Hot& ha = hot_[static_cast<size_t>(A.proxy)];
-    const Hot& hb = hot_[static_cast<size_t>(B.proxy)];
-    bool sameCell = (A.cx == B.cx) & (A.cz == B.cz);  // buckets may be hashed
-    // A pair sharing several cells is taken only in the first cell of their overlap.
-    bool firstCell = (A.cx == std::max(A.ox, B.ox)) & (A.cz == std::max(A.oz, B.oz));
-    bool bodies = ha.body != hb.body;  // not one body, nor both static
-    bool bounds = (ha.lo.x <= hb.hi.x) & (ha.hi.x >= hb.lo.x) & (ha.lo.z <= hb.hi.z) & (ha.hi.z >= hb.lo.z) &
-                  (ha.lo.y <= hb.hi.y) & (ha.hi.y >= hb.lo.y);
-    if (sameCell & firstCell & bodies & bounds) TestPair(A.proxy, B.proxy);
 }
 
 void PhysicsWorld::ChooseBuckets() {
@@ -314,13 +305,16 @@ void PhysicsWorld::ChooseBuckets() {
         z0 = std::min(z0, e.cz);
         z1 = std::max(z1, e.cz);
     }
-    int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1);
+    // A dense table has an empty column on either side and an empty row above: then a cell's
+    // neighbours to the right and in the row above are the buckets after it, with no wrapping
+    // round into a cell that is not one.
+    int64_t cells = (int64_t(x1) - x0 + 3) * (int64_t(z1) - z0 + 2);
     dense_ = cells <= static_cast<int64_t>(std::max<size_t>(4 * entries_.size(), 4096));
     if (dense_) {
-        denseX0_ = x0;
+        denseX0_ = x0 - 1;
         denseZ0_ = z0;
-        denseW_ = x1 - x0 + 1;
-        denseD_ = z1 - z0 + 1;
+        denseW_ = int64_t(x1) - x0 + 3;
+        denseD_ = int64_t(z1) - z0 + 2;
         bucketCount_ = static_cast<size_t>(cells);
     } else {
         bucketCount_ = Pow2AtLeast(entries_.size());
@@ -334,32 +328,96 @@ uint32_t PhysicsWorld::BucketOf(int cx, int cz) const {
     return static_cast<uint32_t>(z * denseW_ + x);
 }
 
+namespace {
+// Whether two grid slots make a pair to test: in the cells asked for, bounds overlapping,
+// different bodies (or not both static), layers that interact. Most candidates fail one of
+// these in no predictable pattern: all are worked out without branching.
+template <class S>
+inline bool SlotsMeet(const S& a, const S& b) {
+    bool bounds = (a.lox <= b.hix) & (a.hix >= b.lox) & (a.loz <= b.hiz) & (a.hiz >= b.loz) & (a.loy <= b.hiy) &
+                  (a.hiy >= b.loy);
+    return bounds & (a.body != b.body) & ((a.collides & b.layerBit) != 0);
+}
+// The same, for b found in a bucket that may hold other cells too (hashed): only in cell cx, cz.
+template <class S>
+inline bool SlotsMeet(const S& a, const S& b, int cx, int cz) {
+    return (b.cx == cx) & (b.cz == cz) & SlotsMeet(a, b);
+}
+}  // namespace
+
+template <class F>
+void PhysicsWorld::ForEachCell(int x0, int x1, int z0, int z1, F&& f) const {
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            uint32_t b = BucketOf(x, z);
+            if (b == kNoBucket) continue;
+            for (uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k)
+                if (slots_[k].cx == x && slots_[k].cz == z) f(k);
+        }
+}
+
 void PhysicsWorld::FindPairs() {
     pushes_.clear();
     touches_.clear();
-    uint32_t runs[33];
-    for (uint32_t b : busy_) {
-        uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
-        int n = 0;
-        for (uint32_t k = s; k < e; ++k)
-            if (k == s || sorted_[k].layer != sorted_[k - 1].layer) runs[n++] = k;
-        runs[n] = e;
-        for (int r = 0; r < n; ++r) {
-            uint32_t collides = layerMatrix_[sorted_[runs[r]].layer];
-            for (int q = r; q < n; ++q) {
-                if (!(collides & (1u << sorted_[runs[q]].layer))) continue;
-                for (uint32_t i = runs[r]; i < runs[r + 1]; ++i)
-                    for (uint32_t j = q == r ? i + 1 : runs[q]; j < runs[q + 1]; ++j) CellPair(sorted_[i], sorted_[j]);
+    // Each pair of small colliders once: within a cell, and from a cell to the four of its
+    // neighbours that come after it (right, and the three above).
+    if (dense_) {
+        // The cell's later entries and its right neighbour's stand together, and so do the three
+        // cells above: two runs of slots, every candidate in them a pair to consider.
+        uint32_t w = static_cast<uint32_t>(denseW_);
+        for (uint32_t b : occupied_) {
+            uint32_t e = bucketStart_[b + 1], right = bucketStart_[b + 2];
+            uint32_t up0 = bucketStart_[b + w - 1], up1 = bucketStart_[b + w + 2];
+            for (uint32_t i = bucketStart_[b]; i < e; ++i) {
+                const Slot& a = slots_[i];
+                for (uint32_t j = i + 1; j < right; ++j)
+                    if (SlotsMeet(a, slots_[j])) TestPair(i, j);
+                for (uint32_t j = up0; j < up1; ++j)
+                    if (SlotsMeet(a, slots_[j])) TestPair(i, j);
+            }
+        }
+    } else {
+        static constexpr int kAfter[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (uint32_t b : occupied_) {
+            uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
+            for (uint32_t i = s; i < e; ++i) {
+                const Slot& a = slots_[i];
+                for (uint32_t j = i + 1; j < e; ++j)
+                    if (SlotsMeet(a, slots_[j], a.cx, a.cz)) TestPair(i, j);
+                for (const auto& d : kAfter) {
+                    int cx = a.cx + d[0], cz = a.cz + d[1];
+                    uint32_t nb = BucketOf(cx, cz);
+                    for (uint32_t j = bucketStart_[nb], je = bucketStart_[nb + 1]; j < je; ++j)
+                        if (SlotsMeet(a, slots_[j], cx, cz)) TestPair(i, j);
+                }
             }
         }
     }
-    for (int k : bigs_)
-        for (size_t j = 0; j < hot_.size(); ++j) {
-            const Hot& hk = hot_[static_cast<size_t>(k)];
-            const Hot& hj = hot_[j];
-            if (hj.skip || static_cast<int>(j) == k || (hj.big && static_cast<int>(j) < k)) continue;
-            if ((hk.collides & hj.layerBit) && hk.body != hj.body && Overlaps(hk.lo, hk.hi, hj.lo, hj.hi))
-                TestPair(k, static_cast<int>(j));
+    // Large colliders: against the small ones in the cells they cover (or all of them when
+    // that is most of the field), then against each other.
+    uint32_t firstLarge = static_cast<uint32_t>(slots_.size());
+    for (size_t l = 0; l < larges_.size(); ++l) {
+        int k = larges_[l];
+        uint32_t sk = firstLarge + static_cast<uint32_t>(l);
+        const Hot& h = hot_[static_cast<size_t>(k)];
+        Slot L{h.lo.x, h.hi.x, h.lo.z, h.hi.z, h.lo.y, h.hi.y, h.body, h.layerBit, h.collides, k, 0, 0};
+        int x0 = CellOf(h.lo.x, inv_), x1 = CellOf(h.hi.x, inv_);
+        int z0 = CellOf(h.lo.z, inv_), z1 = CellOf(h.hi.z, inv_);
+        if ((int64_t(x1) - x0 + 2) * (int64_t(z1) - z0 + 2) > static_cast<int64_t>(slots_.size()) + 16) {
+            for (uint32_t j = 0; j < firstLarge; ++j)
+                if (SlotsMeet(L, slots_[j])) TestPair(sk, j);
+        } else {
+            ForEachCell(x0 - 1, x1, z0 - 1, z1, [&](uint32_t j) {
+                if (SlotsMeet(L, slots_[j])) TestPair(sk, j);
+            });
+        }
+    }
+    for (size_t a = 0; a < larges_.size(); ++a)
+        for (size_t b = a + 1; b < larges_.size(); ++b) {
+            const Hot& ha = hot_[static_cast<size_t>(larges_[a])];
+            const Hot& hb = hot_[static_cast<size_t>(larges_[b])];
+            if ((ha.collides & hb.layerBit) && ha.body != hb.body && Overlaps(ha.lo, ha.hi, hb.lo, hb.hi))
+                TestPair(firstLarge + static_cast<uint32_t>(a), firstLarge + static_cast<uint32_t>(b));
         }
     // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
     // whatever order the grid found them in.
@@ -380,18 +438,21 @@ void PhysicsWorld::FindPairs() {
     }
 }
 
-void PhysicsWorld::TestPair(int i, int j) {
-    if (i > j) std::swap(i, j);  // proxies stand in id order: the pair is (lower, higher)
-    const Proxy& pa = proxies_[static_cast<size_t>(i)];
-    const Proxy& pb = proxies_[static_cast<size_t>(j)];
+void PhysicsWorld::TestPair(uint32_t si, uint32_t sj) {
+    const Narrow* na = &narrow_[si];
+    const Narrow* nb = &narrow_[sj];
+    if (na->proxy > nb->proxy) std::swap(na, nb);  // proxies stand in id order: the pair is (lower, higher)
+    const Narrow& pa = *na;
+    const Narrow& pb = *nb;
+    int i = pa.proxy, j = pb.proxy;
     PairKind kind;
     if (pa.trigger || pb.trigger) {
         bool touching = physics::Overlapping(pa.shape, pb.shape);
-        if (!touching && (pa.swept || pb.swept)) {
-            const Shape& sa = pa.swept ? sweeps_[static_cast<size_t>(pa.sweep)] : pa.shape;
-            const Shape& sb = pb.swept ? sweeps_[static_cast<size_t>(pb.sweep)] : pb.shape;
-            touching = (pa.swept && physics::Overlapping(sa, pb.shape)) || (pb.swept && physics::Overlapping(pa.shape, sb)) ||
-                       (pa.swept && pb.swept && physics::Overlapping(sa, sb));
+        if (!touching && ((pa.sweep >= 0) || (pb.sweep >= 0))) {
+            const Shape& sa = (pa.sweep >= 0) ? sweeps_[static_cast<size_t>(pa.sweep)] : pa.shape;
+            const Shape& sb = (pb.sweep >= 0) ? sweeps_[static_cast<size_t>(pb.sweep)] : pb.shape;
+            touching = ((pa.sweep >= 0) && physics::Overlapping(sa, pb.shape)) || ((pb.sweep >= 0) && physics::Overlapping(pa.shape, sb)) ||
+                       ((pa.sweep >= 0) && (pb.sweep >= 0) && physics::Overlapping(sa, sb));
         }
         if (!touching) return;
         kind = PairKind::Trigger;
@@ -602,9 +663,10 @@ void PhysicsWorld::ForEachCandidate(Vector3 lo, Vector3 hi, F&& f) {
     bool brute = gridProxies_ == 0 || !Finite(lo) || !Finite(hi);
     int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
     if (!brute) {
-        x0 = CellOf(lo.x, inv_);
+        // A small collider reaches at most into the cell after its own.
+        x0 = CellOf(lo.x, inv_) - 1;
         x1 = CellOf(hi.x, inv_);
-        z0 = CellOf(lo.z, inv_);
+        z0 = CellOf(lo.z, inv_) - 1;
         z1 = CellOf(hi.z, inv_);
         brute = static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > 256;
     }
@@ -613,23 +675,11 @@ void PhysicsWorld::ForEachCandidate(Vector3 lo, Vector3 hi, F&& f) {
             if (proxies_[i].col) f(static_cast<int>(i));
         return;
     }
-    if (++visitStamp_ == 0) {
-        std::fill(visit_.begin(), visit_.end(), 0u);
-        visitStamp_ = 1;
-    }
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-            uint32_t b = BucketOf(x, z);
-            if (b == kNoBucket) continue;
-            for (uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
-                const Entry& e = sorted_[k];
-                if (e.cx != x || e.cz != z) continue;
-                if (visit_[static_cast<size_t>(e.proxy)] == visitStamp_) continue;
-                visit_[static_cast<size_t>(e.proxy)] = visitStamp_;
-                if (proxies_[static_cast<size_t>(e.proxy)].col) f(e.proxy);
-            }
-        }
-    for (int k : bigs_)
+    ForEachCell(x0, x1, z0, z1, [&](uint32_t k) {
+        int proxy = slots_[k].proxy;
+        if (proxies_[static_cast<size_t>(proxy)].col) f(proxy);
+    });
+    for (int k : larges_)
         if (proxies_[static_cast<size_t>(k)].col) f(k);
     for (size_t i = gridProxies_; i < proxies_.size(); ++i)
         if (proxies_[i].col) f(static_cast<int>(i));

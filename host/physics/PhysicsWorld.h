@@ -5,9 +5,10 @@
 //   2. takes every collider's shape from its transform (kept from the last step while its
 //      placement and sizes are unchanged; a trigger that moved far since the last step is swept
 //      along its path, so a fast projectile cannot skip a unit),
-//   3. finds the touching pairs over a uniform grid on the ground plane; in each cell the
-//      entries stand in runs of one layer, so layers that never interact (weapons among
-//      weapons) are passed over a run at a time,
+//   3. finds the touching pairs over a uniform grid on the ground plane, its cells about as
+//      wide as the colliders: each collider stands in the cell of its bounds' low corner, so it
+//      meets only those of its own cell and the next ones; a much larger one is looked up over
+//      the cells it covers,
 //   4. pushes overlapping solid colliders of different bodies apart, weighted by mass, taking
 //      the pairs in the colliders' id order: how the grid found them never changes a battle,
 //   5. reports the pairs that started touching this step, ordered by the colliders' ids.
@@ -121,9 +122,16 @@ private:
     };
     struct Entry {
         int cx, cz, proxy;
-        int ox, oz;  // the proxy's first cell
-        int layer;
         uint32_t bucket;
+    };
+    // A small proxy in its grid cell: the bounds and what else pair finding reads of it, side by
+    // side with its cell's others.
+    struct Slot {
+        float lox, hix, loz, hiz, loy, hiy;
+        int body;
+        uint32_t layerBit, collides;
+        int proxy;
+        int cx, cz;
     };
     // What the grid and pair finding read of every proxy, packed (made as shapes are updated).
     struct Hot {
@@ -134,7 +142,7 @@ private:
         uint32_t collides;  // layers it interacts with
         uint16_t layer;
         bool skip;
-        bool big;  // covers too many cells: tested against everything instead
+        bool big;  // reaches past the next cell: looked up over the cells it covers instead
     };
     struct Push {
         int a, b;          // proxies
@@ -165,9 +173,12 @@ private:
     uint32_t BucketOf(int cx, int cz) const;
     void Detect();
     void FindPairs();
-    void CellPair(const Entry& a, const Entry& b);
-    // Tests two proxies of different bodies whose layers interact and whose bounds overlap.
-    void TestPair(int i, int j);
+    // Calls f with the place in slots_ of every small proxy in the cells [x0, x1] x [z0, z1].
+    template <class F>
+    void ForEachCell(int x0, int x1, int z0, int z1, F&& f) const;
+    // Tests two proxies of different bodies whose layers interact and whose bounds overlap,
+    // given by their places in narrow_.
+    void TestPair(uint32_t si, uint32_t sj);
     void Solve();
     // The overlap of a pushed pair where the solver has moved its bodies so far; false when
     // there is nothing to push.
@@ -193,18 +204,27 @@ private:
     float inv_ = 0.5f;
     std::vector<Entry> entries_;
     std::vector<Hot> hot_;
-    std::vector<Entry> sorted_;
+    std::vector<Slot> slots_;  // by bucket
+    // What the pair tests read of each proxy, in the order of slots_ and then the large ones':
+    // neighbours on the field stand near each other here, where the proxies lie in id order.
+    struct Narrow {
+        physics::Shape shape;
+        Collider* col;
+        uint32_t id;
+        int proxy;
+        int body;
+        int sweep;  // its swept path in sweeps_, -1 when not swept
+        bool trigger;
+    };
+    std::vector<Narrow> narrow_;
     std::vector<uint32_t> bucketStart_;
-    std::vector<uint32_t> busy_;  // buckets holding two entries or more
+    std::vector<uint32_t> occupied_;  // buckets holding an entry
     static constexpr uint32_t kNoBucket = ~0u;
     size_t bucketCount_ = 1;
     bool dense_ = false;  // a bucket per cell over [denseX0_, +denseW_) x [denseZ0_, +denseD_)
     int denseX0_ = 0, denseZ0_ = 0;
     int64_t denseW_ = 0, denseD_ = 0;
-    std::vector<int> bigs_;
-    std::vector<int> byLayer_;
-    std::vector<uint32_t> visit_;  // per proxy, for queries that walk several cells
-    uint32_t visitStamp_ = 0;
+    std::vector<int> larges_;
     float settleSlack_ = 0.0f;     // how far the solver moved anything since the grid was built
 
     std::vector<Push> pushes_, sortedPushes_;

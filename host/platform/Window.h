@@ -15,6 +15,10 @@ struct WindowSettings {
     int height = 720;
     std::string title = "Skirmora";
     bool vsync = true;
+    // 0: each frame runs the real time since the last one. Otherwise whole frames of this many
+    // seconds, as many as the real time gathered (TimeState::frameTime): what runs is then the
+    // same at every display rate.
+    float frameTime = 0.0f;
 };
 
 struct WindowLoop {

@@ -61,6 +61,9 @@ namespace {
 //                the fog is folded into the vertex colour and a pixel costs nothing but its
 //                colour.
 //   FOG_MODE     the scene's fog formula (1 linear, 2 exp, 3 exp2); none: no fog.
+//   COPIES       the batch is drawn as copies of its shape laid end to end (see Rasteriser):
+//                each vertex names its copy, whose placement, colour and texture offset come
+//                from a uniform block laid out as InstanceData. Its value is the block's length.
 //   BLENDED      blended batches drop the pixels they leave clear; solid ones never discard,
 //                so the depth test can write as it goes and hidden pixels are never shaded.
 //                Solid ones are opaque: their colour goes to the pixels without its alpha,
@@ -91,12 +94,24 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
+#ifdef COPIES
+layout(location = 4) in float aCopy;
+struct Placement {
+    mat4 model;
+    vec4 color;
+    vec4 uv;
+};
+layout(std140) uniform Placements {
+    Placement uPlacements[COPIES];
+};
+#else
 layout(location = 4) in vec4 iM0;
 layout(location = 5) in vec4 iM1;
 layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUV;
+#endif
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -119,7 +134,14 @@ out float vFog;
 #endif
 )" FOG_AMOUNT_GLSL MESH_LIGHT_GLSL R"(
 void main() {
+#ifdef COPIES
+    Placement copy = uPlacements[int(aCopy)];
+    mat4 m = copy.model;
+    vec4 iM0 = m[0], iM1 = m[1], iM2 = m[2];
+    vec4 iColor = copy.color, iUV = copy.uv;
+#else
     mat4 m = mat4(iM0, iM1, iM2, iM3);
+#endif
     vec4 w = m * vec4(aPos, 1.0);
     vec4 color = aColor * iColor;
 #ifndef UNLIT
@@ -375,8 +397,8 @@ unsigned MeshVariant(const DrawBatch& b, const DrawList& d) {
     return key;
 }
 
-std::string MeshDefines(unsigned key) {
-    std::string s;
+std::string MeshDefines(unsigned key, const std::string& copies) {
+    std::string s = copies;
     if (key & kVariantBlended) s += "#define BLENDED 1\n";
     if (key & kVariantTextured) s += "#define TEXTURED 1\n";
     if (key & kVariantUnlit) s += "#define UNLIT 1\n";
@@ -386,11 +408,23 @@ std::string MeshDefines(unsigned key) {
     return s;
 }
 
+// Copies in one draw at most, and vertices in one shape's copies at most: a crowd's shapes are
+// a few dozen vertices each, a wide one (the ground) is drawn alone.
+constexpr int kMostCopies = 512;
+constexpr int kMostCopyVertices = 65536;
+// A blob's corner as a plain vertex: the corner (2), the blob (4), its alpha (1), its axis (2).
+constexpr int kBlobCornerFloats = 9;
+
+Rasteriser g_rasteriser = Rasteriser::Auto;
+
 struct GpuMesh {
     uint32_t version = ~0u;
     struct Level {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        // The shape `copies` times over, each copy's vertices naming it (COPIES).
+        GLuint copiesVao = 0, copiesVbo = 0, copiesIbo = 0;
+        int copies = 0;
     };
     std::vector<Level> levels;
 };
@@ -403,8 +437,29 @@ struct GpuTexture {
 struct State {
     bool ready = false;
     void* owner = nullptr;  // the context the objects below belong to
-    // The mesh variants by MeshVariant's key (see kMeshVS), linked when first drawn.
+    // The mesh variants by MeshVariant's key (see kMeshVS), linked when first drawn; with
+    // COPIES when drawing for a software rasteriser.
     Program mesh[kMeshVariants];
+    bool copies = false;
+    std::string copiesDefine;
+    int maxCopies = 1;       // placements in one uniform block
+    GLint blockAlign = 256;  // where a bound range of the uniform buffer may start
+    GLuint placements = 0;   // the uniform buffer: the frame's placements, chunk by chunk
+    size_t placementsCapacity = 0;
+    std::vector<uint8_t> placementBytes;
+    struct Chunk {
+        uint32_t offset;  // in bytes, into `placements`
+        uint32_t count;
+    };
+    std::vector<Chunk> chunks;          // the frame's, batch after batch
+    std::vector<uint32_t> batchChunks;  // each batch's first chunk (one past: the next batch's)
+    std::vector<Vertex> copyVertices;   // scratch for making copies
+    std::vector<uint32_t> copyIndices;
+    std::vector<float> copyNumbers;
+    // The blobs as plain triangles (copies): six corners each, carrying their blob.
+    GLuint blobFlatVao = 0, blobFlat = 0;
+    size_t blobFlatCapacity = 0;
+    std::vector<float> blobCorners;
     Program sky, blob, blobApply, ui;
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
@@ -432,6 +487,16 @@ void Init() {
     if (g.ready && g.owner == CurrentContextKey()) return;
     g = State();
     g.owner = CurrentContextKey();
+    g.copies = g_rasteriser == Rasteriser::Software || (g_rasteriser == Rasteriser::Auto && IsSoftwareRasteriser());
+    if (g.copies) {
+        GLint blockSize = 16384;
+        glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockSize);
+        glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &g.blockAlign);
+        if (g.blockAlign < 1) g.blockAlign = 256;
+        g.maxCopies = std::clamp(blockSize / static_cast<GLint>(sizeof(InstanceData)), 1, kMostCopies);
+        g.copiesDefine = "#define COPIES " + std::to_string(g.maxCopies) + "\n";
+        glGenBuffers(1, &g.placements);
+    }
     g.sky = Link(kSkyVS, kSkyFS);
     g.blob = Link(kBlobVS, kBlobFS);
     g.blobApply = Link(kBlobVS, kBlobApplyFS);
@@ -469,6 +534,19 @@ void Init() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BlobShadow), reinterpret_cast<void*>(20));
     glVertexAttribDivisor(3, 1);
+    if (g.copies) {
+        // The same attributes, per corner: x, y of the corner, then the blob's own.
+        glGenVertexArrays(1, &g.blobFlatVao);
+        glBindVertexArray(g.blobFlatVao);
+        glGenBuffers(1, &g.blobFlat);
+        glBindBuffer(GL_ARRAY_BUFFER, g.blobFlat);
+        const GLsizei stride = kBlobCornerFloats * sizeof(float);
+        const int sizes[4] = {2, 4, 1, 2};
+        for (GLuint a = 0, at = 0; a < 4; at += sizes[a], ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at * sizeof(float)));
+        }
+    }
     glBindVertexArray(0);
 
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -480,6 +558,28 @@ void Init() {
     g.ready = true;
 }
 
+// The mesh's own attributes (0 to 3) from the bound array buffer of Vertex.
+void VertexAttributes() {
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+}
+
+void DeleteCopies(GpuMesh::Level& l) {
+    if (!l.copies) return;
+    glDeleteVertexArrays(1, &l.copiesVao);
+    glDeleteBuffers(1, &l.copiesVbo);
+    glDeleteBuffers(1, &l.copiesIbo);
+    l.copiesVao = l.copiesVbo = l.copiesIbo = 0;
+    l.copies = 0;
+}
+
 GpuMesh& Upload(const Mesh& m) {
     GpuMesh& gm = g.meshes[m.id()];
     const size_t levels = static_cast<size_t>(m.levelCount());
@@ -488,6 +588,7 @@ GpuMesh& Upload(const Mesh& m) {
         glDeleteVertexArrays(1, &l.vao);
         glDeleteBuffers(1, &l.vbo);
         glDeleteBuffers(1, &l.ibo);
+        DeleteCopies(l);
     }
     gm.levels.assign(levels, {});
     for (size_t i = 0; i < levels; ++i) {
@@ -503,15 +604,7 @@ GpuMesh& Upload(const Mesh& m) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(src.indices.size() * sizeof(uint32_t)),
                      src.indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = sizeof(Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, px)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, nx)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+        VertexAttributes();
         for (GLuint a = 4; a <= 9; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -521,6 +614,51 @@ GpuMesh& Upload(const Mesh& m) {
     glBindVertexArray(0);
     gm.version = m.version();
     return gm;
+}
+
+// Makes the level's copies, enough for `wanted` instances in one draw where the uniform block
+// and the vertex budget allow; the number of copies made (at least 1). They grow by doubling,
+// so a battle's growing crowd remakes them a few times, not every frame.
+int EnsureCopies(const MeshLod& src, GpuMesh::Level& l, uint32_t wanted) {
+    const int nv = std::max(1, static_cast<int>(src.vertices.size()));
+    const int most = std::clamp(kMostCopyVertices / nv, 1, g.maxCopies);
+    const int need = static_cast<int>(std::min<uint32_t>(std::max<uint32_t>(wanted, 1), static_cast<uint32_t>(most)));
+    if (l.copies >= need) return l.copies;
+    int k = 1;
+    while (k < need) k *= 2;
+    k = std::min(k, most);
+    DeleteCopies(l);
+    // The vertices k times over, then each one's copy number; the triangles k times over,
+    // each time on the next copy's vertices.
+    std::vector<Vertex>& verts = g.copyVertices;
+    std::vector<uint32_t>& idx = g.copyIndices;
+    std::vector<float>& which = g.copyNumbers;
+    verts.clear();
+    idx.clear();
+    which.clear();
+    for (int c = 0; c < k; ++c) {
+        verts.insert(verts.end(), src.vertices.begin(), src.vertices.end());
+        which.insert(which.end(), src.vertices.size(), static_cast<float>(c));
+        for (uint32_t i : src.indices) idx.push_back(i + static_cast<uint32_t>(c) * static_cast<uint32_t>(src.vertices.size()));
+    }
+    const size_t vertexBytes = verts.size() * sizeof(Vertex), numberBytes = which.size() * sizeof(float);
+    glGenVertexArrays(1, &l.copiesVao);
+    glBindVertexArray(l.copiesVao);
+    glGenBuffers(1, &l.copiesVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, l.copiesVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes + numberBytes), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), verts.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexBytes), static_cast<GLsizeiptr>(numberBytes), which.data());
+    glGenBuffers(1, &l.copiesIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.copiesIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    VertexAttributes();
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(float), reinterpret_cast<void*>(vertexBytes));
+    glBindVertexArray(0);
+    l.copies = k;
+    return k;
 }
 
 GLuint TextureFor(const Texture* t) {
@@ -545,6 +683,74 @@ GLuint TextureFor(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);
     gt.version = t->version();
     return gt.id;
+}
+
+// Grows a stream buffer bound to `target` to hold `bytes`, then fills it from the start.
+void Stream(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+        capacity = bytes + bytes / 2;
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+// The frame's placements for the copies: each batch's instances in chunks of at most as many
+// as its shape has copies, every chunk at a start the uniform buffer can bind, with a whole
+// block's room after the last one.
+void LayOutPlacements(const DrawList& d) {
+    g.chunks.clear();
+    g.batchChunks.clear();
+    std::vector<uint8_t>& bytes = g.placementBytes;
+    size_t used = 0;
+    const size_t align = static_cast<size_t>(g.blockAlign);
+    for (const DrawBatch& b : d.batches) {
+        g.batchChunks.push_back(static_cast<uint32_t>(g.chunks.size()));
+        GpuMesh& gm = Upload(*b.mesh);
+        const size_t lod = static_cast<size_t>(b.lod);
+        const uint32_t per = static_cast<uint32_t>(EnsureCopies(b.mesh->level(b.lod), gm.levels[lod], b.count));
+        for (uint32_t done = 0; done < b.count; done += per) {
+            const uint32_t n = std::min(per, b.count - done);
+            used = (used + align - 1) / align * align;
+            const size_t size = n * sizeof(InstanceData);
+            if (bytes.size() < used + size) bytes.resize((used + size) * 2);
+            std::memcpy(&bytes[used], &d.instances[b.first + done], size);
+            g.chunks.push_back({static_cast<uint32_t>(used), n});
+            used += size;
+        }
+    }
+    g.batchChunks.push_back(static_cast<uint32_t>(g.chunks.size()));
+    if (g.chunks.empty()) return;
+    // A bound range is a whole block long, also for the last chunk.
+    const size_t end = g.chunks.back().offset + g.maxCopies * sizeof(InstanceData);
+    if (bytes.size() < end) bytes.resize(end);
+    glBindBuffer(GL_UNIFORM_BUFFER, g.placements);
+    Stream(GL_UNIFORM_BUFFER, g.placementsCapacity, bytes.data(), end);
+}
+
+// The blobs for an instanced draw of one quad each; returns the instances.
+GLsizei UploadBlobInstances(const std::vector<BlobShadow>& blobs) {
+    glBindVertexArray(g.blobVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.blobInstances);
+    Stream(GL_ARRAY_BUFFER, g.blobCapacity, blobs.data(), blobs.size() * sizeof(BlobShadow));
+    return static_cast<GLsizei>(blobs.size());
+}
+
+// The blobs as two triangles each, every corner carrying its blob; returns the corners.
+GLsizei UploadBlobCorners(const std::vector<BlobShadow>& blobs) {
+    static const float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    std::vector<float>& v = g.blobCorners;
+    v.resize(blobs.size() * 6 * kBlobCornerFloats);
+    float* out = v.data();
+    for (const BlobShadow& b : blobs)
+        for (const auto& c : kCorners) {
+            const float corner[kBlobCornerFloats] = {c[0], c[1], b.x, b.z, b.sx, b.sz, b.alpha, b.ax, b.az};
+            std::memcpy(out, corner, sizeof(corner));
+            out += kBlobCornerFloats;
+        }
+    glBindVertexArray(g.blobFlatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.blobFlat);
+    Stream(GL_ARRAY_BUFFER, g.blobFlatCapacity, v.data(), v.size() * sizeof(float));
+    return static_cast<GLsizei>(blobs.size() * 6);
 }
 
 void SetFog(Program& p, const DrawList& d) {
@@ -572,7 +778,9 @@ void Draw(const DrawList& d) {
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
 
-    if (!d.instances.empty()) {
+    if (g.copies) {
+        LayOutPlacements(d);
+    } else if (!d.instances.empty()) {
         size_t bytes = d.instances.size() * sizeof(InstanceData);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
         if (bytes > g.instanceCapacity) {
@@ -588,7 +796,10 @@ void Draw(const DrawList& d) {
     auto use = [&](const DrawBatch& b) -> Program& {
         unsigned key = MeshVariant(b, d);
         Program& p = g.mesh[key];
-        if (!p.id) p = Link(kMeshVS, kMeshFS, MeshDefines(key).c_str());
+        if (!p.id) {
+            p = Link(kMeshVS, kMeshFS, MeshDefines(key, g.copiesDefine).c_str());
+            if (g.copies) glUniformBlockBinding(p.id, glGetUniformBlockIndex(p.id, "Placements"), 0);
+        }
         if (&p != current) glUseProgram(p.id);
         current = &p;
         if (!primed[key]) {
@@ -606,10 +817,25 @@ void Draw(const DrawList& d) {
     };
     glActiveTexture(GL_TEXTURE0);
 
+    size_t batchIndex = 0;
     auto drawBatch = [&](const DrawBatch& b) {
+        const size_t bi = batchIndex++;
         use(b);
         GpuMesh& gm = Upload(*b.mesh);
         const GpuMesh::Level& l = gm.levels[static_cast<size_t>(b.lod)];
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        if (b.flags & kBatchDoubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        if (g.copies) {
+            glBindVertexArray(l.copiesVao);
+            const GLsizeiptr block = static_cast<GLsizeiptr>(g.maxCopies * sizeof(InstanceData));
+            for (uint32_t c = g.batchChunks[bi]; c < g.batchChunks[bi + 1]; ++c) {
+                glBindBufferRange(GL_UNIFORM_BUFFER, 0, g.placements, g.chunks[c].offset, block);
+                glDrawElements(GL_TRIANGLES, l.count * static_cast<GLsizei>(g.chunks[c].count), GL_UNSIGNED_INT, nullptr);
+                ++g.drawCalls;
+            }
+            return;
+        }
         glBindVertexArray(l.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
         const GLsizei stride = sizeof(InstanceData);
@@ -618,9 +844,6 @@ void Draw(const DrawList& d) {
             glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 16));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 80));
-        if (b.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-        if (b.flags & kBatchDoubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
         glDrawElementsInstanced(GL_TRIANGLES, l.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++g.drawCalls;
     };
@@ -670,24 +893,22 @@ void Draw(const DrawList& d) {
             glUniform3f(p->at("uEye"), d.eye.x, d.eye.y, d.eye.z);
             SetFog(*p, d);
         }
-        glBindVertexArray(g.blobVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.blobInstances);
-        size_t bytes = d.blobs.size() * sizeof(BlobShadow);
-        if (bytes > g.blobCapacity) {
-            g.blobCapacity = bytes + bytes / 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.blobCapacity), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.blobs.data());
+        // Instanced, or (copies) as plain triangles.
+        const GLsizei n = g.copies ? UploadBlobCorners(d.blobs) : UploadBlobInstances(d.blobs);
+        auto drawBlobs = [n] {
+            if (g.copies) glDrawArrays(GL_TRIANGLES, 0, n);
+            else glDrawArraysInstanced(GL_TRIANGLES, 0, 6, n);
+        };
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
         glBlendEquation(GL_MIN);
         glUseProgram(g.blob.id);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
+        drawBlobs();
         ++g.drawCalls;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
         glUseProgram(g.blobApply.id);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(d.blobs.size()));
+        drawBlobs();
         ++g.drawCalls;
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -874,6 +1095,12 @@ public:
     int TakeDrawCallCount() override { return gl::TakeDrawCallCount(); }
 };
 }  // namespace
+
+void SetRasteriser(Rasteriser r) {
+    if (r == g_rasteriser) return;
+    g_rasteriser = r;
+    g.ready = false;  // the shaders and buffers are made again for the new way
+}
 
 std::unique_ptr<GraphicsBackend> MakeGlBackend() { return std::make_unique<GlBackend>(); }
 

@@ -65,6 +65,16 @@ bool EnsureGlContext(std::string& why);
 bool IsEsContext();
 // Which context is current: GL objects made under another one are made again.
 void* CurrentContextKey();
+// Whether the current context rasterises in software without a GPU (a browser's SwiftShader).
+bool IsSoftwareRasteriser();
+
+// Whom the GL backend draws for. A software rasteriser sets every instance of an instanced
+// draw up as a draw of its own, and that setting-up, not the triangles, takes its frame; there
+// a batch is drawn as copies of its shape laid end to end in one buffer, each copy reading its
+// placement from a uniform block, so a few hundred instances are one draw. The picture is the
+// same either way. Auto: for the software rasteriser when the context is one, else for a GPU.
+enum class Rasteriser { Auto, Gpu, Software };
+void SetRasteriser(Rasteriser r);
 
 }  // namespace gfx
 }  // namespace host

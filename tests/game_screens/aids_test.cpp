@@ -4,6 +4,10 @@
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
+#include "game/services/Constant.h"
+#include "game/shop/GamePlayerUnlock.h"
+#include "host/platform/Loop.h"
+#include "host/ui/Ui.h"
 
 using gamekit::FlowTest;
 using gamekit::Game;
@@ -65,4 +69,26 @@ TEST_F(FlowTest, TheSummonButtonComesBackAfterItsRest) {
     EXPECT_FALSE(button->activeSelf());
     ASSERT_TRUE(g.Play("wait 0.5\n"));
     EXPECT_TRUE(button->activeSelf());
+}
+
+// A troop toggle's video unlock lifts its overlay for the run where the channel offers videos,
+// and leaves it in place where it does not.
+TEST(VideoUnlock, LiftsTheOverlayOnlyWhereTheChannelOffersVideos) {
+    for (bool offered : {false, true}) {
+        host::World world;
+        world.MakeCurrent();
+        auto& bridge = world.CreateObject("Constant").AddComponent<game::Constant>();
+        bridge.testReward = offered;
+        auto& toggle = world.CreateObject("kind_Toggle").AddComponent<host::Toggle>();
+        toggle.interactable = false;
+        auto& overlay = world.CreateObject("Lock_Panel", &toggle.transform());
+        auto& unlock = overlay.AddComponent<game::GamePlayerUnlock>();
+        unlock.LockPanel = &overlay;
+        unlock.T = &toggle;
+        unlock.UnLock();
+        host::HeadlessLoop::RunSeconds(world, 1.2, 1.0f / 60.0f);
+        EXPECT_EQ(toggle.interactable, offered) << offered;
+        EXPECT_EQ(overlay.activeSelf(), !offered) << offered;
+        EXPECT_EQ(bridge.videoPending(), false);
+    }
 }

@@ -1,9 +1,11 @@
 // Whole flows of the game, driven as a player would with the scripted input driver.
 #include "GameKit.h"
 #include "game/battle/GameController.h"
+#include "game/battle/menu/MenuFight.h"
 #include "game/sound/Audio_Manager.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Time.h"
+#include "host/render/Camera.h"
 #include "host/ui/Ui.h"
 #include "game/screens/StartUp.h"
 
@@ -95,6 +97,37 @@ TEST_F(FlowTest, TheBackKeyLeavesEveryScreenAndQuitsFromTheMainMenu) {
     }
     ASSERT_TRUE(g.Play("back\n"));
     EXPECT_TRUE(g.world().quitRequested());
+}
+
+// On a wide screen the menu's buttons stand aside, so the duel behind the main menu shows
+// (they covered both fighters); the channel with the more-games button too.
+TEST_F(FlowTest, TheMainMenuButtonsLeaveTheDuelInSightOnAWideScreen) {
+    for (const char* channel : {"overseas", "oppo"}) {
+        SCOPED_TRACE(channel);
+        host::Prefs::DeleteAll();
+        Game g(channel);
+        ASSERT_TRUE(g.Play(Game::kToMainMenu));
+        host::GameObject* eye = g.world().Find("Menu Camera");
+        ASSERT_TRUE(eye && eye->activeInHierarchy());
+        const host::Camera& cam = *eye->GetComponent<host::Camera>();
+        host::GameObject* duels = g.world().Find("MenuFight");
+        ASSERT_TRUE(duels);
+        std::vector<game::PlayerMovement_MainMenu*> fighters = duels->GetComponentsInChildren<game::PlayerMovement_MainMenu>();
+        ASSERT_EQ(fighters.size(), 2u);
+        std::vector<host::Button*> buttons;
+        for (host::Transform* b : g.world().Find("Main_Gui")->transform().Find("Safe/Buttons")->children())
+            if (b->gameObject().activeInHierarchy()) buttons.push_back(b->gameObject().GetComponent<host::Button>());
+        for (game::PlayerMovement_MainMenu* f : fighters)
+            for (float up : {0.4f, 1.2f}) {  // legs and chest
+                host::Vector3 p = cam.WorldToScreenPoint(f->transform().position() + host::Vector3(0, up, 0), 1280, 720);
+                for (host::Button* b : buttons) {
+                    host::Vector3 c[4];
+                    b->gameObject().GetComponent<host::RectTransform>()->GetWorldCorners(c);
+                    EXPECT_FALSE(p.x > c[0].x && p.x < c[2].x && p.y > c[0].y && p.y < c[2].y)
+                        << b->gameObject().name << " covers " << f->gameObject().name;
+                }
+            }
+    }
 }
 
 TEST_F(FlowTest, BackDuringAFadeDoesNothing) {

@@ -149,7 +149,7 @@ TEST(ScreenLayouts, EveryScreenFitsBothOrientationsAtBothDensitiesInBothLanguage
                 ASSERT_TRUE(root);
                 ASSERT_TRUE(errors.empty()) << errors[0];
                 for (const char* panel : {"RateInfo_Panel", "Toast", "versusPanel", "Safe/termsPanel", "loadingShow_Overlay",
-                                          "Safe/Buttons/crossPromotion_Btn", "Safe/CodePanel"})
+                                          "Safe/Buttons/crossPromotion_Btn", "Safe/CodePanel", "Safe/DailyReward/infoPanel"})
                     if (host::Transform* t = root->transform().Find(panel)) t->gameObject().SetActive(true);
                 // The online screen's searching box covers its panel while it shows: looked at
                 // apart from what it covers.

@@ -16,6 +16,7 @@ game::BattleCode Sample() {
     c.look = game::LevelDesign::Icy;
     c.player = {{game::Army::Knight, game::QuadID::FrontTop, 7, 0}, {game::Army::FireDragon, game::QuadID::BackBottom, 3, 5}};
     c.enemy = {{game::Army::Bow, game::QuadID::FrontBottom, 0, 7}};
+    c.aids = {{90, game::BattleAid::SummonIceDragon}, {600, game::BattleAid::MassExtinction}};
     return c;
 }
 }  // namespace
@@ -34,6 +35,16 @@ TEST(BattleCode, CarriesArmiesLookAndSeedAndRefusesWhatIsNotAWholeCodeOfThisVers
     EXPECT_EQ(back.player[1].row, 5);
     ASSERT_EQ(back.enemy.size(), 1u);
     EXPECT_EQ(back.enemy[0].row, 7);
+    EXPECT_EQ(back.aids, Sample().aids);
+    // A code of the first version (no aids) still plays: the same armies, no aids.
+    ASSERT_TRUE(game::BattleCode::Decode("SKB1-Au_Nq4lnRSMBAgAGuBxdAQABxzehUos", back, error)) << error;
+    EXPECT_EQ(back.seed, Sample().seed);
+    EXPECT_EQ(back.player.size(), 2u);
+    EXPECT_TRUE(back.aids.empty());
+    game::BattleCode badAid = Sample();
+    badAid.aids[0].aid = static_cast<game::BattleAid>(game::kBattleAidCount);
+    game::BattleCode backwards = Sample();
+    std::swap(backwards.aids[0], backwards.aids[1]);
 
     std::string flipped = text;
     flipped[text.size() / 2] = flipped[text.size() / 2] == 'A' ? 'B' : 'A';
@@ -45,11 +56,13 @@ TEST(BattleCode, CarriesArmiesLookAndSeedAndRefusesWhatIsNotAWholeCodeOfThisVers
         {"", "not a battle code", "code.bad.notcode"},
         {"hello", "not a battle code", "code.bad.notcode"},
         {"SKB-AAAA", "no version", "code.bad.notcode"},
-        {"SKB2" + text.substr(4), "another version of the game (code version 2", "code.bad.version"},
+        {"SKB3" + text.substr(4), "another version of the game (code version 3", "code.bad.version"},
         {flipped, "damaged", "code.bad.damaged"},
         {text.substr(0, text.size() - 3), "damaged", "code.bad.damaged"},
         {text + "AAAA", "damaged", "code.bad.damaged"},
         {text.substr(0, 10) + "!" + text.substr(11), "a character that no code has", "code.bad.damaged"},
+        {badAid.Encode(), "an aid this game does not have", "code.bad.unknown"},
+        {backwards.Encode(), "an aid this game does not have", "code.bad.unknown"},
     };
     for (const auto& r : refused) {
         error.clear();
@@ -60,29 +73,58 @@ TEST(BattleCode, CarriesArmiesLookAndSeedAndRefusesWhatIsNotAWholeCodeOfThisVers
     }
 }
 
-// Level 1 played with the quick army; its code then replays to the same result and state hash
-// every time.
-TEST_F(FlowTest, ABattleCodeMadeAfterABattleReplaysAsTheSameBattle) {
-    Game g;
-    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for GameOver_Gui/Panel/menu_Btn 120\n"));
-    const std::string code = g.ui().lastBattleCode;
+namespace {
+// The code a share text carries.
+std::string CodeOf(const std::string& shareText) {
+    const std::string mark = "Battle code: ";
+    const size_t at = shareText.find(mark);
+    return at == std::string::npos ? std::string() : shareText.substr(at + mark.size());
+}
+
+// The code's battle replayed in a fresh field must be the battle the game played, bit for bit.
+void ExpectReplaysAs(const std::string& code, const game::BattleRecord& played) {
     game::BattleCode c;
     std::string error;
     ASSERT_TRUE(game::BattleCode::Decode(code, c, error)) << code << ": " << error;
-    EXPECT_FALSE(c.player.empty());
-    EXPECT_EQ(c.enemy.size(), g.ui().level_Manager->LevelsFiles[0].enemy.size());
-    game::BattleSettings s;
-    game::BattleRecord first, second;
-    ASSERT_TRUE(game::PlayBattleCode(c, s, first, error)) << error;
-    ASSERT_TRUE(game::PlayBattleCode(c, s, second, error)) << error;
-    EXPECT_TRUE(first.gameOver);
-    EXPECT_EQ(first.stateHash, second.stateHash);
-    EXPECT_EQ(first.result, second.result);
-    EXPECT_EQ(first.playerAlive + first.playerDeaths, static_cast<int>(c.player.size()));
-    // The share text carries the code.
-    ASSERT_TRUE(g.Play("wait 2.5\ntap GameOver_Gui/Panel/share_Btn\n"));
-    EXPECT_NE(g.ui().lastShareText.find(code), std::string::npos) << g.ui().lastShareText;
+    game::BattleRecord replay;
+    ASSERT_TRUE(game::PlayBattleCode(c, game::BattleSettings{}, replay, error)) << error;
+    EXPECT_TRUE(replay.gameOver);
+    EXPECT_EQ(replay.result, played.result);
+    EXPECT_EQ(replay.frames, played.frames);
+    EXPECT_EQ(replay.playerDeaths, played.playerDeaths);
+    EXPECT_EQ(replay.enemyDeaths, played.enemyDeaths);
+    EXPECT_EQ(replay.stateHash, played.stateHash) << "in the game:\n" << played.ToJsonLine() << "\nreplayed:\n"
+                                                   << replay.ToJsonLine();
+}
+}  // namespace
+
+// Campaign battles played through the screens, taken from the share text and replayed from
+// their codes: the first battle of a run, then the next level in the same world (after a fade
+// of its own and a battle before it), given a summon and herd immunity while it runs.
+TEST_F(FlowTest, ABattleCodeFromTheShareTextReplaysTheBattleThatWasPlayed) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle +
+                       "wait-for GameOver_Gui/Panel/menu_Btn 120\nwait 2.5\ntap GameOver_Gui/Panel/share_Btn\n"));
+    ASSERT_EQ(g.ui().battleRecords.size(), 1u);
+    const std::string first = CodeOf(g.ui().lastShareText);
     EXPECT_NE(g.ui().lastShareText.find("I just passed level 1 on Skirmora!"), std::string::npos);
+    ASSERT_EQ(first, g.ui().lastBattleCode);
+    ExpectReplaysAs(first, g.ui().battleRecords[0]);
+
+    ASSERT_TRUE(g.Play("tap GameOver_Gui/Panel/restart_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"
+                       "tap quickArmy_Btn\ntap startGame_Btn\nwait-for summon_Btn 3\nwait 0.5\n"
+                       "tap summon_Btn\nwait 1.5\ntap herd_Btn\n"
+                       "wait-for GameOver_Gui/Panel/menu_Btn 200\nwait 2.5\n"));
+    ASSERT_EQ(g.ui().battleRecords.size(), 2u);
+    game::BattleCode c;
+    std::string error;
+    ASSERT_TRUE(game::BattleCode::Decode(g.ui().lastBattleCode, c, error)) << error;
+    ASSERT_EQ(c.aids.size(), 2u) << "the summon and the herd immunity";
+    EXPECT_EQ(c.aids[0].aid, game::BattleAid::SummonFireDragon);
+    EXPECT_EQ(c.aids[1].aid, game::BattleAid::HerdImmunity);
+    EXPECT_LT(c.aids[0].frame, c.aids[1].frame);
+    ExpectReplaysAs(g.ui().lastBattleCode, g.ui().battleRecords[1]);
+    EXPECT_NE(g.ui().lastBattleCode, first);
 }
 
 // Channel buttons show only where the channel has the service.

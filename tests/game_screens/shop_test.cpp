@@ -137,3 +137,25 @@ TEST_F(ShopFlow, AWonLevelPaysForAKindThatTheSetUpScreenOffersAtOnceAndAfterARes
     EXPECT_NE(lines[2].find("\"event\":\"Shop_Unlock\""), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("\"kind\":\"" + bought + "\""), std::string::npos) << lines[2];
 }
+
+// The analytics file never grows past its cap: a line that would take it past moves it aside
+// (replacing the older one) and starts a new one, each line whole.
+TEST(Analytics, AFullFileIsRotatedAndNoLineIsSplit) {
+    const fs::path dir = gamekit::FreshTestDir("skirmora_analytics_");
+    const fs::path file = dir / "analytics.jsonl";
+    game::analytics::SetPath(file.string());
+    const uintmax_t cap = game::analytics::MaxBytes();
+    game::analytics::SetMaxBytes(300);
+    for (int i = 0; i < 12; ++i) game::analytics::Send_LevelWon("Level " + std::to_string(i));
+    game::analytics::SetMaxBytes(cap);
+    game::analytics::SetPath("");
+    const std::vector<std::string> now = Lines(file), older = Lines(dir / "analytics.1.jsonl");
+    ASSERT_FALSE(now.empty());
+    ASSERT_FALSE(older.empty());
+    EXPECT_LE(fs::file_size(file), 300u);
+    EXPECT_LE(fs::file_size(dir / "analytics.1.jsonl"), 300u);
+    EXPECT_NE(now.back().find("\"level_id\":\"ID_Level 11\""), std::string::npos) << now.back();
+    for (const auto* lines : {&now, &older})
+        for (const std::string& l : *lines) EXPECT_EQ(l.substr(0, 26), "{\"event\":\"Unique_Level_Won") << l;
+    fs::remove_all(dir);
+}

@@ -13,6 +13,7 @@
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/cameras/BattleCameras.h"
+#include "game/cameras/Camera_Best.h"
 #include "game/watch/BattleStatistics.h"
 #include "host/render/Camera.h"
 
@@ -118,4 +119,31 @@ TEST_F(FlowTest, TheWatchedBattleReadsUprightToo) {
     Game g("overseas", 720, 1560);
     ASSERT_TRUE(g.Play(WatchScript()));
     EXPECT_EQ(g.ui().results.size(), 2u);
+}
+
+// Turning the phone during a battle: the overview, framed for the wide screen, frames the
+// battle again for the upright one (it showed a unit or two at the edge), and back.
+TEST_F(FlowTest, TurningThePhoneMidBattleFramesTheBattleAgain) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait 0.5\n"));
+    game::BattleCameras& cams = *g.ui().battleCameras;
+    ASSERT_EQ(cams.currentCamera, game::Custom_CameraType::Best);
+    for (const char* size : {"720x1560", "1280x720"}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(g.Play(std::string("size ") + size + "\nwait 0.1\n"));
+        const float w = static_cast<float>(host::Screen::width()), h = static_cast<float>(host::Screen::height());
+        const host::Camera* eye = cams.cameraBest->gameObject().GetComponent<host::Camera>();
+        ASSERT_NE(eye, nullptr);
+        int seen = 0, living = 0;
+        for (const auto& e : g.ui().gc->bots) {
+            const game::PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
+            if (!pm || pm->isDead) continue;
+            ++living;
+            host::Vector3 p = eye->WorldToScreenPoint(pm->transform().position(), w, h);
+            if (p.z > 0 && p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) ++seen;
+        }
+        EXPECT_GT(living, 0);
+        EXPECT_EQ(seen, living);
+    }
+    host::Screen::SetSize(1280, 720);
 }

@@ -3,7 +3,8 @@
 // finds touching are exactly those a test of every pair with every other finds, on the dense
 // grid and on the hashed buckets a far-away collider forces; and the pairs a step reports as
 // started are exactly those touching now that were not at the step before, in id order, while
-// colliders move, leave and come back.
+// colliders move, leave and come back. Sphere queries over the grid find what testing every
+// collider finds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +118,20 @@ TEST(GridPairs, MatchBruteForceOnRandomScenes) {
                                         << missed[0].first->gameObject().name << " and "
                                         << missed[0].second->gameObject().name;
             EXPECT_TRUE(extra.empty()) << extra.size() << " pairs reported that do not touch";
+
+            // Sphere queries over the same grid find what testing every collider finds.
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f), unit(0.0f, 1.0f);
+            std::vector<Collider*> hits;
+            for (int q = 0; q < 40; ++q) {
+                Vector3 at(sc.spread * u(rng), 1.5f + 1.5f * u(rng), sc.spread * u(rng));
+                float radius = q % 4 == 0 ? 4.0f * unit(rng) : 0.6f * unit(rng);
+                pw.OverlapSphere(at, radius, ~0, true, hits);
+                std::set<const Collider*> got(hits.begin(), hits.end()), want;
+                physics::Shape ball = physics::Shape::Sphere(at, radius);
+                for (const Collider* c : colliders)
+                    if (physics::Distance(ball, c->WorldShape()).distance <= 0.0f) want.insert(c);
+                EXPECT_EQ(got, want) << "sphere query " << q;
+            }
         }
 }
 

@@ -469,6 +469,22 @@ std::string TempPng(const char* name) {
     return (::testing::TempDir() + "skirmora_" + name + ".png");
 }
 
+// A canvas with a white label of `text` in its top left corner; the canvas is returned.
+GameObject& AddLabel(World& world, const char* text) {
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    GameObject& label = world.CreateObject("Label", &canvas.transform());
+    auto& lr = label.AddComponent<RectTransform>();
+    lr.anchorMin = lr.anchorMax = lr.pivot = {0, 1};
+    lr.sizeDelta = {150, 40};
+    auto& t = label.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = 30;
+    t.color = Color(1, 1, 1, 1);
+    return canvas;
+}
+
 TEST(Capture, ArmiesSkyAndGround) {
     if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
     Scene s(6);
@@ -550,10 +566,8 @@ TEST(Capture, CameraDrawsIntoItsRenderTexture) {
 TEST(Capture, InterfaceDrawsOverTheScene) {
     if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
     Scene s(6);
-    GameObject& canvas = s.world.CreateObject("Canvas");
-    canvas.AddComponent<RectTransform>();
-    canvas.AddComponent<Canvas>();
     // A green bar along the bottom, and white text in the top left corner.
+    GameObject& canvas = AddLabel(s.world, "WWWWWW");
     GameObject& bar = s.world.CreateObject("Bar", &canvas.transform());
     auto& br = bar.AddComponent<RectTransform>();
     br.anchorMin = {0, 0};
@@ -561,14 +575,6 @@ TEST(Capture, InterfaceDrawsOverTheScene) {
     br.pivot = {0.5f, 0};
     br.sizeDelta = {0, 20};
     bar.AddComponent<Image>().color = Color(0, 1, 0, 1);
-    GameObject& label = s.world.CreateObject("Label", &canvas.transform());
-    auto& lr = label.AddComponent<RectTransform>();
-    lr.anchorMin = lr.anchorMax = lr.pivot = {0, 1};
-    lr.sizeDelta = {150, 40};
-    auto& text = label.AddComponent<Text>();
-    text.text = "WWWWWW";
-    text.fontSize = 30;
-    text.color = Color(1, 1, 1, 1);
     std::string path = TempPng("interface");
     ASSERT_TRUE(Renderer::Capture(320, 180, path));
     Picture p;
@@ -616,16 +622,7 @@ TEST(Capture, AnUntexturedGroundKeepsItsColourAfterATexturedPart) {
 TEST(Capture, AnUntexturedWideSurfaceKeepsItsColourAfterTheInterfaceDrew) {
     if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
     Scene s(0);
-    GameObject& canvas = s.world.CreateObject("Canvas");
-    canvas.AddComponent<RectTransform>();
-    canvas.AddComponent<Canvas>();
-    GameObject& label = s.world.CreateObject("Label", &canvas.transform());
-    auto& lr = label.AddComponent<RectTransform>();
-    lr.anchorMin = lr.anchorMax = lr.pivot = {0, 1};
-    lr.sizeDelta = {150, 40};
-    auto& text = label.AddComponent<Text>();
-    text.text = "WWWWWW";
-    text.fontSize = 30;
+    AddLabel(s.world, "WWWWWW");
     std::string first = TempPng("wide1"), second = TempPng("wide2");
     ASSERT_TRUE(Renderer::Capture(160, 90, first));
     ASSERT_TRUE(Renderer::Capture(160, 90, second));
@@ -659,6 +656,43 @@ TEST(Capture, FogTurnsFarGroundToFogColour) {
     EXPECT_GT(farFog.g, farClear.g + 0.25f);
     EXPECT_GT(farFog.g - farFog.r, 0.5f);
     EXPECT_LT(nearFog.g - nearFog.r, farFog.g - farFog.r - 0.2f);
+}
+
+// A crowd drawn for a software rasteriser (copies of each shape) is the picture drawn for a
+// GPU: more figures than one draw's copies, so the shapes go in several chunks, at several
+// levels of detail, with their shadows, fog and a textured ground.
+TEST(Capture, SoftwareRasteriserGetsTheSamePicture) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(400);
+    RenderSettings::fog = true;
+    RenderSettings::fogDensity = 0.02f;
+    // A checked ground: its texture offset and scale come with its placement.
+    auto checks = std::make_shared<Texture>();
+    checks->width = checks->height = 8;
+    for (int i = 0; i < 64; ++i) {
+        uint8_t v = ((i % 8) + (i / 8)) % 2 ? 255 : 120;
+        checks->pixels.insert(checks->pixels.end(), {v, v, v, 255});
+    }
+    s.world.Find("Ground")->GetComponent<MeshRenderer>()->material->texture = checks;
+    struct Restore {
+        ~Restore() { gfx::SetRasteriser(gfx::Rasteriser::Auto); }
+    } restore;
+    Picture pictures[2];
+    const gfx::Rasteriser ways[2] = {gfx::Rasteriser::Gpu, gfx::Rasteriser::Software};
+    for (int i = 0; i < 2; ++i) {
+        gfx::SetRasteriser(ways[i]);
+        std::string path = TempPng(i == 0 ? "for_gpu" : "for_software");
+        ASSERT_TRUE(Renderer::Capture(320, 180, path));
+        ASSERT_TRUE(pictures[i].Load(path));
+    }
+    const Picture &a = pictures[0], &b = pictures[1];
+    ASSERT_EQ(a.px.size(), b.px.size());
+    EXPECT_GT(b.Count(0, 0.5f, true), 200);
+    EXPECT_GT(b.Count(0.5f, 1, false), 200);
+    size_t differing = 0;
+    for (size_t i = 0; i < a.px.size(); ++i)
+        if (std::abs(a.px[i] - b.px[i]) > 2) ++differing;
+    EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
 
 #include "Processes.h"
+#include "server/Redis.h"
 #include "server/Zone.h"
 
 using namespace server;
@@ -384,4 +386,41 @@ TEST(RedisSharedStart, AServerWhoseRedisIsNotThereDoesNotStart) {
     waitpid(server.pid, &status, 0);
     server.pid = -1;
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+TEST(Resp, RepliesAreCutFromTheStreamWhateverTheChunks) {
+    // Redis's answers as the pairing and the channels see them: the script's pair, its nil, a
+    // message on the channel, an error, a number; fed whole and byte by byte.
+    const std::string stream = "*2\r\n$8\r\nRoom_1_7\r\n$1\r\n1\r\n$-1\r\n*3\r\n$7\r\nmessage\r\n$3\r\nc:1\r\n$4\r\nJ\n\x01\x02\r\n"
+                               "-ERR no script\r\n:42\r\n";
+    for (size_t chunk : {stream.size(), size_t{1}}) {
+        SCOPED_TRACE(chunk);
+        RespReader reader;
+        std::vector<Resp> got;
+        for (size_t at = 0; at < stream.size(); at += chunk) {
+            reader.Feed(stream.data() + at, std::min(chunk, stream.size() - at));
+            Resp v;
+            while (reader.Next(v)) got.push_back(v);
+        }
+        ASSERT_FALSE(reader.failed());
+        ASSERT_EQ(got.size(), 5u);
+        ASSERT_EQ(got[0].type, Resp::Type::Array);
+        EXPECT_EQ(got[0].items[0].text, "Room_1_7");
+        EXPECT_EQ(got[0].items[1].text, "1");
+        EXPECT_EQ(got[1].type, Resp::Type::Nil);
+        ASSERT_EQ(got[2].items.size(), 3u);
+        EXPECT_EQ(got[2].items[2].text, std::string("J\n\x01\x02", 4));  // bulk strings carry any bytes
+        EXPECT_EQ(got[3].type, Resp::Type::Error);
+        EXPECT_EQ(got[3].text, "ERR no script");
+        EXPECT_EQ(got[4].number, 42);
+    }
+    // What is not RESP, or over the bounds, ends the reading.
+    for (const char* bad : {"?x\r\n", "$5\r\nab\r\nxyz", "*100000\r\n", "$99999999\r\n", ":12a\r\n", "\r\n"}) {
+        RespReader reader;
+        reader.Feed(bad, std::strlen(bad));
+        Resp v;
+        EXPECT_FALSE(reader.Next(v)) << bad;
+        EXPECT_TRUE(reader.failed()) << bad;
+    }
+    EXPECT_EQ(RespCommand({"LREM", "q", "0", "Room 1"}), "*4\r\n$4\r\nLREM\r\n$1\r\nq\r\n$1\r\n0\r\n$6\r\nRoom 1\r\n");
 }

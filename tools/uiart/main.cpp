@@ -203,6 +203,15 @@ std::vector<Art> AllArt() {
     a.push_back({"Round", 128, 128, 0, [](Canvas& c) {
                      Plate(c, Circle(64, 64, 61), Hex(0x4A90D9), Hex(0x22589A), Hex(0x0F2C4F), 4);
                  }});
+    // The daily reward's stars: one per online win counted, gold when won, a dark hollow until then.
+    a.push_back({"StarOn", 64, 64, 0, [](Canvas& c) {
+                     Star(c, 32, 34, 30, kGoldDark);
+                     Star(c, 32, 33, 25, kGold);
+                 }});
+    a.push_back({"StarOff", 64, 64, 0, [](Canvas& c) {
+                     Star(c, 32, 34, 30, Hex(0x5A6B7E));
+                     Star(c, 32, 33, 25, Hex(0x22364C));
+                 }});
     // The battle's thumb sticks: a see-through well with a light rim and four arrows pointing the
     // ways it moves, and the knob, a raised light disc a thumb can find without looking.
     a.push_back({"StickBack", 256, 256, 0, [](Canvas& c) {

@@ -118,6 +118,14 @@ void PlayerMovement::InitRandoms() {
     timeBetween_CheckFly = host::Random::Range(minTimeBetween_CheckFly, maxTimeBetween_CheckFly);
 }
 
+void PlayerMovement::RedrawCreation(uint64_t seed) {
+    host::RandomGenerator own(seed);
+    timeBetween_RandomDir = own.Range(minTimeBetween_RandomDir, maxTimeBetween_RandomDir);
+    timeBetween_CheckFly = own.Range(minTimeBetween_CheckFly, maxTimeBetween_CheckFly);
+    created_.timeBetween_RandomDir = timeBetween_RandomDir;
+    created_.timeBetween_CheckFly = timeBetween_CheckFly;
+}
+
 void PlayerMovement::FindCannonParts(host::Transform* trans) {
     if (!trans) return;
     for (host::Transform* child : trans->children()) {

@@ -197,6 +197,11 @@ public:
     void InitWeapons();
     void InitSpecialBots();
     void InitRandoms();
+    // The creation draws of InitRandoms again, from a generator of the unit's own (`seed`, say
+    // its pool name) instead of the world's, kept as what every reset gives back. A pooled unit
+    // then draws the same whenever and in whatever world it was made, so a battle depends only on
+    // its armies and its seed: not on how many units the pools hold or what was made before.
+    void RedrawCreation(uint64_t seed);
     void InitSpeeds();
     void CheckForTarget();
     // Distance from `otherPos` to this unit (to its collider's box, plus 0.5, for long units).

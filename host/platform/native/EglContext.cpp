@@ -70,6 +70,9 @@ void* CurrentContextKey() {
     return g_context;
 }
 
+// Desktop drivers, Mesa's llvmpipe included, draw instanced batches as they come.
+bool IsSoftwareRasteriser() { return false; }
+
 bool HasGlContext() { return g_window || g_context != EGL_NO_CONTEXT; }
 void SetWindowContext(bool current) { g_window = current; }
 

@@ -120,6 +120,7 @@ bool WindowLoop::Run(World& world, const WindowSettings& s, const std::function<
     glfwSwapInterval(s.vsync ? 1 : 0);
     gfx::SetWindowContext(true);
     Application::SetHeadless(false);
+    world.time().frameTime = s.frameTime;
     Log::Line("Window: " + gfx::Backend().Describe());
 
     glfwSetKeyCallback(win, [](GLFWwindow*, int key, int, int action, int) {

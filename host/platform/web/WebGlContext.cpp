@@ -14,6 +14,7 @@ namespace host::gfx {
 namespace {
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE g_context = 0;
 bool g_tried = false;
+bool g_software = false;
 std::string g_why;
 
 // Whether the browser draws WebGL in software (SwiftShader, llvmpipe): there smoothing the
@@ -58,7 +59,8 @@ bool EnsureGlContext(std::string& why) {
     a.alpha = true;
     a.depth = true;
     a.stencil = false;
-    a.antialias = !SoftwareRenderer();
+    g_software = SoftwareRenderer();
+    a.antialias = !g_software;
     a.premultipliedAlpha = false;
     a.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE c = emscripten_webgl_create_context("#canvas", &a);
@@ -72,6 +74,7 @@ bool EnsureGlContext(std::string& why) {
 }
 
 bool IsEsContext() { return true; }
+bool IsSoftwareRasteriser() { return g_software; }
 void* CurrentContextKey() { return reinterpret_cast<void*>(static_cast<intptr_t>(g_context)); }
 
 }  // namespace host::gfx

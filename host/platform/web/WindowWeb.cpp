@@ -256,7 +256,7 @@ void Frame(void*) {
 
 bool WindowLoop::Available() { return true; }
 
-bool WindowLoop::Run(World& world, const WindowSettings&, const std::function<void()>& beforeFrame,
+bool WindowLoop::Run(World& world, const WindowSettings& settings, const std::function<void()>& beforeFrame,
                      std::string* whyOut) {
     std::string why;
     if (!gfx::EnsureGlContext(why)) {
@@ -265,6 +265,7 @@ bool WindowLoop::Run(World& world, const WindowSettings&, const std::function<vo
     }
     Page& p = P();
     p.world = &world;
+    world.time().frameTime = settings.frameTime;
     p.beforeFrame = beforeFrame;
     for (long& f : p.fingers) f = -1;
     Application::SetHeadless(false);
