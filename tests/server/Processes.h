@@ -18,6 +18,35 @@
 
 namespace testnet {
 
+// A loopback port below the system's range of ephemeral ports, free for both TCP and UDP when
+// asked. Every outgoing connection on the machine takes an ephemeral port, so a test server
+// that stops and starts again on the same ports must not sit in that range: between the two,
+// another test's client could have been given its port.
+inline int QuietPort(unsigned& state) {
+    int low = 32768;
+    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(f, "%d", &low) != 1) low = 32768;
+        std::fclose(f);
+    }
+    const int first = 10000, count = low > first + 1000 ? low - first : 1000;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        state = state * 1103515245u + 12345u;
+        int port = first + static_cast<int>((state >> 8) % static_cast<unsigned>(count));
+        bool free = true;
+        for (int type : {SOCK_STREAM, SOCK_DGRAM}) {
+            int fd = socket(AF_INET, type, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(port));
+            free = free && fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            if (fd >= 0) close(fd);
+        }
+        if (free) return port;
+    }
+    return 0;
+}
+
 inline double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -143,8 +172,20 @@ struct ServerProcess {
     Child child;
     int tcp = 0, udp = 0, ws = 0;
 
-    // Ports 0 are picked by the system; the server prints what it bound.
+    // Without ports, three are picked below the ephemeral range (so a restart on them is safe),
+    // afresh if another test took one first.
     bool Start(std::vector<std::string> flags, int tcpPort = 0, int udpPort = 0, int wsPort = 0, bool withLog = false) {
+        if (tcpPort != 0 || udpPort != 0 || wsPort != 0) return StartOn(flags, tcpPort, udpPort, wsPort, withLog);
+        unsigned state = static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(Seconds() * 1e6);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            int t = QuietPort(state), u = QuietPort(state), w = QuietPort(state);
+            if (t == 0 || u == 0 || w == 0 || t == w) continue;
+            if (StartOn(flags, t, u, w, withLog)) return true;
+            child.Stop(SIGKILL);
+        }
+        return false;
+    }
+    bool StartOn(const std::vector<std::string>& flags, int tcpPort, int udpPort, int wsPort, bool withLog) {
         std::vector<std::string> argv = {std::string(SKIRMORA_BIN_DIR) + "/skirmora-server",
                                          "--tcp-port", std::to_string(tcpPort), "--udp-port", std::to_string(udpPort),
                                          "--ws-port", std::to_string(wsPort)};
@@ -154,6 +195,7 @@ struct ServerProcess {
         while (Seconds() < end) {
             std::string line = child.ReadLine(end - Seconds());
             if (std::sscanf(line.c_str(), "listening tcp=%d udp=%d ws=%d", &tcp, &udp, &ws) == 3) return true;
+            if (line.empty() && child.out < 0) break;  // it ended: a port was taken
         }
         return false;
     }
