@@ -40,8 +40,19 @@ void AnimationSystem::Animate(float dt) {
     running_ = true;
     events_.clear();
     // By index: a behaviour may enable another animator on the way (it joins this frame).
-    for (size_t i = 0; i < animators_.size(); ++i)
+    // Animators, their lists and the parts they pose all live apart in memory: each is asked for
+    // a few animators ahead (the animator first, then what it points to, then its parts), so a
+    // frame waits for memory about once rather than three times per animator.
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        size_t n = animators_.size();
+        if (i + kAheadObject < n)
+            if (const Animator* a = animators_[i + kAheadObject]) a->PrefetchSelf();
+        if (i + kAheadLists < n)
+            if (const Animator* a = animators_[i + kAheadLists]) a->PrefetchLists();
+        if (i + kAheadParts < n)
+            if (const Animator* a = animators_[i + kAheadParts]) a->PrefetchParts();
         if (Animator* a = animators_[i]) a->Advance(dt, events_);
+    }
     // An event may disable its own or another animator: that one raises nothing more.
     for (size_t i = 0; i < events_.size(); ++i) {
         Animator* a = events_[i].animator;

@@ -23,6 +23,8 @@ public:
 
 private:
     void Compact();
+    // How many animators ahead of the one advancing the loop asks memory for each stage.
+    static constexpr size_t kAheadObject = 8, kAheadLists = 4, kAheadParts = 2;
     std::vector<Animator*> animators_;  // holes are null until there are many
     size_t holes_ = 0;
     bool running_ = false;

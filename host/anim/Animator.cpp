@@ -387,6 +387,27 @@ void Animator::CollectEvents(double t0, double t1, bool includeStart, std::vecto
     }
 }
 
+void Animator::PrefetchSelf() const {
+    const char* p = reinterpret_cast<const char*>(this);
+    for (size_t at = 0; at < sizeof(Animator); at += 64) __builtin_prefetch(p + at);
+}
+
+void Animator::PrefetchLists() const {
+    if (!params_.empty()) __builtin_prefetch(params_.data());
+    if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
+}
+
+void Animator::PrefetchParts() const {
+    if (!bound_ || state_ < 0) return;
+    const AnimatorState& s = bound_->states[static_cast<size_t>(state_)];
+    if (cullingMode == AnimatorCullingMode::CullUpdateTransforms && !visible) return;
+    for (int b : s.trackBinding)
+        if (const Transform* tr = bindings_[static_cast<size_t>(b)]) {
+            __builtin_prefetch(tr);
+            __builtin_prefetch(reinterpret_cast<const char*>(tr) + 64);
+        }
+}
+
 void Animator::ApplyPose() {
     if (poseReset_) {
         RestoreAuthoredPose();

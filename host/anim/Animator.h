@@ -141,6 +141,11 @@ private:
     void ForStateBehaviours(int state, F&& f);
     void CollectEvents(double t0, double t1, bool includeStart, std::vector<PendingEvent>& out);
     void ApplyPose();
+    // Hints for the animation system's loop: ask memory early for this animator, then for the
+    // lists it holds, then for the parts its state poses. They change nothing.
+    void PrefetchSelf() const;
+    void PrefetchLists() const;
+    void PrefetchParts() const;
     void RestoreAuthoredPose();
     float ClipTime() const;
 

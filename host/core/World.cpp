@@ -464,6 +464,13 @@ void World::RunPendingStarts() {
 void World::RunList(int k) {
     auto& v = lists_[k];
     for (size_t i = 0, n = v.size(); i < n; ++i) {
+        // Components live apart in memory: ask for one a few places ahead (its first lines hold
+        // what every call reads first), so a big battle's units do not each wait in turn.
+        if (i + kListAhead < n)
+            if (const Component* ahead = v[i + kListAhead]) {
+                const char* p = reinterpret_cast<const char*>(ahead);
+                for (int line = 0; line < kListAheadLines; ++line) __builtin_prefetch(p + 64 * line);
+            }
         Component* c = v[i];
         if (!c || !c->started_) continue;
         switch (k) {

@@ -188,6 +188,8 @@ private:
     void DisableComponent(Component& c);
     void RunPendingStarts();
     void RunList(int list);
+    static constexpr size_t kListAhead = 4;   // how far ahead RunList asks memory for a component
+    static constexpr int kListAheadLines = 4;  // and how many of its first cache lines
     void Register(Component& c);
     void Unregister(Component& c);
     void CompactLists();
