@@ -1,10 +1,12 @@
 // Drawing: meshes and their winding, batching and culling of prepared frames (headless), and
 // pictures rendered off-screen (skipped when no graphics context can be made).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/core/Host.h"
 #include "host/render/Camera.h"
@@ -465,8 +467,19 @@ bool NeedContext() {
     return false;
 }
 
+// Named for this process: the same picture tests run at once as single tests and again as the
+// GL ES pass, and each must read back only the file it wrote itself.
+// They are removed when the program ends.
 std::string TempPng(const char* name) {
-    return (::testing::TempDir() + "skirmora_" + name + ".png");
+    struct Made {
+        std::vector<std::string> paths;
+        ~Made() {
+            for (const std::string& p : paths) std::remove(p.c_str());
+        }
+    };
+    static Made made;
+    made.paths.push_back(::testing::TempDir() + "skirmora_" + std::to_string(getpid()) + "_" + name + ".png");
+    return made.paths.back();
 }
 
 // A canvas with a white label of `text` in its top left corner; the canvas is returned.
