@@ -8,18 +8,10 @@ import { mkdirSync } from "node:fs";
 import path from "node:path";
 
 import { buildDir, launch, root, serve } from "./browser.mjs";
+import { check, finish } from "./checks.mjs";
 
 const screens = path.join(root, "build-web", "screens");
 const startTimeout = 90000;
-let passed = 0, failed = 0;
-
-function check(ok, what, detail = "") {
-  if (ok) ++passed;
-  else ++failed;
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ` (${detail})` : ""}`);
-  return ok;
-}
-
 // Console lines of the game, in order, so a check can wait for one.
 function collect(page, all) {
   const lines = [];
@@ -158,5 +150,4 @@ try {
 } catch (e) {
   check(false, "the browser test ran", e.message);
 }
-console.log(`web: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish("web: ");

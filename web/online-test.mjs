@@ -13,14 +13,7 @@ import os from "node:os";
 import path from "node:path";
 
 import { buildDir, launch, root, serve } from "./browser.mjs";
-
-let passed = 0, failed = 0;
-function check(ok, what, detail = "") {
-  if (ok) ++passed;
-  else ++failed;
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ` (${detail})` : ""}`);
-  return ok;
-}
+import { check, finish } from "./checks.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -178,10 +171,8 @@ async function main() {
 
 main()
   .catch((e) => {
-    ++failed;
-    console.log("FAIL " + (e && e.stack ? e.stack : e));
+    check(false, "the check runs to its end", e && e.stack ? e.stack : String(e));
   })
   .finally(() => {
-    console.log(`${passed} passed, ${failed} failed`);
-    process.exit(failed ? 1 : 0);
+    finish();
   });

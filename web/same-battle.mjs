@@ -10,6 +10,7 @@ import { spawnSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { check, finish } from "./checks.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -20,14 +21,6 @@ const battles = [
   { army: "Armies/FireDragonRaid.json", seed: 11 },
   { profile: ["--profile", "--percent", "0.5", "--sides", "5"], seed: 3 },
 ];
-
-let passed = 0, failed = 0;
-function check(ok, what, detail = "") {
-  if (ok) ++passed;
-  else ++failed;
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ` (${detail})` : ""}`);
-  return ok;
-}
 
 // "frame hash" lines and the result line of one run.
 function run(command, args) {
@@ -67,5 +60,4 @@ if (!nativeDir) {
     if (same) console.log(`     end state ${hash(native)} on both`);
   }
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

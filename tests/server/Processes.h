@@ -47,6 +47,14 @@ inline int QuietPort(unsigned& state) {
     return 0;
 }
 
+// One field of a headless client's one-line JSON report, as written ("?" when it is missing).
+inline std::string JsonField(const std::string& line, const std::string& key) {
+    size_t at = line.find("\"" + key + "\": ");
+    if (at == std::string::npos) return "?";
+    at += key.size() + 4;
+    return line.substr(at, line.find_first_of(",}", at) - at);
+}
+
 inline double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

@@ -325,12 +325,7 @@ TEST_F(Match, TwoHeadlessGameClientsPlayTheSameBattle) {
     ASSERT_TRUE(b.Start({bin, "--port", std::to_string(server.ws), "--ws", "--name", "Bob", "--army",
                          "Viking@1,3,3;Musketeer@0,0,0", "--max-seconds", "120"}));
     std::string la = a.ReadLine(120), lb = b.ReadLine(120);
-    auto field = [](const std::string& line, const std::string& key) {
-        size_t at = line.find("\"" + key + "\": ");
-        if (at == std::string::npos) return std::string("?");
-        at += key.size() + 4;
-        return line.substr(at, line.find_first_of(",}", at) - at);
-    };
+    auto field = testnet::JsonField;
     ASSERT_EQ(field(la, "error"), "?") << la;
     ASSERT_EQ(field(lb, "error"), "?") << lb;
     EXPECT_EQ(field(la, "enemy"), "\"Bob\"");

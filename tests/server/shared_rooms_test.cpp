@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "CellParams.h"
 #include "Processes.h"
 #include "server/Redis.h"
 #include "server/Zone.h"
@@ -173,14 +174,7 @@ struct SharedRooms : ::testing::Test {
         two->Tick(now);
         hub.Pump();
     }
-    static Params Cell(int q, int army, int c, int r) {
-        Params p;
-        p.PutInt("QUAD_ID", q);
-        p.PutInt("ARMY_ID", army);
-        p.PutInt("COLUMN", c);
-        p.PutInt("ROW", r);
-        return p;
-    }
+    static Params Cell(int q, int army, int c, int r) { return testnet::CellParams(q, army, c, r); }
 };
 
 }  // namespace
@@ -356,12 +350,7 @@ TEST_F(RedisShared, TwoGameClientsOnTwoServerProcessesPlayOneMatch) {
     ASSERT_TRUE(b.Start({bin, "--port", std::to_string(two.ws), "--ws", "--name", "Bob", "--army", "Viking@1,3,3",
                          "--max-seconds", "120"}));
     std::string la = a.ReadLine(120), lb = b.ReadLine(120);
-    auto field = [](const std::string& line, const std::string& key) {
-        size_t at = line.find("\"" + key + "\": ");
-        if (at == std::string::npos) return std::string("?");
-        at += key.size() + 4;
-        return line.substr(at, line.find_first_of(",}", at) - at);
-    };
+    auto field = testnet::JsonField;
     ASSERT_EQ(field(la, "error"), "?") << la;
     ASSERT_EQ(field(lb, "error"), "?") << lb;
     EXPECT_EQ(field(la, "enemy"), "\"Bob\"");

@@ -1,6 +1,7 @@
 // The zone's rules, driven directly with scripted links and an explicit clock.
 #include <gtest/gtest.h>
 
+#include "CellParams.h"
 #include "server/Zone.h"
 
 using namespace server;
@@ -105,14 +106,7 @@ struct ZoneTest : ::testing::Test {
         Join(b, "Bob");
         return {a, b};
     }
-    static Params Cell(int q, int army, int c, int r) {
-        Params p;
-        p.PutInt("QUAD_ID", q);
-        p.PutInt("ARMY_ID", army);
-        p.PutInt("COLUMN", c);
-        p.PutInt("ROW", r);
-        return p;
-    }
+    static Params Cell(int q, int army, int c, int r) { return testnet::CellParams(q, army, c, r); }
 };
 
 }  // namespace
