@@ -75,29 +75,52 @@ async function waitFor(lines, pattern, timeout) {
   }
 }
 
+// Where a finger reaches the game's shown element `name`, in the page's CSS pixels, or
+// { error } saying why none does.
+function locate(page, name) {
+  return page.evaluate((n) => {
+    Module.ccall("skirmora_web_locate", null, ["string"], [n]);
+    const l = Module.skirmoraLocated;
+    if (l.error) return l;
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { x: r.left + (l.x * r.width) / c.width, y: r.top + (l.y * r.height) / c.height };
+  }, name);
+}
+
 // A tap on a shown button of the game, as a finger on the canvas: waits (up to `timeout`) until
 // the game says a finger there reaches it. Resolves to null, or why it could not.
 async function tap(page, name, timeout = 15000, press = true) {
   const end = Date.now() + timeout;
-  let why = "";
   for (;;) {
-    const at = await page.evaluate((n) => {
-      Module.ccall("skirmora_web_locate", null, ["string"], [n]);
-      const l = Module.skirmoraLocated;
-      if (l.error) return l;
-      const c = document.getElementById("canvas");
-      const r = c.getBoundingClientRect();
-      return { x: r.left + (l.x * r.width) / c.width, y: r.top + (l.y * r.height) / c.height };
-    }, name);
+    const at = await locate(page, name);
     if (!at.error) {
       if (!press) return null;
       await page.touchscreen.tap(at.x, at.y);
       await sleep(400);  // the press's own animation, as a player's next tap would wait
       return null;
     }
-    why = at.error;
-    if (Date.now() > end) return `${name}: ${why}`;
+    if (Date.now() > end) return `${name}: ${at.error}`;
     await sleep(150);
+  }
+}
+
+// A tap on a button that goes away when it is taken (a notice's accept, a screen's way out).
+// On a first start the loading overlay can come up over the button in the very frame it was
+// found, and takes the tap: a player taps again once it is gone, and so does this.
+async function tapAway(page, name, timeout = 30000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const why = await tap(page, name, Math.max(0, end - Date.now()));
+    if (why) return why;
+    for (;;) {
+      const at = await locate(page, name);
+      if (at.error && /no shown object/.test(at.error)) return null;
+      if (!at.error) break;  // reachable again: the tap went to what covered it
+      if (Date.now() > end) return `${name}: still there after the tap (${at.error})`;
+      await sleep(150);
+    }
+    if (Date.now() > end) return `${name}: still there after the tap`;
   }
 }
 
@@ -128,7 +151,7 @@ async function main() {
     await page.goto(`${web.url}?game&server=127.0.0.1:${tcp}:${udp}:${ws}`);
     await page.waitForFunction(() => window.skirmoraStarted === true, null, { timeout: 90000 });
     // A first start: the terms, then the main menu's online button and the lobby's search.
-    let why = (await tap(page, "accept_Btn", 30000)) || (await tap(page, "playMultiplayer_Btn", 30000)) ||
+    let why = (await tapAway(page, "accept_Btn")) || (await tapAway(page, "playMultiplayer_Btn")) ||
               (await tap(page, "ready_Btn"));
     if (!check(!why, "the page reaches the lobby and searches", why || "")) return;
     // The opponent: the native game on TCP and UDP.
