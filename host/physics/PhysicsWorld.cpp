@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/core/GameObject.h"
 
 namespace host {
-
 namespace {
 using physics::Separation;
 using physics::Shape;
@@ -272,20 +274,41 @@ void PhysicsWorld::BuildGrid() {
         if (++bucketStart_[e.bucket] == 1) occupied_.push_back(e.bucket);
     }
     for (size_t b = 0; b < bucketCount_; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    slots_.resize(entries_.size());
+    slots_.Resize(entries_.size());
     narrow_.resize(entries_.size() + larges_.size());
-    auto narrow = [&](int i) {
+    // Field by field into its place: a whole record made first and then copied is written and
+    // read back in pieces of different sizes, which stalls.
+    auto narrow = [&](size_t at, int i) {
         const Proxy& p = proxies_[static_cast<size_t>(i)];
-        return Narrow{p.shape, p.col, p.id, i, p.body, p.swept ? p.sweep : -1, p.trigger};
+        Narrow& n = narrow_[at];
+        n.shape = p.shape;
+        n.col = p.col;
+        n.id = p.id;
+        n.proxy = i;
+        n.body = p.body;
+        n.sweep = p.swept ? p.sweep : -1;
+        n.trigger = p.trigger;
     };
     for (size_t k = entries_.size(); k-- > 0;) {
         const Entry& e = entries_[k];
         const Hot& h = hot_[static_cast<size_t>(e.proxy)];
         uint32_t at = --bucketStart_[e.bucket];
-        slots_[at] = {h.lo.x, h.hi.x, h.lo.z, h.hi.z, h.lo.y, h.hi.y, h.body, h.layerBit, h.collides, e.proxy, e.cx, e.cz};
-        narrow_[at] = narrow(e.proxy);
+        Slots& s = slots_;
+        s.lox[at] = h.lo.x;
+        s.hix[at] = h.hi.x;
+        s.loz[at] = h.lo.z;
+        s.hiz[at] = h.hi.z;
+        s.loy[at] = h.lo.y;
+        s.hiy[at] = h.hi.y;
+        s.body[at] = h.body;
+        s.layerBit[at] = h.layerBit;
+        s.collides[at] = h.collides;
+        s.proxy[at] = e.proxy;
+        s.cx[at] = e.cx;
+        s.cz[at] = e.cz;
+        narrow(at, e.proxy);
     }
-    for (size_t l = 0; l < larges_.size(); ++l) narrow_[entries_.size() + l] = narrow(larges_[l]);
+    for (size_t l = 0; l < larges_.size(); ++l) narrow(entries_.size() + l, larges_[l]);
     gridProxies_ = proxies_.size();
     settleSlack_ = 0.0f;
 }
@@ -328,22 +351,18 @@ uint32_t PhysicsWorld::BucketOf(int cx, int cz) const {
     return static_cast<uint32_t>(z * denseW_ + x);
 }
 
-namespace {
-// Whether two grid slots make a pair to test: in the cells asked for, bounds overlapping,
-// different bodies (or not both static), layers that interact. Most candidates fail one of
-// these in no predictable pattern: all are worked out without branching.
-template <class S>
-inline bool SlotsMeet(const S& a, const S& b) {
-    bool bounds = (a.lox <= b.hix) & (a.hix >= b.lox) & (a.loz <= b.hiz) & (a.hiz >= b.loz) & (a.loy <= b.hiy) &
-                  (a.hiy >= b.loy);
-    return bounds & (a.body != b.body) & ((a.collides & b.layerBit) != 0);
+void PhysicsWorld::Slots::Resize(size_t n) {
+    count = n;
+    size_t room = n + kPad;
+    for (auto* v : {&lox, &hix, &loz, &hiz, &loy, &hiy}) v->resize(room, 0.0f);
+    for (auto* v : {&body, &proxy, &cx, &cz}) v->resize(room, 0);
+    for (auto* v : {&layerBit, &collides}) v->resize(room, 0u);
 }
-// The same, for b found in a bucket that may hold other cells too (hashed): only in cell cx, cz.
-template <class S>
-inline bool SlotsMeet(const S& a, const S& b, int cx, int cz) {
-    return (b.cx == cx) & (b.cz == cz) & SlotsMeet(a, b);
+
+PhysicsWorld::Probe PhysicsWorld::ProbeOf(uint32_t k) const {
+    const Slots& s = slots_;
+    return {s.lox[k], s.hix[k], s.loz[k], s.hiz[k], s.loy[k], s.hiy[k], s.body[k], s.collides[k]};
 }
-}  // namespace
 
 template <class F>
 void PhysicsWorld::ForEachCell(int x0, int x1, int z0, int z1, F&& f) const {
@@ -352,8 +371,60 @@ void PhysicsWorld::ForEachCell(int x0, int x1, int z0, int z1, F&& f) const {
             uint32_t b = BucketOf(x, z);
             if (b == kNoBucket) continue;
             for (uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k)
-                if (slots_[k].cx == x && slots_[k].cz == z) f(k);
+                if (slots_.cx[k] == x && slots_.cz[k] == z) f(k);
         }
+}
+
+// Most candidates fail the test in no predictable pattern: it is worked out without branching,
+// four candidates at a time where the processor can, and the places that pass are gathered a
+// chunk at a time before f sees them.
+template <class F>
+void PhysicsWorld::MeetRun(const Probe& a, uint32_t j0, uint32_t j1, F&& f) const {
+    constexpr uint32_t kChunk = 256;
+    uint32_t hits[kChunk + 4];
+    const float *lox = slots_.lox.data(), *hix = slots_.hix.data(), *loz = slots_.loz.data(),
+                *hiz = slots_.hiz.data(), *loy = slots_.loy.data(), *hiy = slots_.hiy.data();
+    const int* body = slots_.body.data();
+    const uint32_t* layerBit = slots_.layerBit.data();
+#if defined(__SSE2__)
+    const __m128 alox = _mm_set1_ps(a.lox), ahix = _mm_set1_ps(a.hix), aloz = _mm_set1_ps(a.loz),
+                 ahiz = _mm_set1_ps(a.hiz), aloy = _mm_set1_ps(a.loy), ahiy = _mm_set1_ps(a.hiy);
+    const __m128i abody = _mm_set1_epi32(a.body), acollides = _mm_set1_epi32(static_cast<int>(a.collides));
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (uint32_t c0 = j0; c0 < j1; c0 += kChunk) {
+        uint32_t c1 = j1 - c0 > kChunk ? c0 + kChunk : j1;
+        uint32_t n = 0;
+#if defined(__SSE2__)
+        for (uint32_t j = c0; j < c1; j += 4) {
+            __m128 m = _mm_and_ps(_mm_cmple_ps(alox, _mm_loadu_ps(hix + j)), _mm_cmpge_ps(ahix, _mm_loadu_ps(lox + j)));
+            m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(aloz, _mm_loadu_ps(hiz + j)), _mm_cmpge_ps(ahiz, _mm_loadu_ps(loz + j))));
+            m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(aloy, _mm_loadu_ps(hiy + j)), _mm_cmpge_ps(ahiy, _mm_loadu_ps(loy + j))));
+            __m128i same = _mm_cmpeq_epi32(abody, _mm_loadu_si128(reinterpret_cast<const __m128i*>(body + j)));
+            __m128i apart = _mm_cmpeq_epi32(
+                _mm_and_si128(acollides, _mm_loadu_si128(reinterpret_cast<const __m128i*>(layerBit + j))), zero);
+            unsigned bits = static_cast<unsigned>(_mm_movemask_ps(m) &
+                                                  ~_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(same, apart))));
+            if (c1 - j < 4) bits &= (1u << (c1 - j)) - 1u;
+            hits[n] = j;
+            n += bits & 1u;
+            hits[n] = j + 1;
+            n += (bits >> 1) & 1u;
+            hits[n] = j + 2;
+            n += (bits >> 2) & 1u;
+            hits[n] = j + 3;
+            n += (bits >> 3) & 1u;
+        }
+#else
+        for (uint32_t j = c0; j < c1; ++j) {
+            bool meet = (a.lox <= hix[j]) & (a.hix >= lox[j]) & (a.loz <= hiz[j]) & (a.hiz >= loz[j]) &
+                        (a.loy <= hiy[j]) & (a.hiy >= loy[j]) & (a.body != body[j]) & ((a.collides & layerBit[j]) != 0);
+            hits[n] = j;
+            n += meet ? 1u : 0u;
+        }
+#endif
+        for (uint32_t k = 0; k < n; ++k) f(hits[k]);
+    }
 }
 
 void PhysicsWorld::FindPairs() {
@@ -369,47 +440,49 @@ void PhysicsWorld::FindPairs() {
             uint32_t e = bucketStart_[b + 1], right = bucketStart_[b + 2];
             uint32_t up0 = bucketStart_[b + w - 1], up1 = bucketStart_[b + w + 2];
             for (uint32_t i = bucketStart_[b]; i < e; ++i) {
-                const Slot& a = slots_[i];
-                for (uint32_t j = i + 1; j < right; ++j)
-                    if (SlotsMeet(a, slots_[j])) TestPair(i, j);
-                for (uint32_t j = up0; j < up1; ++j)
-                    if (SlotsMeet(a, slots_[j])) TestPair(i, j);
+                Probe a = ProbeOf(i);
+                auto test = [&](uint32_t j) { TestPair(i, j); };
+                MeetRun(a, i + 1, right, test);
+                MeetRun(a, up0, up1, test);
             }
         }
     } else {
+        // Buckets shared by several cells: only candidates in the cell asked for count.
         static constexpr int kAfter[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
         for (uint32_t b : occupied_) {
             uint32_t s = bucketStart_[b], e = bucketStart_[b + 1];
             for (uint32_t i = s; i < e; ++i) {
-                const Slot& a = slots_[i];
-                for (uint32_t j = i + 1; j < e; ++j)
-                    if (SlotsMeet(a, slots_[j], a.cx, a.cz)) TestPair(i, j);
+                Probe a = ProbeOf(i);
+                int ax = slots_.cx[i], az = slots_.cz[i];
+                auto in = [&](int cx, int cz) {
+                    return [&, cx, cz](uint32_t j) {
+                        if (slots_.cx[j] == cx && slots_.cz[j] == cz) TestPair(i, j);
+                    };
+                };
+                MeetRun(a, i + 1, e, in(ax, az));
                 for (const auto& d : kAfter) {
-                    int cx = a.cx + d[0], cz = a.cz + d[1];
+                    int cx = ax + d[0], cz = az + d[1];
                     uint32_t nb = BucketOf(cx, cz);
-                    for (uint32_t j = bucketStart_[nb], je = bucketStart_[nb + 1]; j < je; ++j)
-                        if (SlotsMeet(a, slots_[j], cx, cz)) TestPair(i, j);
+                    MeetRun(a, bucketStart_[nb], bucketStart_[nb + 1], in(cx, cz));
                 }
             }
         }
     }
     // Large colliders: against the small ones in the cells they cover (or all of them when
     // that is most of the field), then against each other.
-    uint32_t firstLarge = static_cast<uint32_t>(slots_.size());
+    uint32_t firstLarge = static_cast<uint32_t>(slots_.count);
     for (size_t l = 0; l < larges_.size(); ++l) {
         int k = larges_[l];
         uint32_t sk = firstLarge + static_cast<uint32_t>(l);
         const Hot& h = hot_[static_cast<size_t>(k)];
-        Slot L{h.lo.x, h.hi.x, h.lo.z, h.hi.z, h.lo.y, h.hi.y, h.body, h.layerBit, h.collides, k, 0, 0};
+        Probe L{h.lo.x, h.hi.x, h.lo.z, h.hi.z, h.lo.y, h.hi.y, h.body, h.collides};
+        auto test = [&](uint32_t j) { TestPair(sk, j); };
         int x0 = CellOf(h.lo.x, inv_), x1 = CellOf(h.hi.x, inv_);
         int z0 = CellOf(h.lo.z, inv_), z1 = CellOf(h.hi.z, inv_);
-        if ((int64_t(x1) - x0 + 2) * (int64_t(z1) - z0 + 2) > static_cast<int64_t>(slots_.size()) + 16) {
-            for (uint32_t j = 0; j < firstLarge; ++j)
-                if (SlotsMeet(L, slots_[j])) TestPair(sk, j);
+        if ((int64_t(x1) - x0 + 2) * (int64_t(z1) - z0 + 2) > static_cast<int64_t>(slots_.count) + 16) {
+            MeetRun(L, 0, firstLarge, test);
         } else {
-            ForEachCell(x0 - 1, x1, z0 - 1, z1, [&](uint32_t j) {
-                if (SlotsMeet(L, slots_[j])) TestPair(sk, j);
-            });
+            ForEachCell(x0 - 1, x1, z0 - 1, z1, [&](uint32_t j) { MeetRun(L, j, j + 1, test); });
         }
     }
     for (size_t a = 0; a < larges_.size(); ++a)
@@ -676,7 +749,7 @@ void PhysicsWorld::ForEachCandidate(Vector3 lo, Vector3 hi, F&& f) {
         return;
     }
     ForEachCell(x0, x1, z0, z1, [&](uint32_t k) {
-        int proxy = slots_[k].proxy;
+        int proxy = slots_.proxy[k];
         if (proxies_[static_cast<size_t>(proxy)].col) f(proxy);
     });
     for (int k : larges_)

@@ -124,14 +124,22 @@ private:
         int cx, cz, proxy;
         uint32_t bucket;
     };
-    // A small proxy in its grid cell: the bounds and what else pair finding reads of it, side by
-    // side with its cell's others.
-    struct Slot {
+    // The small proxies in their grid cells, in bucket order, field by field: pair finding tests
+    // one collider against a run of its neighbours several at a time. Each field has room for a
+    // few more than there are, so a run's last group can be read whole.
+    struct Slots {
+        static constexpr size_t kPad = 4;
+        std::vector<float> lox, hix, loz, hiz, loy, hiy;
+        std::vector<int> body, proxy, cx, cz;
+        std::vector<uint32_t> layerBit, collides;
+        size_t count = 0;
+        void Resize(size_t n);
+    };
+    // One collider's side of the candidate test: its bounds, body and the layers it meets.
+    struct Probe {
         float lox, hix, loz, hiz, loy, hiy;
         int body;
-        uint32_t layerBit, collides;
-        int proxy;
-        int cx, cz;
+        uint32_t collides;
     };
     // What the grid and pair finding read of every proxy, packed (made as shapes are updated).
     struct Hot {
@@ -176,6 +184,11 @@ private:
     // Calls f with the place in slots_ of every small proxy in the cells [x0, x1] x [z0, z1].
     template <class F>
     void ForEachCell(int x0, int x1, int z0, int z1, F&& f) const;
+    // Calls f with every place j in [j0, j1) of slots_ whose proxy makes a pair to test with
+    // `a`: bounds overlapping, different bodies, layers that interact. In order of j.
+    template <class F>
+    void MeetRun(const Probe& a, uint32_t j0, uint32_t j1, F&& f) const;
+    Probe ProbeOf(uint32_t slot) const;
     // Tests two proxies of different bodies whose layers interact and whose bounds overlap,
     // given by their places in narrow_.
     void TestPair(uint32_t si, uint32_t sj);
@@ -204,7 +217,7 @@ private:
     float inv_ = 0.5f;
     std::vector<Entry> entries_;
     std::vector<Hot> hot_;
-    std::vector<Slot> slots_;  // by bucket
+    Slots slots_;  // by bucket
     // What the pair tests read of each proxy, in the order of slots_ and then the large ones':
     // neighbours on the field stand near each other here, where the proxies lie in id order.
     struct Narrow {
