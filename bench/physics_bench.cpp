@@ -714,55 +714,58 @@ FairRun RunFair(const Scenario& sc) {
     return r;
 }
 
-}  // namespace
-
-SKIRMORA_BENCH(physics_fair) {
+void FairComparison(int n) {
     // Bullet reports contact points up to this distance: as far as the host's solver margin.
     gContactBreakingThreshold = kSolveMarginFair;
-    for (int n : {250, 1000, 2000}) {
-        // Shots and queries grow with the armies: a shot in flight for every four units, a
-        // target query for every forty each step.
-        Scenario sc(n, n / 2, std::max(1, n / 20));
-        std::vector<double> ours, bullet, ratio;
-        FairRun best;
-        for (int r = 0; r < std::max(bench::Runs(), 3); ++r) {
-            FairRun run = RunFair(sc);
-            ours.push_back(run.ours.total());
-            bullet.push_back(run.bullet.total());
-            ratio.push_back(run.bullet.total() / run.ours.total());
-            if (r == 0 || run.ours.total() < best.ours.total()) best = run;
-        }
-        // The dynamics world (Bullet's full rigid-body step with its solver), for reference.
-        std::vector<double> dyn;
-        for (int r = 0; r < 3; ++r) dyn.push_back(RunBullet(sc).msPerStep);
-        bench::Spread dynamics = bench::SpreadOf(dyn);
-        bench::Spread ro = bench::SpreadOf(ours), rb = bench::SpreadOf(bullet), rr = bench::SpreadOf(ratio);
-        bench::Report("physics_fair")
-            .integer("units_per_side", n)
-            .integer("shots", sc.shots)
-            .integer("queries_per_step", sc.queriesPerStep)
-            .spread("ours_ms", ro)
-            .spread("bullet_ms", rb)
-            .spread("ratio", rr)
-            .num("ours_detect_ms", best.ours.detect)
-            .num("ours_separate_ms", best.ours.separate)
-            .num("ours_queries_ms", best.ours.queries)
-            .num("ours_events_ms", best.ours.events)
-            .num("bullet_detect_ms", best.bullet.detect)
-            .num("bullet_separate_ms", best.bullet.separate)
-            .num("bullet_queries_ms", best.bullet.queries)
-            .num("bullet_events_ms", best.bullet.events)
-            .num("agreement_min", best.agreementMin)
-            .num("agreement_mean", best.agreementMean)
-            .integer("touching_ours", best.pairsOurs)
-            .integer("touching_bullet", best.pairsBullet)
-            .integer("starts_ours", best.startsOurs)
-            .integer("starts_bullet", best.startsBullet)
-            .integer("query_hits_ours", best.queryHitsOurs)
-            .integer("query_hits_bullet", best.queryHitsBullet)
-            .num("separation_drift_max", best.maxDrift)
-            .integer("allocations_ours_last_half", best.allocations)
-            .num("bullet_dynamics_ms_median", dynamics.median)
-            .num("ratio_dynamics_median", dynamics.median / ro.median);
+    // Shots and queries grow with the armies: a shot in flight for every four units, a
+    // target query for every forty each step.
+    Scenario sc(n, n / 2, std::max(1, n / 20));
+    std::vector<double> ours, bullet, ratio;
+    FairRun best;
+    for (int r = 0; r < std::max(bench::Runs(), 3); ++r) {
+        FairRun run = RunFair(sc);
+        ours.push_back(run.ours.total());
+        bullet.push_back(run.bullet.total());
+        ratio.push_back(run.bullet.total() / run.ours.total());
+        if (r == 0 || run.ours.total() < best.ours.total()) best = run;
     }
+    // The dynamics world (Bullet's full rigid-body step with its solver), for reference.
+    std::vector<double> dyn;
+    for (int r = 0; r < 3; ++r) dyn.push_back(RunBullet(sc).msPerStep);
+    bench::Spread dynamics = bench::SpreadOf(dyn);
+    bench::Spread ro = bench::SpreadOf(ours), rb = bench::SpreadOf(bullet), rr = bench::SpreadOf(ratio);
+    bench::Report("physics_fair")
+        .integer("units_per_side", n)
+        .integer("shots", sc.shots)
+        .integer("queries_per_step", sc.queriesPerStep)
+        .spread("ours_ms", ro)
+        .spread("bullet_ms", rb)
+        .spread("ratio", rr)
+        .num("ours_detect_ms", best.ours.detect)
+        .num("ours_separate_ms", best.ours.separate)
+        .num("ours_queries_ms", best.ours.queries)
+        .num("ours_events_ms", best.ours.events)
+        .num("bullet_detect_ms", best.bullet.detect)
+        .num("bullet_separate_ms", best.bullet.separate)
+        .num("bullet_queries_ms", best.bullet.queries)
+        .num("bullet_events_ms", best.bullet.events)
+        .num("agreement_min", best.agreementMin)
+        .num("agreement_mean", best.agreementMean)
+        .integer("touching_ours", best.pairsOurs)
+        .integer("touching_bullet", best.pairsBullet)
+        .integer("starts_ours", best.startsOurs)
+        .integer("starts_bullet", best.startsBullet)
+        .integer("query_hits_ours", best.queryHitsOurs)
+        .integer("query_hits_bullet", best.queryHitsBullet)
+        .num("separation_drift_max", best.maxDrift)
+        .integer("allocations_ours_last_half", best.allocations)
+        .num("bullet_dynamics_ms_median", dynamics.median)
+        .num("ratio_dynamics_median", dynamics.median / ro.median);
 }
+
+}  // namespace
+
+// One scenario per size, so that one size can be run alone (--filter physics_fair_1k).
+SKIRMORA_BENCH(physics_fair_250) { FairComparison(250); }
+SKIRMORA_BENCH(physics_fair_1k) { FairComparison(1000); }
+SKIRMORA_BENCH(physics_fair_2k) { FairComparison(2000); }

@@ -41,9 +41,20 @@ void Collider::Describe(TypeBuilder<Collider>& t) {
     t.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
 }
 
-Shape CapsuleCollider::WorldShape() const {
+Shape Collider::WorldShape() const {
     const Transform& tr = transform();
-    Vector3 s = Abs(tr.lossyScale());
+    return ShapeAt(tr.position(), tr.rotation(), tr.lossyScale());
+}
+
+namespace {
+// Where a point given in the object's frame stands in the world (as Transform::TransformPoint).
+Vector3 PlacePoint(Vector3 position, Quaternion rotation, Vector3 scale, const Vector3& local) {
+    return position + rotation * Vector3::Scale(scale, local);
+}
+}  // namespace
+
+Shape CapsuleCollider::ShapeAt(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const {
+    Vector3 s = Abs(scale);
     int dir = direction < 0 || direction > 2 ? 1 : direction;
     float along = s[dir];
     float across = Mathf::Max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
@@ -51,22 +62,20 @@ Shape CapsuleCollider::WorldShape() const {
     float half = Mathf::Max(0.0f, Mathf::Abs(height) * along * 0.5f - r);
     Vector3 axis;
     axis[dir] = 1.0f;
-    Vector3 c = tr.TransformPoint(center);
-    Vector3 a = tr.rotation() * axis * half;
+    Vector3 c = PlacePoint(position, rotation, scale, center);
+    Vector3 a = rotation * axis * half;
     return Shape::Capsule(c - a, c + a, r);
 }
 
-Shape BoxCollider::WorldShape() const {
-    const Transform& tr = transform();
-    Vector3 half = Vector3::Scale(Abs(size), Abs(tr.lossyScale())) * 0.5f;
-    return Shape::Box(tr.TransformPoint(center), tr.rotation(), half);
+Shape BoxCollider::ShapeAt(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const {
+    Vector3 half = Vector3::Scale(Abs(size), Abs(scale)) * 0.5f;
+    return Shape::Box(PlacePoint(position, rotation, scale, center), rotation, half);
 }
 
-Shape SphereCollider::WorldShape() const {
-    const Transform& tr = transform();
-    Vector3 s = Abs(tr.lossyScale());
+Shape SphereCollider::ShapeAt(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const {
+    Vector3 s = Abs(scale);
     float k = Mathf::Max(s.x, Mathf::Max(s.y, s.z));
-    return Shape::Sphere(tr.TransformPoint(center), Mathf::Abs(radius) * k);
+    return Shape::Sphere(PlacePoint(position, rotation, scale, center), Mathf::Abs(radius) * k);
 }
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {

@@ -32,7 +32,9 @@ public:
     Vector3 ClosestPoint(Vector3 p) const;
 
     // The collider's shape in world space, where its object stands now.
-    virtual physics::Shape WorldShape() const = 0;
+    physics::Shape WorldShape() const;
+    // Its shape were its object placed at this world position, rotation and scale.
+    virtual physics::Shape ShapeAt(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const = 0;
     // Its own sizes (a box's size; a capsule's radius, height and direction; a sphere's radius):
     // with `center` and its object's placement, all its shape is made of.
     virtual Vector3 ShapeSize() const = 0;
@@ -55,7 +57,7 @@ public:
     float height = 2.0f;
     int direction = 1;
 
-    physics::Shape WorldShape() const override;
+    physics::Shape ShapeAt(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const override;
     Vector3 ShapeSize() const override { return {radius, height, static_cast<float>(direction)}; }
     static void Describe(TypeBuilder<CapsuleCollider>& t);
 };
@@ -64,7 +66,7 @@ class BoxCollider : public Collider {
 public:
     Vector3 size = Vector3::one();
 
-    physics::Shape WorldShape() const override;
+    physics::Shape ShapeAt(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const override;
     Vector3 ShapeSize() const override { return size; }
     static void Describe(TypeBuilder<BoxCollider>& t);
 };
@@ -73,7 +75,7 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
 
-    physics::Shape WorldShape() const override;
+    physics::Shape ShapeAt(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const override;
     Vector3 ShapeSize() const override { return {radius, 0.0f, 0.0f}; }
     static void Describe(TypeBuilder<SphereCollider>& t);
 };

@@ -202,7 +202,7 @@ void PhysicsWorld::UpdateShape(Proxy& p) {
     if (!p.placed || std::memcmp(&now, &p.placement, sizeof now) != 0) {
         p.placement = now;
         p.placed = true;
-        p.shape = c.WorldShape();
+        p.shape = c.ShapeAt(now.position, now.rotation, now.scale);
         p.innerRadius = p.shape.InnerRadius();
         p.shape.Aabb(p.shapeLo, p.shapeHi);
     }
@@ -375,11 +375,31 @@ void PhysicsWorld::ForEachCell(int x0, int x1, int z0, int z1, F&& f) const {
         }
 }
 
+#if defined(__SSE2__)
+namespace {
+// For each pattern of four passes and fails, the places of the passing ones, first to last, and
+// how many there are: a group's passing candidates are written out in one go, without a branch.
+struct Lanes {
+    alignas(16) int32_t at[16][4];
+    uint32_t count[16];
+    constexpr Lanes() : at{}, count{} {
+        for (int m = 0; m < 16; ++m) {
+            int n = 0;
+            for (int k = 0; k < 4; ++k)
+                if (m & (1 << k)) at[m][n++] = k;
+            count[m] = static_cast<uint32_t>(n);
+        }
+    }
+};
+constexpr Lanes kLanes;
+}  // namespace
+#endif
+
 // Most candidates fail the test in no predictable pattern: it is worked out without branching,
 // four candidates at a time where the processor can, and the places that pass are gathered a
 // chunk at a time before f sees them.
 template <class F>
-void PhysicsWorld::MeetRun(const Probe& a, uint32_t j0, uint32_t j1, F&& f) const {
+void PhysicsWorld::MeetRuns(const Probe& a, const Run* runs, int count, F&& f) const {
     constexpr uint32_t kChunk = 256;
     uint32_t hits[kChunk + 4];
     const float *lox = slots_.lox.data(), *hix = slots_.hix.data(), *loz = slots_.loz.data(),
@@ -392,44 +412,41 @@ void PhysicsWorld::MeetRun(const Probe& a, uint32_t j0, uint32_t j1, F&& f) cons
     const __m128i abody = _mm_set1_epi32(a.body), acollides = _mm_set1_epi32(static_cast<int>(a.collides));
     const __m128i zero = _mm_setzero_si128();
 #endif
-    for (uint32_t c0 = j0; c0 < j1; c0 += kChunk) {
-        uint32_t c1 = j1 - c0 > kChunk ? c0 + kChunk : j1;
-        uint32_t n = 0;
+    for (int r = 0; r < count; ++r)
+        for (uint32_t c0 = runs[r].begin, j1 = runs[r].end; c0 < j1; c0 += kChunk) {
+            uint32_t c1 = j1 - c0 > kChunk ? c0 + kChunk : j1;
+            uint32_t n = 0;
 #if defined(__SSE2__)
-        for (uint32_t j = c0; j < c1; j += 4) {
-            __m128 m = _mm_and_ps(_mm_cmple_ps(alox, _mm_loadu_ps(hix + j)), _mm_cmpge_ps(ahix, _mm_loadu_ps(lox + j)));
-            m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(aloz, _mm_loadu_ps(hiz + j)), _mm_cmpge_ps(ahiz, _mm_loadu_ps(loz + j))));
-            m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(aloy, _mm_loadu_ps(hiy + j)), _mm_cmpge_ps(ahiy, _mm_loadu_ps(loy + j))));
-            __m128i same = _mm_cmpeq_epi32(abody, _mm_loadu_si128(reinterpret_cast<const __m128i*>(body + j)));
-            __m128i apart = _mm_cmpeq_epi32(
-                _mm_and_si128(acollides, _mm_loadu_si128(reinterpret_cast<const __m128i*>(layerBit + j))), zero);
-            unsigned bits = static_cast<unsigned>(_mm_movemask_ps(m) &
-                                                  ~_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(same, apart))));
-            if (c1 - j < 4) bits &= (1u << (c1 - j)) - 1u;
-            hits[n] = j;
-            n += bits & 1u;
-            hits[n] = j + 1;
-            n += (bits >> 1) & 1u;
-            hits[n] = j + 2;
-            n += (bits >> 2) & 1u;
-            hits[n] = j + 3;
-            n += (bits >> 3) & 1u;
-        }
+            for (uint32_t j = c0; j < c1; j += 4) {
+                __m128 m = _mm_and_ps(_mm_cmple_ps(alox, _mm_loadu_ps(hix + j)), _mm_cmpge_ps(ahix, _mm_loadu_ps(lox + j)));
+                m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(aloz, _mm_loadu_ps(hiz + j)), _mm_cmpge_ps(ahiz, _mm_loadu_ps(loz + j))));
+                m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(aloy, _mm_loadu_ps(hiy + j)), _mm_cmpge_ps(ahiy, _mm_loadu_ps(loy + j))));
+                __m128i same = _mm_cmpeq_epi32(abody, _mm_loadu_si128(reinterpret_cast<const __m128i*>(body + j)));
+                __m128i apart = _mm_cmpeq_epi32(
+                    _mm_and_si128(acollides, _mm_loadu_si128(reinterpret_cast<const __m128i*>(layerBit + j))), zero);
+                unsigned bits = static_cast<unsigned>(_mm_movemask_ps(m) &
+                                                      ~_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(same, apart))));
+                if (c1 - j < 4) bits &= (1u << (c1 - j)) - 1u;
+                __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.at[bits]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(hits + n), _mm_add_epi32(at, _mm_set1_epi32(static_cast<int>(j))));
+                n += kLanes.count[bits];
+            }
 #else
-        for (uint32_t j = c0; j < c1; ++j) {
-            bool meet = (a.lox <= hix[j]) & (a.hix >= lox[j]) & (a.loz <= hiz[j]) & (a.hiz >= loz[j]) &
-                        (a.loy <= hiy[j]) & (a.hiy >= loy[j]) & (a.body != body[j]) & ((a.collides & layerBit[j]) != 0);
-            hits[n] = j;
-            n += meet ? 1u : 0u;
-        }
+            for (uint32_t j = c0; j < c1; ++j) {
+                bool meet = (a.lox <= hix[j]) & (a.hix >= lox[j]) & (a.loz <= hiz[j]) & (a.hiz >= loz[j]) &
+                            (a.loy <= hiy[j]) & (a.hiy >= loy[j]) & (a.body != body[j]) & ((a.collides & layerBit[j]) != 0);
+                hits[n] = j;
+                n += meet ? 1u : 0u;
+            }
 #endif
-        for (uint32_t k = 0; k < n; ++k) f(hits[k]);
-    }
+            for (uint32_t k = 0; k < n; ++k) f(hits[k]);
+        }
 }
 
 void PhysicsWorld::FindPairs() {
     pushes_.clear();
     touches_.clear();
+    candidates_.clear();
     // Each pair of small colliders once: within a cell, and from a cell to the four of its
     // neighbours that come after it (right, and the three above).
     if (dense_) {
@@ -440,10 +457,8 @@ void PhysicsWorld::FindPairs() {
             uint32_t e = bucketStart_[b + 1], right = bucketStart_[b + 2];
             uint32_t up0 = bucketStart_[b + w - 1], up1 = bucketStart_[b + w + 2];
             for (uint32_t i = bucketStart_[b]; i < e; ++i) {
-                Probe a = ProbeOf(i);
-                auto test = [&](uint32_t j) { TestPair(i, j); };
-                MeetRun(a, i + 1, right, test);
-                MeetRun(a, up0, up1, test);
+                const Run runs[2] = {{i + 1, right}, {up0, up1}};
+                MeetRuns(ProbeOf(i), runs, 2, [&](uint32_t j) { Candidate(i, j); });
             }
         }
     } else {
@@ -456,14 +471,16 @@ void PhysicsWorld::FindPairs() {
                 int ax = slots_.cx[i], az = slots_.cz[i];
                 auto in = [&](int cx, int cz) {
                     return [&, cx, cz](uint32_t j) {
-                        if (slots_.cx[j] == cx && slots_.cz[j] == cz) TestPair(i, j);
+                        if (slots_.cx[j] == cx && slots_.cz[j] == cz) Candidate(i, j);
                     };
                 };
-                MeetRun(a, i + 1, e, in(ax, az));
+                const Run own{i + 1, e};
+                MeetRuns(a, &own, 1, in(ax, az));
                 for (const auto& d : kAfter) {
                     int cx = ax + d[0], cz = az + d[1];
                     uint32_t nb = BucketOf(cx, cz);
-                    MeetRun(a, bucketStart_[nb], bucketStart_[nb + 1], in(cx, cz));
+                    const Run next{bucketStart_[nb], bucketStart_[nb + 1]};
+                    MeetRuns(a, &next, 1, in(cx, cz));
                 }
             }
         }
@@ -476,13 +493,17 @@ void PhysicsWorld::FindPairs() {
         uint32_t sk = firstLarge + static_cast<uint32_t>(l);
         const Hot& h = hot_[static_cast<size_t>(k)];
         Probe L{h.lo.x, h.hi.x, h.lo.z, h.hi.z, h.lo.y, h.hi.y, h.body, h.collides};
-        auto test = [&](uint32_t j) { TestPair(sk, j); };
+        auto test = [&](uint32_t j) { Candidate(sk, j); };
         int x0 = CellOf(h.lo.x, inv_), x1 = CellOf(h.hi.x, inv_);
         int z0 = CellOf(h.lo.z, inv_), z1 = CellOf(h.hi.z, inv_);
         if ((int64_t(x1) - x0 + 2) * (int64_t(z1) - z0 + 2) > static_cast<int64_t>(slots_.count) + 16) {
-            MeetRun(L, 0, firstLarge, test);
+            const Run all{0, firstLarge};
+            MeetRuns(L, &all, 1, test);
         } else {
-            ForEachCell(x0 - 1, x1, z0 - 1, z1, [&](uint32_t j) { MeetRun(L, j, j + 1, test); });
+            ForEachCell(x0 - 1, x1, z0 - 1, z1, [&](uint32_t j) {
+                const Run one{j, j + 1};
+                MeetRuns(L, &one, 1, test);
+            });
         }
     }
     for (size_t a = 0; a < larges_.size(); ++a)
@@ -490,8 +511,10 @@ void PhysicsWorld::FindPairs() {
             const Hot& ha = hot_[static_cast<size_t>(larges_[a])];
             const Hot& hb = hot_[static_cast<size_t>(larges_[b])];
             if ((ha.collides & hb.layerBit) && ha.body != hb.body && Overlaps(ha.lo, ha.hi, hb.lo, hb.hi))
-                TestPair(firstLarge + static_cast<uint32_t>(a), firstLarge + static_cast<uint32_t>(b));
+                Candidate(firstLarge + static_cast<uint32_t>(a), firstLarge + static_cast<uint32_t>(b));
         }
+    // The exact tests, once every candidate is known: the grid walk runs without interruption.
+    for (uint64_t c : candidates_) TestPair(static_cast<uint32_t>(c >> 32), static_cast<uint32_t>(c));
     // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
     // whatever order the grid found them in.
     OrderByPair(pushes_, sortedPushes_, pairStart_, proxies_.size(), [](const Push& q) { return q.a; },
@@ -541,7 +564,16 @@ void PhysicsWorld::TestPair(uint32_t si, uint32_t sj) {
                         pa.shape.vertical && pb.shape.vertical &&
                         Mathf::Min(pa.shape.p0.y, pa.shape.p1.y) <= Mathf::Max(pb.shape.p0.y, pb.shape.p1.y) &&
                         Mathf::Min(pb.shape.p0.y, pb.shape.p1.y) <= Mathf::Max(pa.shape.p0.y, pa.shape.p1.y);
-            Push q{i, j, pa.body, pb.body, ia / (ia + ib), ib / (ia + ib), flat};
+            // Made in place: a record made aside and copied in is written and read back in
+            // pieces of different sizes, which stalls.
+            Push& q = pushes_.emplace_back();
+            q.a = i;
+            q.b = j;
+            q.ba = pa.body;
+            q.bb = pb.body;
+            q.wa = ia / (ia + ib);
+            q.wb = ib / (ia + ib);
+            q.flat = flat;
             if (flat) {
                 q.ax = pa.shape.p0.x;
                 q.az = pa.shape.p0.z;
@@ -549,13 +581,21 @@ void PhysicsWorld::TestPair(uint32_t si, uint32_t sj) {
                 q.bz = pb.shape.p0.z;
                 q.reach = pa.shape.radius + pb.shape.radius;
             }
-            pushes_.push_back(q);
         }
         if (s.distance >= contactOffset) return;
         kind = PairKind::Contact;
     }
-    PairEvent e = pa.id < pb.id ? PairEvent{pa.id, pb.id, pa.col, pb.col, kind} : PairEvent{pb.id, pa.id, pb.col, pa.col, kind};
-    touches_.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j), e});
+    Touch& t = touches_.emplace_back();
+    t.lower = static_cast<uint32_t>(i);
+    t.upper = static_cast<uint32_t>(j);
+    bool inOrder = pa.id < pb.id;
+    const Narrow& first = inOrder ? pa : pb;
+    const Narrow& second = inOrder ? pb : pa;
+    t.e.idA = first.id;
+    t.e.idB = second.id;
+    t.e.a = first.col;
+    t.e.b = second.col;
+    t.e.kind = kind;
 }
 
 uint32_t PhysicsWorld::MovesOf(int body) const {

@@ -184,14 +184,20 @@ private:
     // Calls f with the place in slots_ of every small proxy in the cells [x0, x1] x [z0, z1].
     template <class F>
     void ForEachCell(int x0, int x1, int z0, int z1, F&& f) const;
-    // Calls f with every place j in [j0, j1) of slots_ whose proxy makes a pair to test with
-    // `a`: bounds overlapping, different bodies, layers that interact. In order of j.
+    // Places [begin, end) in slots_.
+    struct Run {
+        uint32_t begin, end;
+    };
+    // Calls f with every place in the runs whose proxy makes a pair to test with `a`: bounds
+    // overlapping, different bodies, layers that interact. In order, run by run.
     template <class F>
-    void MeetRun(const Probe& a, uint32_t j0, uint32_t j1, F&& f) const;
+    void MeetRuns(const Probe& a, const Run* runs, int count, F&& f) const;
     Probe ProbeOf(uint32_t slot) const;
     // Tests two proxies of different bodies whose layers interact and whose bounds overlap,
     // given by their places in narrow_.
     void TestPair(uint32_t si, uint32_t sj);
+    // Notes a pair of places in narrow_ for TestPair.
+    void Candidate(uint32_t si, uint32_t sj) { candidates_.push_back((uint64_t(si) << 32) | sj); }
     void Solve();
     // The overlap of a pushed pair where the solver has moved its bodies so far; false when
     // there is nothing to push.
@@ -230,6 +236,7 @@ private:
         bool trigger;
     };
     std::vector<Narrow> narrow_;
+    std::vector<uint64_t> candidates_;  // pairs of places in narrow_ that pair finding will test
     std::vector<uint32_t> bucketStart_;
     std::vector<uint32_t> occupied_;  // buckets holding an entry
     static constexpr uint32_t kNoBucket = ~0u;

@@ -299,13 +299,38 @@ inline float CapsuleGap(Vector3 a0, Vector3 a1, float ra, Vector3 b0, Vector3 b1
 
 bool SegmentTouchesBox(const Shape& box, const Shape& seg) {
     Vector3 la = ToLocal(box, seg.p0), lb = ToLocal(box, seg.p1);
-    float r = seg.radius;
+    float r = seg.radius, r2 = r * r;
+    // Most pairs are settled by bounds on the squared distance before the exact walk: at least
+    // the sum over the axes of how far the segment keeps clear of the box along each, at most
+    // the distance of its point nearest the box's centre. Only pairs whose bounds fall within
+    // rounding of the radius could come out differently from the exact walk: those take it.
+    // All of it is worked out before the one decision, most of it without branching.
+    Vector3 d = lb - la;
+    float dd = Vector3::Dot(d, d);
+    float tc = dd > kEps ? Clamp01(-Vector3::Dot(la, d) / dd) : 0.0f;
+    bool beyond = false;
+    float lower = 0.0f, upper = 0.0f, size = 1.0f, total = 0.0f;
     for (int i = 0; i < 3; ++i) {
-        float reach = box.half[i] + r;
-        if ((la[i] > reach && lb[i] > reach) || (la[i] < -reach && lb[i] < -reach)) return false;
+        float h = box.half[i], a = la[i], b = lb[i];
+        float reach = h + r;
+        beyond |= (a > reach) & (b > reach);
+        beyond |= (a < -reach) & (b < -reach);
+        float lo = Mathf::Min(a, b), hi = Mathf::Max(a, b);
+        float clear = Mathf::Max(Mathf::Max(lo - h, -h - hi), 0.0f);
+        lower += clear * clear;
+        float x = a + d[i] * tc;
+        float out = Mathf::Max(Mathf::Max(x - h, -h - x), 0.0f);
+        upper += out * out;
+        size = Mathf::Max(size, Mathf::Max(Mathf::Abs(a), Mathf::Abs(b)));
+        total += Mathf::Abs(a) + Mathf::Abs(b);
     }
+    if (beyond) return false;
+    // (Far out, or not a number, the exact walk decides.)
+    float slack = 1e-3f * r2 + 1e-6f * size * (size + r);
+    if (total < 1e15f && lower > r2 + slack) return false;
+    if (total < 1e15f && upper < r2 - slack) return true;
     float t;
-    return SegmentBoxSq(la, lb, box.half, t) <= r * r;
+    return SegmentBoxSq(la, lb, box.half, t) <= r2;
 }
 
 // The separating-axis test, stopping at the first axis that parts the boxes.
