@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -375,8 +377,35 @@ void PhysicsWorld::ForEachCell(int x0, int x1, int z0, int z1, F&& f) const {
         }
 }
 
-#if defined(__SSE2__)
 namespace {
+// The grid's fields as pair finding reads them, and the one collider tested against them.
+struct SlotView {
+    const float *lox, *hix, *loz, *hiz, *loy, *hiy;
+    const int* body;
+    const uint32_t* layerBit;
+};
+struct Tester {
+    float lox, hix, loz, hiz, loy, hiy;
+    int body;
+    uint32_t collides;
+};
+// Writes the places in [c0, c1) that make a pair with `a` to `hits` (room for c1 - c0 + 8),
+// returns how many. Most candidates fail the test in no predictable pattern: it is worked out
+// without branching, several candidates at a time where the processor can.
+using GatherFn = uint32_t (*)(const SlotView&, const Tester&, uint32_t, uint32_t, uint32_t*);
+
+uint32_t GatherEach(const SlotView& s, const Tester& a, uint32_t c0, uint32_t c1, uint32_t* hits) {
+    uint32_t n = 0;
+    for (uint32_t j = c0; j < c1; ++j) {
+        bool meet = (a.lox <= s.hix[j]) & (a.hix >= s.lox[j]) & (a.loz <= s.hiz[j]) & (a.hiz >= s.loz[j]) &
+                    (a.loy <= s.hiy[j]) & (a.hiy >= s.loy[j]) & (a.body != s.body[j]) & ((a.collides & s.layerBit[j]) != 0);
+        hits[n] = j;
+        n += meet ? 1u : 0u;
+    }
+    return n;
+}
+
+#if defined(__SSE2__)
 // For each pattern of four passes and fails, the places of the passing ones, first to last, and
 // how many there are: a group's passing candidates are written out in one go, without a branch.
 struct Lanes {
@@ -392,53 +421,100 @@ struct Lanes {
     }
 };
 constexpr Lanes kLanes;
-}  // namespace
+
+inline uint32_t Emit(unsigned bits, uint32_t j, uint32_t* hits, uint32_t n) {
+    __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.at[bits]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(hits + n), _mm_add_epi32(at, _mm_set1_epi32(static_cast<int>(j))));
+    return n + kLanes.count[bits];
+}
+
+uint32_t Gather4(const SlotView& s, const Tester& a, uint32_t c0, uint32_t c1, uint32_t* hits) {
+    const __m128 lox = _mm_set1_ps(a.lox), hix = _mm_set1_ps(a.hix), loz = _mm_set1_ps(a.loz),
+                 hiz = _mm_set1_ps(a.hiz), loy = _mm_set1_ps(a.loy), hiy = _mm_set1_ps(a.hiy);
+    const __m128i body = _mm_set1_epi32(a.body), collides = _mm_set1_epi32(static_cast<int>(a.collides));
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t n = 0;
+    for (uint32_t j = c0; j < c1; j += 4) {
+        __m128 m = _mm_and_ps(_mm_cmple_ps(lox, _mm_loadu_ps(s.hix + j)), _mm_cmpge_ps(hix, _mm_loadu_ps(s.lox + j)));
+        m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(loz, _mm_loadu_ps(s.hiz + j)), _mm_cmpge_ps(hiz, _mm_loadu_ps(s.loz + j))));
+        m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(loy, _mm_loadu_ps(s.hiy + j)), _mm_cmpge_ps(hiy, _mm_loadu_ps(s.loy + j))));
+        __m128i same = _mm_cmpeq_epi32(body, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.body + j)));
+        __m128i apart = _mm_cmpeq_epi32(
+            _mm_and_si128(collides, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.layerBit + j))), zero);
+        unsigned bits =
+            static_cast<unsigned>(_mm_movemask_ps(m) & ~_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(same, apart))));
+        if (c1 - j < 4) bits &= (1u << (c1 - j)) - 1u;
+        n = Emit(bits, j, hits, n);
+    }
+    return n;
+}
 #endif
 
-// Most candidates fail the test in no predictable pattern: it is worked out without branching,
-// four candidates at a time where the processor can, and the places that pass are gathered a
-// chunk at a time before f sees them.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SKIRMORA_GATHER8 1
+// Eight at a time, on processors that have the wider registers (chosen when the program runs;
+// the same comparisons, so the same pairs).
+__attribute__((target("avx2"))) uint32_t Gather8(const SlotView& s, const Tester& a, uint32_t c0, uint32_t c1,
+                                                 uint32_t* hits) {
+    const __m256 lox = _mm256_set1_ps(a.lox), hix = _mm256_set1_ps(a.hix), loz = _mm256_set1_ps(a.loz),
+                 hiz = _mm256_set1_ps(a.hiz), loy = _mm256_set1_ps(a.loy), hiy = _mm256_set1_ps(a.hiy);
+    const __m256i body = _mm256_set1_epi32(a.body), collides = _mm256_set1_epi32(static_cast<int>(a.collides));
+    const __m256i zero = _mm256_setzero_si256();
+    uint32_t n = 0;
+    for (uint32_t j = c0; j < c1; j += 8) {
+        __m256 m = _mm256_and_ps(_mm256_cmp_ps(lox, _mm256_loadu_ps(s.hix + j), _CMP_LE_OQ),
+                                 _mm256_cmp_ps(hix, _mm256_loadu_ps(s.lox + j), _CMP_GE_OQ));
+        m = _mm256_and_ps(m, _mm256_and_ps(_mm256_cmp_ps(loz, _mm256_loadu_ps(s.hiz + j), _CMP_LE_OQ),
+                                           _mm256_cmp_ps(hiz, _mm256_loadu_ps(s.loz + j), _CMP_GE_OQ)));
+        m = _mm256_and_ps(m, _mm256_and_ps(_mm256_cmp_ps(loy, _mm256_loadu_ps(s.hiy + j), _CMP_LE_OQ),
+                                           _mm256_cmp_ps(hiy, _mm256_loadu_ps(s.loy + j), _CMP_GE_OQ)));
+        __m256i same = _mm256_cmpeq_epi32(body, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.body + j)));
+        __m256i apart = _mm256_cmpeq_epi32(
+            _mm256_and_si256(collides, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.layerBit + j))), zero);
+        unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(m) &
+                                              ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(same, apart))));
+        if (c1 - j < 8) bits &= (1u << (c1 - j)) - 1u;
+        n = Emit(bits & 15u, j, hits, n);
+        n = Emit(bits >> 4, j + 4, hits, n);
+    }
+    return n;
+}
+#endif
+
+// The widest this processor has, at most `lanes` wide.
+struct Gatherer {
+    GatherFn fn;
+    int lanes;
+};
+Gatherer ChooseGather(int lanes) {
+#if defined(SKIRMORA_GATHER8)
+    if (lanes >= 8 && __builtin_cpu_supports("avx2")) return {Gather8, 8};
+#endif
+#if defined(__SSE2__)
+    if (lanes >= 4) return {Gather4, 4};
+#endif
+    (void)lanes;
+    return {GatherEach, 1};
+}
+Gatherer gGather = ChooseGather(8);
+}  // namespace
+
+int PhysicsWorld::SetCandidateLanes(int lanes) {
+    gGather = ChooseGather(lanes);
+    return gGather.lanes;
+}
+
 template <class F>
 void PhysicsWorld::MeetRuns(const Probe& a, const Run* runs, int count, F&& f) const {
     constexpr uint32_t kChunk = 256;
-    uint32_t hits[kChunk + 4];
-    const float *lox = slots_.lox.data(), *hix = slots_.hix.data(), *loz = slots_.loz.data(),
-                *hiz = slots_.hiz.data(), *loy = slots_.loy.data(), *hiy = slots_.hiy.data();
-    const int* body = slots_.body.data();
-    const uint32_t* layerBit = slots_.layerBit.data();
-#if defined(__SSE2__)
-    const __m128 alox = _mm_set1_ps(a.lox), ahix = _mm_set1_ps(a.hix), aloz = _mm_set1_ps(a.loz),
-                 ahiz = _mm_set1_ps(a.hiz), aloy = _mm_set1_ps(a.loy), ahiy = _mm_set1_ps(a.hiy);
-    const __m128i abody = _mm_set1_epi32(a.body), acollides = _mm_set1_epi32(static_cast<int>(a.collides));
-    const __m128i zero = _mm_setzero_si128();
-#endif
+    uint32_t hits[kChunk + 8];
+    const SlotView view{slots_.lox.data(), slots_.hix.data(), slots_.loz.data(), slots_.hiz.data(),
+                        slots_.loy.data(), slots_.hiy.data(), slots_.body.data(), slots_.layerBit.data()};
+    const Tester t{a.lox, a.hix, a.loz, a.hiz, a.loy, a.hiy, a.body, a.collides};
     for (int r = 0; r < count; ++r)
         for (uint32_t c0 = runs[r].begin, j1 = runs[r].end; c0 < j1; c0 += kChunk) {
             uint32_t c1 = j1 - c0 > kChunk ? c0 + kChunk : j1;
-            uint32_t n = 0;
-#if defined(__SSE2__)
-            for (uint32_t j = c0; j < c1; j += 4) {
-                __m128 m = _mm_and_ps(_mm_cmple_ps(alox, _mm_loadu_ps(hix + j)), _mm_cmpge_ps(ahix, _mm_loadu_ps(lox + j)));
-                m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(aloz, _mm_loadu_ps(hiz + j)), _mm_cmpge_ps(ahiz, _mm_loadu_ps(loz + j))));
-                m = _mm_and_ps(m, _mm_and_ps(_mm_cmple_ps(aloy, _mm_loadu_ps(hiy + j)), _mm_cmpge_ps(ahiy, _mm_loadu_ps(loy + j))));
-                __m128i same = _mm_cmpeq_epi32(abody, _mm_loadu_si128(reinterpret_cast<const __m128i*>(body + j)));
-                __m128i apart = _mm_cmpeq_epi32(
-                    _mm_and_si128(acollides, _mm_loadu_si128(reinterpret_cast<const __m128i*>(layerBit + j))), zero);
-                unsigned bits = static_cast<unsigned>(_mm_movemask_ps(m) &
-                                                      ~_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(same, apart))));
-                if (c1 - j < 4) bits &= (1u << (c1 - j)) - 1u;
-                __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.at[bits]));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(hits + n), _mm_add_epi32(at, _mm_set1_epi32(static_cast<int>(j))));
-                n += kLanes.count[bits];
-            }
-#else
-            for (uint32_t j = c0; j < c1; ++j) {
-                bool meet = (a.lox <= hix[j]) & (a.hix >= lox[j]) & (a.loz <= hiz[j]) & (a.hiz >= loz[j]) &
-                            (a.loy <= hiy[j]) & (a.hiy >= loy[j]) & (a.body != body[j]) & ((a.collides & layerBit[j]) != 0);
-                hits[n] = j;
-                n += meet ? 1u : 0u;
-            }
-#endif
+            uint32_t n = gGather.fn(view, t, c0, c1, hits);
             for (uint32_t k = 0; k < n; ++k) f(hits[k]);
         }
 }

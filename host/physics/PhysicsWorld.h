@@ -86,6 +86,11 @@ public:
 
     std::vector<Collider*> queryScratch;  // reused by the non-allocating queries
 
+    // Pair finding tests several candidates at once, as many as the processor's widest registers
+    // hold. For tests: at most `lanes` at once (1, 4 or 8) from now on, in every world; returns
+    // how many it will be. The pairs found are the same whatever the width.
+    static int SetCandidateLanes(int lanes);
+
 private:
     struct Placement {
         Vector3 position, scale, center, size;
@@ -128,7 +133,7 @@ private:
     // one collider against a run of its neighbours several at a time. Each field has room for a
     // few more than there are, so a run's last group can be read whole.
     struct Slots {
-        static constexpr size_t kPad = 4;
+        static constexpr size_t kPad = 8;
         std::vector<float> lox, hix, loz, hiz, loy, hiy;
         std::vector<int> body, proxy, cx, cz;
         std::vector<uint32_t> layerBit, collides;

@@ -1,7 +1,8 @@
 // The grid's pair finding against brute force: on random scenes of spheres, capsules and turned
 // boxes, small and large, solid and trigger, static and on bodies, the pairs the physics world
 // finds touching are exactly those a test of every pair with every other finds, on the dense
-// grid and on the hashed buckets a far-away collider forces; and the pairs a step reports as
+// grid and on the hashed buckets a far-away collider forces, however many candidates the grid
+// walk tests at once; and the pairs a step reports as
 // started are exactly those touching now that were not at the step before, in id order, while
 // colliders move, leave and come back. Sphere queries over the grid find what testing every
 // collider finds.
@@ -89,7 +90,7 @@ PairSet BruteForce(const std::vector<Collider*>& colliders, float contactOffset)
     return pairs;
 }
 
-TEST(GridPairs, MatchBruteForceOnRandomScenes) {
+void MatchBruteForceOnRandomScenes() {
     std::mt19937 rng(12345);
     const struct {
         int count;
@@ -133,6 +134,18 @@ TEST(GridPairs, MatchBruteForceOnRandomScenes) {
                 EXPECT_EQ(got, want) << "sphere query " << q;
             }
         }
+}
+
+TEST(GridPairs, MatchBruteForceOnRandomScenes) {
+    // Every width of the candidate test this processor has, the widest last (as it is left).
+    std::vector<int> widths;
+    for (int lanes : {1, 4, 8})
+        if (PhysicsWorld::SetCandidateLanes(lanes) == lanes) widths.push_back(lanes);
+    for (int lanes : widths) {
+        SCOPED_TRACE(std::to_string(lanes) + " candidates at once");
+        PhysicsWorld::SetCandidateLanes(lanes);
+        MatchBruteForceOnRandomScenes();
+    }
 }
 
 using IdPairs = std::set<std::pair<uint32_t, uint32_t>>;
