@@ -18,7 +18,8 @@
 // on what the owner sends back (Zone.cpp has the messages). Redis keeps the order of one
 // connection's messages, which is all the set-up needs.
 //
-// The connection speaks RESP itself over Asio. The password, when the Redis server asks for
+// When Redis goes away, pairing answers "server down" while the process reconnects by itself
+// with the same name and channel (Redis.cpp). The connection speaks RESP itself over Asio. The password, when the Redis server asks for
 // one, comes from the settings and is never logged.
 #include <cstdint>
 #include <memory>

@@ -304,9 +304,10 @@ bool HaveRedis() {
 struct RedisProcess {
     testnet::Child child;
     int port = 0;
-    // On `on`, or on a free port.
+    // On `on`, or on a free port below the ephemeral range (so a restart on it is safe).
     bool Start(int on = 0) {
-        port = on ? on : testnet::FreePort();
+        unsigned state = static_cast<unsigned>(getpid()) * 2246822519u ^ static_cast<unsigned>(testnet::Seconds() * 1e6);
+        port = on ? on : testnet::QuietPort(state);
         if (!child.Start({"/usr/bin/redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
                           "--appendonly", "no", "--daemonize", "no", "--loglevel", "warning"}))
             return false;
@@ -390,7 +391,7 @@ TEST(RedisRestart, ServersReconnectAndPairAgain) {
     EXPECT_TRUE(two.child.WaitFor("redis connection back: pairing again as server 2", 40));
     PlayOneMatchAcross(one, two);
     ASSERT_TRUE(three.Start(flags, 0, 0, 0, true));
-    EXPECT_TRUE(three.child.WaitFor("as server 3", 10));
+    EXPECT_NE(three.startLog.find("as server 3\n"), std::string::npos) << three.startLog;
     EXPECT_EQ(one.Stop(), 0);
     EXPECT_EQ(two.Stop(), 0);
     EXPECT_EQ(three.Stop(), 0);
