@@ -24,14 +24,18 @@ constexpr long long kMaxItems = 64;
 constexpr int kMaxDepth = 4;
 
 // Pops waiting rooms until one is still in the directory (a room closed while it waited leaves
-// its entry behind) and answers {room, owner}; with nobody waiting, records ARGV[1] of process
-// ARGV[2] as waiting and answers nil.
+// its entry behind) and its owner still serving (a process that crashed stops renewing its
+// "alive:" key, ARGV[3] followed by its name, within seconds), and answers {room, owner}; with
+// nobody waiting, records ARGV[1] of process ARGV[2] as waiting and answers nil.
 constexpr const char* kPairScript = R"lua(
 while true do
   local room = redis.call('LPOP', KEYS[1])
   if not room then break end
   local owner = redis.call('HGET', KEYS[2], room)
-  if owner then return {room, owner} end
+  if owner then
+    if owner == ARGV[2] or redis.call('EXISTS', ARGV[3] .. owner) == 1 then return {room, owner} end
+    redis.call('HDEL', KEYS[2], room)
+  end
 end
 redis.call('RPUSH', KEYS[1], ARGV[1])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[2])
@@ -259,12 +263,14 @@ public:
     RedisDirectory(asio::io_context& io, RedisPlace place, std::shared_ptr<RedisConnection> commands,
                    std::shared_ptr<RedisConnection> events, std::string prefix, std::string self, int firstId,
                    std::function<void(const std::string&)> log)
-        : io_(io), place_(std::move(place)), retry_(io), prefix_(std::move(prefix)), self_(std::move(self)),
+        : io_(io), place_(std::move(place)), retry_(io), beat_(io), prefix_(std::move(prefix)), self_(std::move(self)),
           firstId_(firstId), log_(std::move(log)) {
         Use(std::move(commands), std::move(events));
+        Beat();
     }
     ~RedisDirectory() override {
         retry_.cancel();
+        beat_.cancel();
         commands_->Close();
         events_->Close();
     }
@@ -276,7 +282,7 @@ public:
             done(failed);
             return;
         }
-        commands_->Send({"EVAL", kPairScript, "2", prefix_ + "waiting", prefix_ + "rooms", fresh, self_},
+        commands_->Send({"EVAL", kPairScript, "2", prefix_ + "waiting", prefix_ + "rooms", fresh, self_, prefix_ + "alive:"},
                         [done](const Resp& r) {
                             Paired answer;
                             if (r.type == Resp::Type::Array && r.items.size() == 2 &&
@@ -306,6 +312,7 @@ private:
     using Done = std::function<void(const std::string&)>;
     static constexpr double kConnectSeconds = 5.0;
     static constexpr std::chrono::seconds kFirstRetry{1}, kLastRetry{30};
+    static constexpr long kAliveMs = 3000;
 
     void Use(std::shared_ptr<RedisConnection> commands, std::shared_ptr<RedisConnection> events) {
         commands_ = std::move(commands);
@@ -317,6 +324,17 @@ private:
             if (v.type == Resp::Type::Array && v.items.size() == 3 && v.items[0].text == "message" && onPost)
                 onPost(v.items[2].text);
         };
+    }
+
+    // The process tells it still serves: its "alive:" key lasts three beats, so the rooms of a
+    // process that died are passed over by pairing within seconds.
+    void SayAlive() { commands_->Send({"SET", prefix_ + "alive:" + self_, "1", "PX", std::to_string(kAliveMs)}, nullptr); }
+    void Beat() {
+        if (!lost_) SayAlive();
+        beat_.expires_after(std::chrono::milliseconds(kAliveMs / 3));
+        beat_.async_wait([this, alive = std::weak_ptr<int>(alive_)](error_code ec) {
+            if (!ec && !alive.expired()) Beat();
+        });
     }
 
     // Until Redis is back, pairing answers "server down"; the process tries again after 1 s,
@@ -379,6 +397,7 @@ private:
             events_->Close();
             Use(commands, events);
             lost_ = false;
+            SayAlive();
             log_("redis connection back: pairing again as server " + self_);
         };
         auto connect = [this, alive, step](const std::shared_ptr<RedisConnection>& c, std::vector<std::string> command,
@@ -396,7 +415,7 @@ private:
 
     asio::io_context& io_;
     RedisPlace place_;
-    asio::steady_timer retry_;
+    asio::steady_timer retry_, beat_;
     std::chrono::seconds wait_ = kFirstRetry;
     std::shared_ptr<RedisConnection> commands_, events_;
     std::string prefix_, self_;

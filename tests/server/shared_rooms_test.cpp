@@ -397,6 +397,36 @@ TEST(RedisRestart, ServersReconnectAndPairAgain) {
     EXPECT_EQ(three.Stop(), 0);
 }
 
+// A process dies (no shutdown) while its player waits for an opponent: within seconds the others
+// pass over that waiting room, and the next two players meet each other.
+TEST(RedisRestart, TheWaitingRoomOfAProcessThatDiedIsPassedOver) {
+    if (!HaveRedis()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
+    RedisProcess redis;
+    ASSERT_TRUE(redis.Start());
+    std::vector<std::string> flags = {"--redis", "127.0.0.1:" + std::to_string(redis.port), "--setup-seconds", "5",
+                                      "--log-level", "info"};
+    testnet::ServerProcess one, two;
+    ASSERT_TRUE(one.Start(flags, 0, 0, 0, true));
+    ASSERT_TRUE(two.Start(flags, 0, 0, 0, true));
+    std::string bin = std::string(SKIRMORA_BIN_DIR) + "/skirmora-online";
+    auto player = [&](testnet::Child& c, const testnet::ServerProcess& s, const char* name) {
+        return c.Start({bin, "--port", std::to_string(s.tcp), "--udp-port", std::to_string(s.udp), "--name", name,
+                        "--army", "Knight@0,1,2", "--max-seconds", "60"});
+    };
+    testnet::Child ann, bob, cara;
+    ASSERT_TRUE(player(ann, one, "Ann"));
+    ASSERT_TRUE(one.child.WaitFor(": created for connection", 10));
+    one.Stop(SIGKILL);
+    testnet::Sleep(3.5);  // its "alive" mark lapses
+    ASSERT_TRUE(player(bob, two, "Bob"));
+    ASSERT_TRUE(two.child.WaitFor(": created for connection", 10));  // Bob waits in a room of his own
+    ASSERT_TRUE(player(cara, two, "Cara"));
+    std::string lb = bob.ReadLine(90), lc = cara.ReadLine(90);
+    EXPECT_EQ(testnet::JsonField(lb, "enemy"), "\"Cara\"") << lb;
+    EXPECT_EQ(testnet::JsonField(lc, "enemy"), "\"Bob\"") << lc;
+    EXPECT_EQ(two.Stop(), 0);
+}
+
 TEST(RedisSharedStart, AServerWhoseRedisIsNotThereDoesNotStart) {
     testnet::Child server;
     ASSERT_TRUE(server.Start({std::string(SKIRMORA_BIN_DIR) + "/skirmora-server", "--tcp-port", "0", "--udp-port", "0",
