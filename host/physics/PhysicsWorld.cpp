@@ -122,6 +122,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::ComponentDestroyed(Component& c) {
+    // The object's list of parts loses one: what its colliders knew of it no longer holds.
+    for (auto& part : c.gameObject().components())
+        if (auto* other = dynamic_cast<Collider*>(part.get()); other && other->proxy_ >= 0)
+            proxies_[static_cast<size_t>(other->proxy_)].handlers.list = nullptr;
     if (auto* col = dynamic_cast<Collider*>(&c)) {
         RemoveCollider(*col);
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
@@ -824,16 +828,38 @@ void PhysicsWorld::Deliver() {
         // Most parts of an object (meshes, colliders, animators) have no say in a touch.
         uint8_t wants = e.kind == PairKind::Trigger ? kHasTriggerEnter : kHasCollisionEnter;
         if (!(g.lifecycle() & wants)) return;
-        for (size_t k = 0; k < g.components().size(); ++k) {
-            Component* c = g.components()[k].get();
-            if (!(c->type().lifecycle & wants)) continue;
-            if (!Live(e)) return;
-            if (!c->isActiveAndEnabled()) continue;
+        const auto& parts = g.components();
+        auto hear = [&](size_t k) {  // false: the pair is gone, no one else hears it
+            Component* c = parts[k].get();
+            if (!Live(e)) return false;
+            if (!c->isActiveAndEnabled()) return true;
             if (e.kind == PairKind::Trigger)
                 c->OnTriggerEnter(*other);
             else
                 c->OnCollisionEnter(other->gameObject());
+            return true;
+        };
+        // The parts with a handler, as the collider knew them (found now if it did not), then
+        // any added by the handlers themselves; one at a time, as in the list, if it has more
+        // parts than the collider can note.
+        size_t from = 0;
+        if (to->proxy_ >= 0 && parts.size() <= 32) {
+            Handlers& h = proxies_[static_cast<size_t>(to->proxy_)].handlers;
+            if (h.list != parts.data() || h.parts != parts.size()) {
+                h = {parts.data(), static_cast<uint32_t>(parts.size()), 0u, 0u};
+                for (size_t k = 0; k < parts.size(); ++k) {
+                    uint8_t l = parts[k]->type().lifecycle;
+                    if (l & kHasTriggerEnter) h.trigger |= 1u << k;
+                    if (l & kHasCollisionEnter) h.contact |= 1u << k;
+                }
+            }
+            // (A handler may add colliders, and the proxies move: nothing of h is read after.)
+            from = h.parts;
+            for (uint32_t bits = e.kind == PairKind::Trigger ? h.trigger : h.contact; bits; bits &= bits - 1)
+                if (!hear(static_cast<size_t>(__builtin_ctz(bits)))) return;
         }
+        for (size_t k = from; k < parts.size(); ++k)
+            if ((parts[k]->type().lifecycle & wants) && !hear(k)) return;
     };
     for (size_t i = 0; i < events_.size(); ++i) {
         PairEvent e = events_[i];
@@ -864,8 +890,20 @@ void PhysicsWorld::ForEachCandidate(Vector3 lo, Vector3 hi, F&& f) {
             if (proxies_[i].col) f(static_cast<int>(i));
         return;
     }
+    // A collider in the grid stands where the grid saw it or was moved by the solver since, by
+    // at most the slack already added: its bounds as the grid holds them rule most out without
+    // a look at the proxy (with room for rounding).
+    float far = Mathf::Max(Mathf::Max(Mathf::Max(Mathf::Abs(lo.x), Mathf::Abs(hi.x)),
+                                      Mathf::Max(Mathf::Abs(lo.y), Mathf::Abs(hi.y))),
+                           Mathf::Max(Mathf::Abs(lo.z), Mathf::Abs(hi.z)));
+    float tol = 1e-4f + 1e-6f * far;
+    Vector3 qlo = lo - Vector3(tol, tol, tol), qhi = hi + Vector3(tol, tol, tol);
+    const Slots& s = slots_;
     ForEachCell(x0, x1, z0, z1, [&](uint32_t k) {
-        int proxy = slots_.proxy[k];
+        if ((s.lox[k] > qhi.x) | (s.hix[k] < qlo.x) | (s.loz[k] > qhi.z) | (s.hiz[k] < qlo.z) | (s.loy[k] > qhi.y) |
+            (s.hiy[k] < qlo.y))
+            return;
+        int proxy = s.proxy[k];
         if (proxies_[static_cast<size_t>(proxy)].col) f(proxy);
     });
     for (int k : larges_)

@@ -96,9 +96,18 @@ private:
         Vector3 position, scale, center, size;
         Quaternion rotation;
     };
+    // Which parts of a collider's object hear its touches: the places in its component list of
+    // those with a trigger handler and of those with a contact handler, as found when the list
+    // had `parts` entries. Good while the list keeps that length and loses none of them.
+    struct Handlers {
+        const void* list = nullptr;  // the list's storage when found; null: not known
+        uint32_t parts = 0;
+        uint32_t trigger = 0, contact = 0;
+    };
     struct Proxy {
         Collider* col = nullptr;  // null once removed (until compaction)
         GameObject* object = nullptr;  // the collider's object
+        Handlers handlers;
         Rigidbody* rb = nullptr;  // the body it belongs to
         uint32_t id = 0;
         int body = -1;        // slot of its body this step, -1 when static

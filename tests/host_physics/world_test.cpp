@@ -114,6 +114,47 @@ TEST_F(PhysicsFixture, HandlersAnywhereOnTheObjectHearTheirTouches) {
     EXPECT_EQ(H(unit).contacts, Names{"Post"});
 }
 
+namespace {
+struct Tally : Component {
+    int triggers = 0;
+    void OnTriggerEnter(Collider&) override { ++triggers; }
+};
+// Takes on a new part the first time it hears a touch.
+struct Recruiter : Component {
+    Tally* recruit = nullptr;
+    void OnTriggerEnter(Collider&) override {
+        if (!recruit) recruit = &gameObject().AddComponent<Tally>();
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsFixture, TouchesReachThePartsTheObjectHasWhenTheyHappen) {
+    GameObject& unit = Unit("unit", {0, 0, 0});
+    auto& recruiter = unit.AddComponent<Recruiter>();
+    unit.AddComponent<Flyer>();  // a part with no say in touches, between those with one
+    GameObject& ball = Ball("ball", {0.6f, 1, 0}, 0.3f);
+    auto again = [&] {  // a new start of the same touch
+        ball.SetActive(false);
+        ball.SetActive(true);
+        Steps(1);
+    };
+    Steps(1);
+    ASSERT_NE(recruiter.recruit, nullptr);
+    EXPECT_EQ(recruiter.recruit->triggers, 1) << "a part added by a handler hears the touch that brought it";
+    again();
+    EXPECT_EQ(H(unit).triggers.size(), 2u);
+    EXPECT_EQ(recruiter.recruit->triggers, 2);
+
+    // One part goes and another comes in the same frame: as many parts as before, other ones.
+    world.Destroy(H(unit));
+    Tally& newcomer = unit.AddComponent<Tally>();
+    Steps(1);  // the part is gone at the frame's end
+    again();
+    EXPECT_EQ(unit.GetComponent<Hits>(), nullptr);
+    EXPECT_EQ(newcomer.triggers, 1);
+    EXPECT_EQ(recruiter.recruit->triggers, 3);
+}
+
 TEST_F(PhysicsFixture, ReenablingMakesANewStart) {
     GameObject& unit = Unit("unit", {0, 0, 0});
     GameObject& ball = Ball("ball", {0.6f, 1, 0}, 0.3f);
