@@ -199,6 +199,7 @@ void PhysicsWorld::Prefetch(const Proxy& p) {
     __builtin_prefetch(col);
     __builtin_prefetch(col + 64);
     for (size_t k = 0; k < sizeof(GameObject); k += 64) __builtin_prefetch(object + k);
+    if (p.rb) __builtin_prefetch(&p.rb->slot_);  // its body's place this step
 }
 
 void PhysicsWorld::UpdateShape(Proxy& p) {
