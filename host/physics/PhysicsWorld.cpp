@@ -901,8 +901,8 @@ void PhysicsWorld::ForEachCandidate(Vector3 lo, Vector3 hi, F&& f) {
     Vector3 qlo = lo - Vector3(tol, tol, tol), qhi = hi + Vector3(tol, tol, tol);
     const Slots& s = slots_;
     ForEachCell(x0, x1, z0, z1, [&](uint32_t k) {
-        if ((s.lox[k] > qhi.x) | (s.hix[k] < qlo.x) | (s.loz[k] > qhi.z) | (s.hiz[k] < qlo.z) | (s.loy[k] > qhi.y) |
-            (s.hiy[k] < qlo.y))
+        if (s.lox[k] > qhi.x || s.hix[k] < qlo.x || s.loz[k] > qhi.z || s.hiz[k] < qlo.z || s.loy[k] > qhi.y ||
+            s.hiy[k] < qlo.y)
             return;
         int proxy = s.proxy[k];
         if (proxies_[static_cast<size_t>(proxy)].col) f(proxy);
