@@ -173,7 +173,7 @@ public:
     // Goes up by one whenever any object changes parent (for systems caching ancestry).
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     // Goes up whenever a move-tracked transform may have changed place (Transform::TrackMoves).
-    uint64_t trackedMoveCount() const { return trackedMoves_; }
+    uint64_t trackedMoveCount() const { return transformCounts_.trackedMoves; }
     void SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds);
 
 private:
@@ -253,8 +253,7 @@ private:
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     uint64_t hierarchyVersion_ = 0;
-    uint64_t trackedMoves_ = 0;
-    uint64_t transformChanges_ = 1;  // local changes of any of this world's transforms
+    TransformCounts transformCounts_;
     friend class Transform;
     friend class GameObject;
 };
