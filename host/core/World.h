@@ -188,8 +188,10 @@ private:
     void DisableComponent(Component& c);
     void RunPendingStarts();
     void RunList(int list);
-    static constexpr size_t kListAhead = 4;   // how far ahead RunList asks memory for a component
+    static constexpr size_t kListAhead = 8;   // how far ahead RunList asks memory for a component
     static constexpr int kListAheadLines = 4;  // and how many of its first cache lines
+    static constexpr size_t kHintAhead = 6;   // where its class's hints begin (TypeInfo::prefetch)
+    static constexpr int kHintStages = 3;     // two places apart
     void Register(Component& c);
     void Unregister(Component& c);
     void CompactLists();
