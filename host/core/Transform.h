@@ -127,12 +127,16 @@ private:
     }
     void RefreshWorld() const;
 
-    // Hot fields first, in two cache lines: what a read checks and what a write sets.
-    GameObject* gameObject_ = nullptr;
+    // Hot fields first, in exactly two cache lines (a GameObject starts with its transform and
+    // starts a line): what a read checks, then the local values a write sets and the world values
+    // a read returns. A read of a transform and its parents then waits for memory at most twice
+    // per level; cold fields follow.
     Transform* parent_ = nullptr;
     TransformCounts* counts_ = &detachedCounts_;  // its world's
     mutable uint64_t checkedAt_ = 0;     // counts_->changes when last found up to date
-    mutable bool dirty_ = true;       // own local values changed since the world ones were computed
+    mutable uint64_t stamp_ = 0;         // which computation of the world values these are
+    mutable uint64_t parentStamp_ = 0;   // the parent's stamp they were computed from
+    mutable bool dirty_ = true;          // own local values changed since the world ones were computed
     bool moveTracked_ = false;
 
     Vector3 localPosition_;
@@ -142,9 +146,8 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
-    mutable uint64_t stamp_ = 0;        // which computation of the world values these are
-    mutable uint64_t parentStamp_ = 0;  // the parent's stamp they were computed from
 
+    GameObject* gameObject_ = nullptr;
     std::vector<Transform*> children_;
     static inline TransformCounts detachedCounts_;  // for a transform of no world
     static inline uint64_t stamps_ = 0;
