@@ -24,14 +24,18 @@ constexpr long long kMaxItems = 64;
 constexpr int kMaxDepth = 4;
 
 // Pops waiting rooms until one is still in the directory (a room closed while it waited leaves
-// its entry behind) and answers {room, owner}; with nobody waiting, records ARGV[1] of process
-// ARGV[2] as waiting and answers nil.
+// its entry behind) and its owner still serving (a process that crashed stops renewing its
+// "alive:" key, ARGV[3] followed by its name, within seconds), and answers {room, owner}; with
+// nobody waiting, records ARGV[1] of process ARGV[2] as waiting and answers nil.
 constexpr const char* kPairScript = R"lua(
 while true do
   local room = redis.call('LPOP', KEYS[1])
   if not room then break end
   local owner = redis.call('HGET', KEYS[2], room)
-  if owner then return {room, owner} end
+  if owner then
+    if owner == ARGV[2] or redis.call('EXISTS', ARGV[3] .. owner) == 1 then return {room, owner} end
+    redis.call('HDEL', KEYS[2], room)
+  end
 end
 redis.call('RPUSH', KEYS[1], ARGV[1])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[2])
@@ -73,6 +77,48 @@ public:
         Read();
         return true;
     }
+
+    // Connects without running the io_context (a serving process): `done` gets "" once
+    // connected, else the reason. An attempt that hangs is given up after `seconds`.
+    void ConnectAsync(const std::string& host, uint16_t port, double seconds, std::function<void(const std::string&)> done) {
+        auto self = shared_from_this();
+        auto resolver = std::make_shared<tcp::resolver>(io_);
+        auto timer = std::make_shared<asio::steady_timer>(io_);
+        auto finish = std::make_shared<std::function<void(const std::string&)>>(std::move(done));
+        auto once = [finish, timer](const std::string& why) {
+            timer->cancel();
+            if (!*finish) return;
+            auto f = std::move(*finish);
+            *finish = nullptr;
+            f(why);
+        };
+        timer->expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(std::chrono::duration<double>(seconds)));
+        timer->async_wait([self, resolver, once](error_code ec) {
+            if (ec) return;  // cancelled: the attempt ended in time
+            resolver->cancel();
+            error_code ignore;
+            self->socket_.close(ignore);
+            once("did not answer");
+        });
+        resolver->async_resolve(host, std::to_string(port), [self, resolver, once](error_code ec, tcp::resolver::results_type found) {
+            if (ec) {
+                once("cannot resolve: " + ec.message());
+                return;
+            }
+            asio::async_connect(self->socket_, found, [self, once](error_code e, const tcp::endpoint&) {
+                if (e) {
+                    once(e.message());
+                    return;
+                }
+                error_code ignore;
+                self->socket_.set_option(tcp::no_delay(true), ignore);
+                self->Read();
+                once("");
+            });
+        });
+    }
+
+    bool lost() const { return lost_; }
 
     // One command, waited for (start-up only). The `what` names it in an error, never its
     // arguments: one of them can be the password.
@@ -197,27 +243,34 @@ private:
     bool writing_ = false, lost_ = false;
 };
 
+// Where this process reaches Redis, kept for reconnecting.
+struct RedisPlace {
+    std::string host;
+    uint16_t port = 6379;
+    std::string password;
+};
+
+// Keeps the process's server number from being handed out again: a Redis that came back empty
+// has lost its counter, and a process starting now must not take the name of one still serving.
+constexpr const char* kKeepNumberScript = R"lua(
+local n = tonumber(redis.call('GET', KEYS[1]) or '0')
+if n < tonumber(ARGV[1]) then redis.call('SET', KEYS[1], ARGV[1]) end
+return 1
+)lua";
+
 class RedisDirectory : public RoomDirectory {
 public:
-    RedisDirectory(std::shared_ptr<RedisConnection> commands, std::shared_ptr<RedisConnection> events,
-                   std::string prefix, std::string self, int firstId, std::function<void(const std::string&)> log)
-        : commands_(std::move(commands)), events_(std::move(events)), prefix_(std::move(prefix)),
-          self_(std::move(self)), firstId_(firstId), log_(std::move(log)) {
-        auto lost = [this](const std::string& why) {
-            if (lost_) return;
-            lost_ = true;
-            // No reconnection: until a restart, validations answer "server down".
-            log_("redis connection lost (" + why + "): no more pairing");
-        };
-        commands_->onLost = lost;
-        events_->onLost = lost;
-        events_->onPush = [this](const Resp& v) {
-            // ["message", channel, payload]
-            if (v.type == Resp::Type::Array && v.items.size() == 3 && v.items[0].text == "message" && onPost)
-                onPost(v.items[2].text);
-        };
+    RedisDirectory(asio::io_context& io, RedisPlace place, std::shared_ptr<RedisConnection> commands,
+                   std::shared_ptr<RedisConnection> events, std::string prefix, std::string self, int firstId,
+                   std::function<void(const std::string&)> log)
+        : io_(io), place_(std::move(place)), retry_(io), beat_(io), prefix_(std::move(prefix)), self_(std::move(self)),
+          firstId_(firstId), log_(std::move(log)) {
+        Use(std::move(commands), std::move(events));
+        Beat();
     }
     ~RedisDirectory() override {
+        retry_.cancel();
+        beat_.cancel();
         commands_->Close();
         events_->Close();
     }
@@ -229,7 +282,7 @@ public:
             done(failed);
             return;
         }
-        commands_->Send({"EVAL", kPairScript, "2", prefix_ + "waiting", prefix_ + "rooms", fresh, self_},
+        commands_->Send({"EVAL", kPairScript, "2", prefix_ + "waiting", prefix_ + "rooms", fresh, self_, prefix_ + "alive:"},
                         [done](const Resp& r) {
                             Paired answer;
                             if (r.type == Resp::Type::Array && r.items.size() == 2 &&
@@ -256,11 +309,120 @@ public:
     }
 
 private:
+    using Done = std::function<void(const std::string&)>;
+    static constexpr double kConnectSeconds = 5.0;
+    static constexpr std::chrono::seconds kFirstRetry{1}, kLastRetry{30};
+    static constexpr long kAliveMs = 3000;
+
+    void Use(std::shared_ptr<RedisConnection> commands, std::shared_ptr<RedisConnection> events) {
+        commands_ = std::move(commands);
+        events_ = std::move(events);
+        commands_->onLost = [this](const std::string& why) { Lost(why); };
+        events_->onLost = [this](const std::string& why) { Lost(why); };
+        events_->onPush = [this](const Resp& v) {
+            // ["message", channel, payload]
+            if (v.type == Resp::Type::Array && v.items.size() == 3 && v.items[0].text == "message" && onPost)
+                onPost(v.items[2].text);
+        };
+    }
+
+    // The process tells it still serves: its "alive:" key lasts three beats, so the rooms of a
+    // process that died are passed over by pairing within seconds.
+    void SayAlive() { commands_->Send({"SET", prefix_ + "alive:" + self_, "1", "PX", std::to_string(kAliveMs)}, nullptr); }
+    void Beat() {
+        if (!lost_) SayAlive();
+        beat_.expires_after(std::chrono::milliseconds(kAliveMs / 3));
+        beat_.async_wait([this, alive = std::weak_ptr<int>(alive_)](error_code ec) {
+            if (!ec && !alive.expired()) Beat();
+        });
+    }
+
+    // Until Redis is back, pairing answers "server down"; the process tries again after 1 s,
+    // then twice as long each time up to 30 s.
+    void Lost(const std::string& why) {
+        if (lost_) return;
+        lost_ = true;
+        log_("redis connection lost (" + why + "): no pairing until it is back");
+        wait_ = kFirstRetry;
+        RetryLater();
+    }
+
+    void RetryLater() {
+        retry_.expires_after(wait_);
+        wait_ = std::min(wait_ * 2, kLastRetry);
+        retry_.async_wait([this, alive = std::weak_ptr<int>(alive_)](error_code ec) {
+            if (!ec && !alive.expired()) Reconnect();
+        });
+    }
+
+    // A command after the password (when there is one); `done` gets "" or why it failed.
+    void Handshake(const std::shared_ptr<RedisConnection>& c, std::vector<std::string> command, const char* what,
+                   Done done) {
+        auto send = [c, command = std::move(command), what, done]() {
+            c->Send(command, [what, done](const Resp& r) {
+                done(r.type == Resp::Type::Error ? std::string("refused ") + what + ": " + r.text : std::string());
+            });
+        };
+        if (place_.password.empty()) {
+            send();
+            return;
+        }
+        c->Send({"AUTH", place_.password}, [send, done](const Resp& r) {
+            if (r.type == Resp::Type::Error) done("refused the password: " + r.text);  // never the password itself
+            else send();
+        });
+    }
+
+    // Two fresh connections, set up as at the start (the same server number and channel);
+    // they replace the lost ones once both are ready.
+    void Reconnect() {
+        auto commands = std::make_shared<RedisConnection>(io_);
+        auto events = std::make_shared<RedisConnection>(io_);
+        auto left = std::make_shared<int>(2);
+        auto failure = std::make_shared<std::string>();
+        std::weak_ptr<int> alive = alive_;
+        Done step = [this, alive, commands, events, left, failure](const std::string& why) {
+            if (alive.expired()) return;
+            if (!why.empty() && failure->empty()) *failure = why;
+            if (--*left > 0) return;
+            if (failure->empty() && (commands->lost() || events->lost())) *failure = "closed by redis";
+            if (!failure->empty()) {
+                commands->Close();
+                events->Close();
+                log_("redis still unreachable (" + *failure + ")");
+                RetryLater();
+                return;
+            }
+            commands_->Close();
+            events_->Close();
+            Use(commands, events);
+            lost_ = false;
+            SayAlive();
+            log_("redis connection back: pairing again as server " + self_);
+        };
+        auto connect = [this, alive, step](const std::shared_ptr<RedisConnection>& c, std::vector<std::string> command,
+                                           const char* what) {
+            c->ConnectAsync(place_.host, place_.port, kConnectSeconds,
+                            [this, alive, step, c, command = std::move(command), what](const std::string& why) {
+                                if (alive.expired()) return;
+                                if (!why.empty()) step(why);
+                                else Handshake(c, command, what, step);
+                            });
+        };
+        connect(commands, {"EVAL", kKeepNumberScript, "1", prefix_ + "servers", self_}, "the server number");
+        connect(events, {"SUBSCRIBE", prefix_ + "server:" + self_}, "the subscription");
+    }
+
+    asio::io_context& io_;
+    RedisPlace place_;
+    asio::steady_timer retry_, beat_;
+    std::chrono::seconds wait_ = kFirstRetry;
     std::shared_ptr<RedisConnection> commands_, events_;
     std::string prefix_, self_;
     int firstId_;
     std::function<void(const std::string&)> log_;
     bool lost_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // callbacks that outlive the directory see it gone
 };
 
 }  // namespace
@@ -404,7 +566,9 @@ std::unique_ptr<RoomDirectory> MakeRedisDirectory(asio::io_context& io, const Co
     // Each process its own range of two million user ids.
     int firstId = static_cast<int>((std::stoll(self) % 1000) * 2000000 + 1);
     log("sharing rooms through redis at " + host + ":" + std::to_string(port) + " as server " + self);
-    return std::make_unique<RedisDirectory>(commands, events, prefix, self, firstId, std::move(log));
+    RedisPlace place{host, static_cast<uint16_t>(port), config.redisPassword};
+    return std::make_unique<RedisDirectory>(io, std::move(place), commands, events, prefix, self, firstId,
+                                            std::move(log));
 }
 
 }  // namespace server

@@ -7,6 +7,8 @@
 //   waiting          the pairing queue, a list of room names, oldest first
 //   rooms            the room directory, a hash from room name to the owning process's name
 //   server:<name>    the channel of one process (Redis pub/sub)
+//   alive:<name>     set by a serving process every second, lasting three: pairing passes
+//                    over the waiting rooms of a process that has died
 //
 // Pairing is one Lua script, so two processes asking at once never both miss each other: it
 // pops waiting rooms until one is still in the directory and answers it with its owner, or,
@@ -18,7 +20,8 @@
 // on what the owner sends back (Zone.cpp has the messages). Redis keeps the order of one
 // connection's messages, which is all the set-up needs.
 //
-// The connection speaks RESP itself over Asio. The password, when the Redis server asks for
+// When Redis goes away, pairing answers "server down" while the process reconnects by itself
+// with the same name and channel (Redis.cpp). The connection speaks RESP itself over Asio. The password, when the Redis server asks for
 // one, comes from the settings and is never logged.
 #include <cstdint>
 #include <memory>

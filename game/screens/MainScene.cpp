@@ -202,7 +202,6 @@ void GameScenes::BuildMainScene() {
     online.level_Manager = &lm;
     online.setUpScreen = &setUp;
     online.connectionScreen = &connection;
-    online.stateHash = [this] { return battle_ ? battle_->session().StateHash() : 0; };
     if (!online.LoadScreens(errors_)) host::Log::Line("MainScene: the online screens did not load");
     online_ = &online;
     // The battle screen's cameras, sticks, live numbers, time controls and statistics; the

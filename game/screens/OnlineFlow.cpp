@@ -162,13 +162,16 @@ void OnlineFlow::Start() {
 
 void OnlineFlow::Update() {
     if (Online() && ui && ui->setUpArmy_Gui.isShown()) RefreshSetUpTexts();
-    if (battleRunning_ && level_Manager && level_Manager->gc && level_Manager->gc->gameOverCalls > 0) {
+    // The battle's own record, taken at the end of its game-over frame: the state both devices
+    // (and a headless client, and a replay of the code) agree on, whenever this update runs.
+    if (battleRunning_ && ui && ui->battleRecords.size() > recordsAtStart_ && level_Manager && level_Manager->gc &&
+        level_Manager->gc->gameOverCalls > 0) {
         battleRunning_ = false;
         BattleReport r;
         r.seed = battleSeed_;
         r.blue = iAmBlue_;
         r.forMe = ForPlayer(level_Manager->gc->firstGameOverResult);
-        r.hash = stateHash ? stateHash() : 0;
+        r.hash = ui->battleRecords.back().stateHash;
         battles.push_back(r);
         host::Log::Line("Online battle: " + std::string(BattleResultName(r.forMe)) + " seed " + std::to_string(r.seed) +
                         " hash " + std::to_string(r.hash));
@@ -454,6 +457,7 @@ bool OnlineFlow::StartOnlineBattle() {
         return true;
     }
     battleRunning_ = true;
+    recordsAtStart_ = ui ? ui->battleRecords.size() : 0;
     return true;
 }
 

@@ -16,7 +16,6 @@
 // with the higher id watches its own army as the red side, and its result is read the other
 // way round.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,8 +94,6 @@ public:
     int tempEnemyAvailableGold = 3000;
     bool isPlayerReady = false, isEnemyReady = false, multiplayerStarted = false;
 
-    // The battle's state hash, read when an online battle ends (both devices must agree on it).
-    std::function<uint64_t()> stateHash;
     struct BattleReport {
         uint64_t seed = 0;
         bool blue = false;
@@ -167,6 +164,7 @@ private:
 
     bool iAmBlue_ = true;
     bool battleRunning_ = false;
+    size_t recordsAtStart_ = 0;  // the battle records the menu had when this battle began
     uint64_t battleSeed_ = 0;
 };
 

@@ -179,6 +179,7 @@ struct Child {
 struct ServerProcess {
     Child child;
     int tcp = 0, udp = 0, ws = 0;
+    std::string startLog;  // what it printed before it listened
 
     // Without ports, three are picked below the ephemeral range (so a restart on them is safe),
     // afresh if another test took one first.
@@ -199,9 +200,11 @@ struct ServerProcess {
                                          "--ws-port", std::to_string(wsPort)};
         argv.insert(argv.end(), flags.begin(), flags.end());
         if (!child.Start(argv, withLog)) return false;
+        startLog.clear();
         double end = Seconds() + 10.0;
         while (Seconds() < end) {
             std::string line = child.ReadLine(end - Seconds());
+            startLog += line + "\n";
             if (std::sscanf(line.c_str(), "listening tcp=%d udp=%d ws=%d", &tcp, &udp, &ws) == 3) return true;
             if (line.empty() && child.out < 0) break;  // it ended: a port was taken
         }

@@ -43,11 +43,15 @@ struct Report {
     bool passed = false;
     std::string result, side;
     unsigned long long seed = 0, hash = 0;
+    unsigned long long recordHash = 0;  // the first battle's record ("battle 1: ..., state hash H")
 };
 
 Report ReadReport(const std::string& output) {
     Report r;
     r.passed = output.find("skirmora: script ") != std::string::npos && output.find(" passed") != std::string::npos;
+    if (size_t b = output.find("skirmora: battle 1: "); b != std::string::npos)
+        if (size_t h = output.find("state hash ", b); h != std::string::npos)
+            r.recordHash = std::strtoull(output.c_str() + h + 11, nullptr, 16);
     size_t at = output.find("skirmora: online battle: ");
     if (at == std::string::npos) return r;
     char result[16] = {0}, side[8] = {0};
@@ -119,6 +123,10 @@ TEST_F(GameMatch, TwoPlayersPlayOneMatchAndSeeTheSameBattle) {
     EXPECT_EQ(ra.seed, rb.seed);
     EXPECT_NE(ra.side, rb.side);
     EXPECT_EQ(ra.hash, rb.hash);
+    // And the state of the battle's record, which a headless client and a replay of its code
+    // report: one battle, one hash, whoever tells it.
+    EXPECT_EQ(ra.hash, ra.recordHash);
+    EXPECT_EQ(rb.hash, rb.recordHash);
     if (ra.result == "Draw") {
         EXPECT_EQ(rb.result, "Draw");
     } else {

@@ -304,8 +304,10 @@ bool HaveRedis() {
 struct RedisProcess {
     testnet::Child child;
     int port = 0;
-    bool Start() {
-        port = testnet::FreePort();
+    // On `on`, or on a free port below the ephemeral range (so a restart on it is safe).
+    bool Start(int on = 0) {
+        unsigned state = static_cast<unsigned>(getpid()) * 2246822519u ^ static_cast<unsigned>(testnet::Seconds() * 1e6);
+        port = on ? on : testnet::QuietPort(state);
         if (!child.Start({"/usr/bin/redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
                           "--appendonly", "no", "--daemonize", "no", "--loglevel", "warning"}))
             return false;
@@ -341,8 +343,9 @@ struct RedisShared : ::testing::Test {
 
 }  // namespace
 
-TEST_F(RedisShared, TwoGameClientsOnTwoServerProcessesPlayOneMatch) {
-    // One over TCP and UDP to the first process, one over WebSocket to the second.
+// Two headless game clients play a whole match, one over TCP and UDP to the first process, one
+// over WebSocket to the second: each sees the other and both end on the same battle.
+void PlayOneMatchAcross(const testnet::ServerProcess& one, const testnet::ServerProcess& two) {
     std::string bin = std::string(SKIRMORA_BIN_DIR) + "/skirmora-online";
     testnet::Child a, b;
     ASSERT_TRUE(a.Start({bin, "--port", std::to_string(one.tcp), "--udp-port", std::to_string(one.udp), "--name", "Ann",
@@ -359,7 +362,68 @@ TEST_F(RedisShared, TwoGameClientsOnTwoServerProcessesPlayOneMatch) {
     EXPECT_EQ(field(la, "hash"), field(lb, "hash"));
     EXPECT_EQ(field(la, "enemy_cells"), "1");  // each side's placements reached the other process
     EXPECT_EQ(field(lb, "enemy_cells"), "2");
+}
+
+TEST_F(RedisShared, TwoGameClientsOnTwoServerProcessesPlayOneMatch) {
+    PlayOneMatchAcross(one, two);
     EXPECT_EQ(one.Stop(), 0);
+    EXPECT_EQ(two.Stop(), 0);
+}
+
+// Redis goes down and comes back empty (it keeps nothing on disk): both processes say so, keep
+// serving, reconnect by themselves and pair players across again, and a process started
+// afterwards is not handed the name of one still serving.
+TEST(RedisRestart, ServersReconnectAndPairAgain) {
+    if (!HaveRedis()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
+    RedisProcess redis;
+    ASSERT_TRUE(redis.Start());
+    std::vector<std::string> flags = {"--redis", "127.0.0.1:" + std::to_string(redis.port), "--setup-seconds", "5",
+                                      "--log-level", "info"};
+    testnet::ServerProcess one, two, three;
+    ASSERT_TRUE(one.Start(flags, 0, 0, 0, true));
+    ASSERT_TRUE(two.Start(flags, 0, 0, 0, true));
+    int port = redis.port;
+    redis.child.Stop(SIGKILL);
+    EXPECT_TRUE(one.child.WaitFor("redis connection lost", 10));
+    EXPECT_TRUE(two.child.WaitFor("redis connection lost", 10));
+    ASSERT_TRUE(redis.Start(port));
+    EXPECT_TRUE(one.child.WaitFor("redis connection back: pairing again as server 1", 40));
+    EXPECT_TRUE(two.child.WaitFor("redis connection back: pairing again as server 2", 40));
+    PlayOneMatchAcross(one, two);
+    ASSERT_TRUE(three.Start(flags, 0, 0, 0, true));
+    EXPECT_NE(three.startLog.find("as server 3\n"), std::string::npos) << three.startLog;
+    EXPECT_EQ(one.Stop(), 0);
+    EXPECT_EQ(two.Stop(), 0);
+    EXPECT_EQ(three.Stop(), 0);
+}
+
+// A process dies (no shutdown) while its player waits for an opponent: within seconds the others
+// pass over that waiting room, and the next two players meet each other.
+TEST(RedisRestart, TheWaitingRoomOfAProcessThatDiedIsPassedOver) {
+    if (!HaveRedis()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
+    RedisProcess redis;
+    ASSERT_TRUE(redis.Start());
+    std::vector<std::string> flags = {"--redis", "127.0.0.1:" + std::to_string(redis.port), "--setup-seconds", "5",
+                                      "--log-level", "info"};
+    testnet::ServerProcess one, two;
+    ASSERT_TRUE(one.Start(flags, 0, 0, 0, true));
+    ASSERT_TRUE(two.Start(flags, 0, 0, 0, true));
+    std::string bin = std::string(SKIRMORA_BIN_DIR) + "/skirmora-online";
+    auto player = [&](testnet::Child& c, const testnet::ServerProcess& s, const char* name) {
+        return c.Start({bin, "--port", std::to_string(s.tcp), "--udp-port", std::to_string(s.udp), "--name", name,
+                        "--army", "Knight@0,1,2", "--max-seconds", "60"});
+    };
+    testnet::Child ann, bob, cara;
+    ASSERT_TRUE(player(ann, one, "Ann"));
+    ASSERT_TRUE(one.child.WaitFor(": created for connection", 10));
+    one.Stop(SIGKILL);
+    testnet::Sleep(3.5);  // its "alive" mark lapses
+    ASSERT_TRUE(player(bob, two, "Bob"));
+    ASSERT_TRUE(two.child.WaitFor(": created for connection", 10));  // Bob waits in a room of his own
+    ASSERT_TRUE(player(cara, two, "Cara"));
+    std::string lb = bob.ReadLine(90), lc = cara.ReadLine(90);
+    EXPECT_EQ(testnet::JsonField(lb, "enemy"), "\"Cara\"") << lb;
+    EXPECT_EQ(testnet::JsonField(lc, "enemy"), "\"Bob\"") << lc;
     EXPECT_EQ(two.Stop(), 0);
 }
 
