@@ -41,7 +41,6 @@ EM_JS(int, skirmora_storage_set, (const char* path, const char* text), {
 namespace host::detail {
 namespace {
 
-
 bool Parse(const std::string& text, PrefMap& out) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
