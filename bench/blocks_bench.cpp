@@ -1,8 +1,10 @@
 // Big battles: two dense blocks of ten troop kinds facing each other, made straight from the unit
 // templates as an army file's battle is, on a field sized to hold them. Each size plays its first
-// 20 simulated seconds several times and prints the minimum and median wall time per simulated
-// frame, where the frame goes, the heap allocations per frame once the blocks have met, and the
-// heap each unit holds once the battle is set up. battle_rate plays whole battles at the set-up grid's size (256 a side)
+// 20 simulated seconds several times (10,000 a side: 10 seconds, three times) and prints the
+// minimum and median wall time per simulated frame, where the frame goes, the heap allocations per
+// frame once the blocks have met, and the heap each unit holds once the battle is set up. A bigger
+// battle also keeps more of its units standing through those seconds, so the line carries the
+// units standing on average and the time per standing unit: the fair figure for growth. battle_rate plays whole battles at the set-up grid's size (256 a side)
 // and prints battles per second of one core's time: the level prover and the balance tools live
 // on that figure.
 #include <algorithm>
@@ -73,13 +75,17 @@ struct BlockRun {
     double allocationsPerFrame = 0;
     double kbPerUnit = 0;
     uint64_t hash = 0;
+    double indexBuildsPerFrame = 0;  // the battle controller's target index, built afresh
+    double livingPerFrame = 0;       // units standing, on average over the frames
 };
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kFrames = 20 * 60;
-constexpr int kAllocFrom = 10 * 60;  // the blocks have met and every pool is warm by then
+constexpr int kSeconds = 20;  // simulated, per run
 
-BlockRun PlayBlocks(const Block& block) {
+// Plays the first `frames` frames; allocations are counted over the second half, when the
+// blocks have met and every pool is warm.
+BlockRun PlayBlocks(const Block& block, int frames) {
+    const int allocFrom = frames / 2;
     BlockRun out;
     long long bytes0 = bench::LiveBytes();
     BlockArmies armies(block);
@@ -97,40 +103,45 @@ BlockRun PlayBlocks(const Block& block) {
     out.kbPerUnit = static_cast<double>(bench::LiveBytes() - bytes0) / 1024.0 / units;
     host::World& world = session.world();
     long long allocs = 0;
+    long long living = 0;
+    const game::GameController& gc = session.controller();
     double t0 = bench::NowMs(), c0 = bench::CpuMs();
-    for (int f = 0; f < kFrames; ++f) {
+    for (int f = 0; f < frames; ++f) {
         long long a0 = bench::AllocationCount();
         session.Step();
-        if (f >= kAllocFrom) allocs += bench::AllocationCount() - a0;
+        if (f >= allocFrom) allocs += bench::AllocationCount() - a0;
+        living += gc.GetRemainingBots(true) + gc.GetRemainingBots(false);
         const host::FrameProfile& p = world.lastProfile();
         if (p.fixedSteps > 0) {
             const host::PhysicsWorld::StepProfile& w = world.System<host::PhysicsWorld>().lastProfile();
-            out.physics.movesMs += w.movesMs / kFrames;
-            out.physics.detectMs += w.detectMs / kFrames;
-            out.physics.solveMs += w.solveMs / kFrames;
-            out.physics.eventsMs += w.eventsMs / kFrames;
+            out.physics.movesMs += w.movesMs / frames;
+            out.physics.detectMs += w.detectMs / frames;
+            out.physics.solveMs += w.solveMs / frames;
+            out.physics.eventsMs += w.eventsMs / frames;
         }
-        out.phases.fixedMs += p.fixedMs / kFrames;
-        out.phases.updateMs += p.updateMs / kFrames;
-        out.phases.routinesMs += p.routinesMs / kFrames;
-        out.phases.animateMs += p.animateMs / kFrames;
-        out.phases.lateMs += p.lateMs / kFrames;
+        out.phases.fixedMs += p.fixedMs / frames;
+        out.phases.updateMs += p.updateMs / frames;
+        out.phases.routinesMs += p.routinesMs / frames;
+        out.phases.animateMs += p.animateMs / frames;
+        out.phases.lateMs += p.lateMs / frames;
     }
-    out.msPerFrame = (bench::NowMs() - t0) / kFrames;
-    out.cpuMsPerFrame = (bench::CpuMs() - c0) / kFrames;
-    out.allocationsPerFrame = static_cast<double>(allocs) / (kFrames - kAllocFrom);
+    out.msPerFrame = (bench::NowMs() - t0) / frames;
+    out.cpuMsPerFrame = (bench::CpuMs() - c0) / frames;
+    out.allocationsPerFrame = static_cast<double>(allocs) / (frames - allocFrom);
     out.hash = session.StateHash();
+    out.indexBuildsPerFrame = static_cast<double>(gc.targetIndex().builds()) / frames;
+    out.livingPerFrame = static_cast<double>(living) / frames;
     return out;
 }
 
-void ProfileBlocks(int perSide) {
+void ProfileBlocks(int perSide, int seconds = kSeconds, int runs = bench::Runs()) {
     host::Application::SetHeadless(true);
     Block block = Blocks(perSide);
     std::vector<double> ms, cpu;
     BlockRun best;
     best.msPerFrame = 1e300;
-    for (int r = 0; r < bench::Runs(); ++r) {
-        BlockRun run = PlayBlocks(block);
+    for (int r = 0; r < runs; ++r) {
+        BlockRun run = PlayBlocks(block, seconds * 60);
         ms.push_back(run.msPerFrame);
         cpu.push_back(run.cpuMsPerFrame);
         if (run.msPerFrame < best.msPerFrame) best = run;
@@ -140,10 +151,13 @@ void ProfileBlocks(int perSide) {
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(best.hash));
     bench::Report("battle_profile")
         .integer("units_per_side", perSide)
+        .integer("sim_seconds", seconds)
         .spread("ms_per_frame", s)
         .spread("cpu_ms_per_frame", bench::SpreadOf(cpu))
         .num("sim_speed_best", kDt * 1000.0 / s.min)
         .num("sim_speed_median", kDt * 1000.0 / s.median)
+        .num("living_units", best.livingPerFrame)
+        .num("us_per_living_unit", 1000.0 * s.min / std::max(best.livingPerFrame, 1.0))
         .num("physics_ms", best.phases.fixedMs)
         .num("physics_detect_ms", best.physics.detectMs)
         .num("physics_solve_ms", best.physics.solveMs)
@@ -153,6 +167,7 @@ void ProfileBlocks(int perSide) {
         .num("routines_ms", best.phases.routinesMs)
         .num("allocations_per_frame", best.allocationsPerFrame)
         .num("kb_per_unit", best.kbPerUnit)
+        .num("target_index_builds_per_frame", best.indexBuildsPerFrame)
         .text("hash", hash);
 }
 
@@ -162,7 +177,9 @@ void ProfileBlocks(int perSide) {
 SKIRMORA_BENCH(battle_profile_1k) { ProfileBlocks(1000); }
 SKIRMORA_BENCH(battle_profile_2k) { ProfileBlocks(2000); }
 SKIRMORA_BENCH(battle_profile_5k) { ProfileBlocks(5000); }
-SKIRMORA_BENCH(battle_profile_10k) { ProfileBlocks(10000); }
+// 10,000 a side plays half as long and at most three times, so that it ends in a few minutes:
+// its line says so (sim_seconds, runs), and its hash is that of its tenth second.
+SKIRMORA_BENCH(battle_profile_10k) { ProfileBlocks(10000, kSeconds / 2, std::min(bench::Runs(), 3)); }
 
 SKIRMORA_BENCH(battle_rate) {
     host::Application::SetHeadless(true);

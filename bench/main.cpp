@@ -96,6 +96,18 @@ void Release(void* p) noexcept {
 }  // namespace
 void operator delete(void* p) noexcept { Release(p); }
 void operator delete(void* p, std::size_t) noexcept { Release(p); }
+// Over-aligned types (scene objects start a cache line) are counted the same way.
+void* operator new(std::size_t n, std::align_val_t align) {
+    ++g_allocations;
+    size_t a = static_cast<size_t>(align);
+    if (void* p = std::aligned_alloc(a, (std::max<size_t>(n, 1) + a - 1) / a * a)) {
+        g_liveBytes += static_cast<long long>(malloc_usable_size(p));
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 
 namespace bench {
 

@@ -57,6 +57,7 @@ void SpecialBot_Shield::Describe(host::TypeBuilder<SpecialBot_Shield>& t) {
 }
 
 void PlayerMovement::Describe(host::TypeBuilder<PlayerMovement>& t) {
+    t.prefetch<&PlayerMovement::PrefetchAhead>();
     t.field("runSpeed", &PlayerMovement::runSpeed)
         .field("walkSpeed", &PlayerMovement::walkSpeed)
         .field("health", &PlayerMovement::health)

@@ -93,20 +93,31 @@ void TargetIndex::Refresh(const BotRoster& roster, host::World& world) {
     if (sameUnits && moves_ == world.trackedMoveCount()) return;
     // Tracking covers a unit's parents: after any change of parent, walk them again.
     bool track = !sameUnits || hierarchy_ != world.hierarchyVersion();
-    auto add = [&](int side, BotInfo* b, PlayerMovement* pm, uint32_t order) {
-        host::Vector3 p = b->transform->position();
-        if (track) b->transform->TrackMoves();
-        scratch_[side].push_back({p.x, p.y, p.z, order, b, pm});
+    auto add = [&](int side, BotInfo* b, PlayerMovement* pm, host::Transform* tr, uint32_t order) {
+        host::Vector3 p = tr->position();
+        if (track) tr->TrackMoves();
+        scratch_[side].push_back({p.x, p.y, p.z, order, b, pm, tr});
     };
     scratch_[0].clear();
     scratch_[1].clear();
     if (sameUnits) {
-        // Only places changed: the same units as before, less those that died since.
-        for (int k = 0; k < 2; ++k)
-            for (uint32_t at : sides_[k].byOrder) {
-                const Entry& e = sides_[k].byCell[at];
-                if (!e.pm->isDead) add(k, e.info, e.pm, e.order);
+        // Only places changed: the same units as before, less those that died since. Every unit
+        // is read from memory of its own, so the walk asks for a few units ahead of the one it
+        // reads rather than waiting for each in turn.
+        constexpr size_t kAhead = 8;
+        for (int k = 0; k < 2; ++k) {
+            const Side& s = sides_[k];
+            for (size_t i = 0; i < s.byOrder.size(); ++i) {
+                if (i + kAhead < s.byOrder.size()) {
+                    const Entry& next = s.byCell[s.byOrder[i + kAhead]];
+                    __builtin_prefetch(&next.pm->isDead);
+                    __builtin_prefetch(next.tr);
+                    __builtin_prefetch(reinterpret_cast<const char*>(next.tr) + 64);
+                }
+                const Entry& e = s.byCell[s.byOrder[i]];
+                if (!e.pm->isDead) add(k, e.info, e.pm, e.tr, e.order);
             }
+        }
     } else {
         const auto& entries = roster.entries();
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -114,7 +125,7 @@ void TargetIndex::Refresh(const BotRoster& roster, host::World& world) {
             if (!b || !b->playerMovement || !b->transform) continue;
             PlayerMovement* pm = b->playerMovement;
             if (pm->isDead) continue;  // only a reset brings a unit back, and that counts as a change
-            add(pm->isPlayer ? 1 : 0, b, pm, static_cast<uint32_t>(i));
+            add(pm->isPlayer ? 1 : 0, b, pm, b->transform, static_cast<uint32_t>(i));
         }
     }
     sides_[0].Build(scratch_[0]);

@@ -15,6 +15,7 @@
 #include "host/math/Math.h"
 
 namespace host {
+class Transform;
 class World;
 }
 
@@ -44,6 +45,7 @@ private:
         uint32_t order;  // position in the roster
         BotInfo* info;
         PlayerMovement* pm;
+        host::Transform* tr;  // info->transform, taken when the roster was walked
     };
     struct Side {
         std::vector<Entry> byCell;     // grouped by cell, roster order inside a cell

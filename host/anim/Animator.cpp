@@ -394,7 +394,10 @@ void Animator::PrefetchSelf() const {
 
 void Animator::PrefetchLists() const {
     if (!params_.empty()) __builtin_prefetch(params_.data());
-    if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
+    // Every line of the bindings: the parts' stage reads them all.
+    const char* b = reinterpret_cast<const char*>(bindings_.data());
+    for (size_t at = 0, n = bindings_.size() * sizeof(Transform*); at < n; at += 64) __builtin_prefetch(b + at);
+    if (poseReset_ && !poses_.empty()) __builtin_prefetch(poses_.data());
 }
 
 void Animator::PrefetchParts() const {

@@ -13,7 +13,11 @@ namespace host {
 
 class World;
 
-class GameObject {
+class alignas(64) GameObject {
+    // First, and the object starts a cache line: the transform's hot fields then fill two lines
+    // (a big battle reads and writes every part's transform each frame).
+    Transform transform_;
+
 public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -97,7 +101,6 @@ private:
     static void Collect(const GameObject& g, bool includeInactive, std::vector<T*>& out);
 
     World* world_;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::string tag_ = "Untagged";
     int sceneId_ = 0;

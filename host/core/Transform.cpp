@@ -7,8 +7,6 @@
 
 namespace host {
 
-void Transform::CountMove() const { ++gameObject_->world().trackedMoves_; }
-
 void Transform::TrackMoves() {
     for (Transform* t = this; t; t = t->parent_) t->moveTracked_ = true;
 }
@@ -20,7 +18,7 @@ void Transform::Validate() const {
     } else if (dirty_) {
         RefreshWorld();
     }
-    checkedAt_ = *changes_;
+    checkedAt_ = counts_->changes;
 }
 
 void Transform::RefreshWorld() const {

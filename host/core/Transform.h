@@ -14,6 +14,13 @@ namespace host {
 
 class GameObject;
 
+// A world's counts over all of its transforms, kept side by side so that a write of a placement
+// touches one counter record rather than the object it belongs to.
+struct TransformCounts {
+    uint64_t changes = 1;       // local changes of any transform
+    uint64_t trackedMoves = 0;  // changes of move-tracked ones (Transform::TrackMoves)
+};
+
 class Transform {
 public:
     GameObject& gameObject() const { return *gameObject_; }
@@ -104,13 +111,12 @@ private:
     friend class World;
     // Hot paths (bones are posed and read every frame): only the stale case leaves the header.
     void MarkDirty() {
-        if (moveTracked_) CountMove();
+        if (moveTracked_) ++counts_->trackedMoves;
         dirty_ = true;
-        ++*changes_;
+        ++counts_->changes;
     }
-    void CountMove() const;
     void Refresh() const {
-        if (checkedAt_ != *changes_) Validate();
+        if (checkedAt_ != counts_->changes) Validate();
     }
     void Validate() const;
     // Setting a local value to exactly what it holds changes nothing (a held pose sets every bone
@@ -121,12 +127,16 @@ private:
     }
     void RefreshWorld() const;
 
-    // Hot fields first, in two cache lines: what a read checks and what a write sets.
-    GameObject* gameObject_ = nullptr;
+    // Hot fields first, in exactly two cache lines (a GameObject starts with its transform and
+    // starts a line): what a read checks, then the local values a write sets and the world values
+    // a read returns. A read of a transform and its parents then waits for memory at most twice
+    // per level; cold fields follow.
     Transform* parent_ = nullptr;
-    uint64_t* changes_ = &detachedChanges_;  // its world's count of local changes to any transform
-    mutable uint64_t checkedAt_ = 0;  // *changes_ when last found up to date
-    mutable bool dirty_ = true;       // own local values changed since the world ones were computed
+    TransformCounts* counts_ = &detachedCounts_;  // its world's
+    mutable uint64_t checkedAt_ = 0;     // counts_->changes when last found up to date
+    mutable uint64_t stamp_ = 0;         // which computation of the world values these are
+    mutable uint64_t parentStamp_ = 0;   // the parent's stamp they were computed from
+    mutable bool dirty_ = true;          // own local values changed since the world ones were computed
     bool moveTracked_ = false;
 
     Vector3 localPosition_;
@@ -136,11 +146,10 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
-    mutable uint64_t stamp_ = 0;        // which computation of the world values these are
-    mutable uint64_t parentStamp_ = 0;  // the parent's stamp they were computed from
 
+    GameObject* gameObject_ = nullptr;
     std::vector<Transform*> children_;
-    static inline uint64_t detachedChanges_ = 1;  // for a transform of no world
+    static inline TransformCounts detachedCounts_;  // for a transform of no world
     static inline uint64_t stamps_ = 0;
 };
 

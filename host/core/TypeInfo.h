@@ -60,6 +60,11 @@ struct TypeInfo {
     // The address fields are relative to: the object as its own class (components only).
     void* (*self)(Component*) = nullptr;
     bool isComponent = false;
+    // Memory hints for the update lists, for a class whose step reads objects it points to (a
+    // unit reads its target's). The lists call it for a component a few places ahead of its
+    // step, with stage 0, then 1, then 2, each time nearer: a stage may read what the stages
+    // before it asked memory for, and only asks for more. It changes nothing.
+    void (*prefetch)(const Component&, int stage) = nullptr;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
 
@@ -102,6 +107,13 @@ public:
     TypeBuilder& inherits() {
         static_assert(std::is_base_of_v<B, T>);
         info_.base = &TypeRegistry::Info<B>();
+        return *this;
+    }
+
+    // The class's memory hints for the update lists (TypeInfo::prefetch).
+    template <void (T::*Fn)(int) const>
+    TypeBuilder& prefetch() {
+        info_.prefetch = [](const Component& c, int stage) { (static_cast<const T&>(c).*Fn)(stage); };
         return *this;
     }
 

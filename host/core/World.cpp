@@ -465,12 +465,19 @@ void World::RunList(int k) {
     auto& v = lists_[k];
     for (size_t i = 0, n = v.size(); i < n; ++i) {
         // Components live apart in memory: ask for one a few places ahead (its first lines hold
-        // what every call reads first), so a big battle's units do not each wait in turn.
+        // what every call reads first), so a big battle's units do not each wait in turn. What
+        // it points to is asked for in stages by its class, once the stage before has arrived.
         if (i + kListAhead < n)
             if (const Component* ahead = v[i + kListAhead]) {
                 const char* p = reinterpret_cast<const char*>(ahead);
                 for (int line = 0; line < kListAheadLines; ++line) __builtin_prefetch(p + 64 * line);
             }
+        for (int stage = 0; stage < kHintStages; ++stage) {
+            size_t at = i + kHintAhead - 2 * static_cast<size_t>(stage);
+            if (at < n)
+                if (const Component* ahead = v[at])
+                    if (ahead->type_->prefetch) ahead->type_->prefetch(*ahead, stage);
+        }
         Component* c = v[i];
         if (!c || !c->started_) continue;
         switch (k) {

@@ -173,7 +173,7 @@ public:
     // Goes up by one whenever any object changes parent (for systems caching ancestry).
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     // Goes up whenever a move-tracked transform may have changed place (Transform::TrackMoves).
-    uint64_t trackedMoveCount() const { return trackedMoves_; }
+    uint64_t trackedMoveCount() const { return transformCounts_.trackedMoves; }
     void SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds);
 
 private:
@@ -188,8 +188,10 @@ private:
     void DisableComponent(Component& c);
     void RunPendingStarts();
     void RunList(int list);
-    static constexpr size_t kListAhead = 4;   // how far ahead RunList asks memory for a component
+    static constexpr size_t kListAhead = 8;   // how far ahead RunList asks memory for a component
     static constexpr int kListAheadLines = 4;  // and how many of its first cache lines
+    static constexpr size_t kHintAhead = 6;   // where its class's hints begin (TypeInfo::prefetch)
+    static constexpr int kHintStages = 3;     // two places apart
     void Register(Component& c);
     void Unregister(Component& c);
     void CompactLists();
@@ -253,8 +255,7 @@ private:
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     uint64_t hierarchyVersion_ = 0;
-    uint64_t trackedMoves_ = 0;
-    uint64_t transformChanges_ = 1;  // local changes of any of this world's transforms
+    TransformCounts transformCounts_;
     friend class Transform;
     friend class GameObject;
 };

@@ -224,3 +224,40 @@ TEST_F(Lifecycle, DescribedFieldsAreReachableByName) {
     EXPECT_NE(records->structType->FindField("label"), nullptr);
     EXPECT_EQ(t.FindField("nothing"), nullptr);
 }
+
+namespace {
+// A class with memory hints: each hint and each step is logged.
+struct Hinted : Component {
+    std::string id;
+    void Update() override { g_log.push_back(id + ".Update"); }
+    void Hint(int stage) const { g_log.push_back(id + ".hint" + std::to_string(stage)); }
+    static void Describe(TypeBuilder<Hinted>& t) { t.prefetch<&Hinted::Hint>(); }
+};
+}  // namespace
+
+TEST_F(Lifecycle, MemoryHintsComeAheadInStageOrderAndLeaveTheStepsAlone) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i) {
+        objects.push_back(&world.CreateObject("H"));
+        objects.back()->AddComponent<Hinted>().id = std::to_string(i);
+    }
+    world.Destroy(*objects[7]);  // a hole in the list from the next frame on
+    world.Frame(0.01f);
+    g_log.clear();
+    world.Frame(0.01f);
+    std::vector<std::string> updates;
+    for (const std::string& e : g_log)
+        if (e.find(".Update") != std::string::npos) updates.push_back(e);
+    EXPECT_EQ(updates, (Log_{"0.Update", "1.Update", "2.Update", "3.Update", "4.Update", "5.Update", "6.Update",
+                             "8.Update", "9.Update", "10.Update", "11.Update"}));
+    // Every unit far enough into the list is hinted in all three stages, in order, before its step.
+    for (int i = 6; i < 12; ++i) {
+        if (i == 7) continue;
+        std::string id = std::to_string(i);
+        std::vector<std::string> own;
+        for (const std::string& e : g_log)
+            if (e.rfind(id + ".", 0) == 0) own.push_back(e);
+        EXPECT_EQ(own, (Log_{id + ".hint0", id + ".hint1", id + ".hint2", id + ".Update"})) << id;
+    }
+    for (const std::string& e : g_log) EXPECT_NE(e.rfind("7.", 0), 0u) << e;
+}

@@ -188,6 +188,9 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void OnCollisionEnter(host::GameObject& other) override;
+    // Memory hints for the update lists: the unit's own later lines, then its transform, body
+    // and target record, then the target's unit and transform (what a decision and a step read).
+    void PrefetchAhead(int stage) const;
 
     // ---- set-up, decision, motion
     void Begin();

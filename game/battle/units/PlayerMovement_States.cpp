@@ -16,6 +16,40 @@ namespace {
 constexpr float kNever = -100.0f;
 }  // namespace
 
+// ---------------------------------------------------------------- memory hints
+
+void PlayerMovement::PrefetchAhead(int stage) const {
+    constexpr size_t kFirstLines = 256;  // the lists ask for these themselves
+    switch (stage) {
+        case 0: {
+            const char* p = reinterpret_cast<const char*>(this);
+            for (size_t at = kFirstLines; at < sizeof(PlayerMovement); at += 64) __builtin_prefetch(p + at);
+            break;
+        }
+        case 1:
+            if (thisTR) {
+                __builtin_prefetch(thisTR);
+                __builtin_prefetch(reinterpret_cast<const char*>(thisTR) + 64);
+            }
+            if (thisRB) __builtin_prefetch(thisRB);
+            if (targetEnemy) __builtin_prefetch(targetEnemy);
+            break;
+        default:
+            if (!targetEnemy) break;
+            if (const PlayerMovement* t = targetEnemy->playerMovement) {
+                __builtin_prefetch(&t->walkBackDistance);
+                __builtin_prefetch(&t->thisTR);
+                __builtin_prefetch(&t->currentMovementState);
+                __builtin_prefetch(&t->isDead);
+            }
+            if (const host::Transform* tr = targetEnemy->transform) {
+                __builtin_prefetch(tr);
+                __builtin_prefetch(reinterpret_cast<const char*>(tr) + 64);
+            }
+            break;
+    }
+}
+
 // ---------------------------------------------------------------- the decision
 
 void PlayerMovement::Update() {
