@@ -1,8 +1,9 @@
 // The browser test: the served build in headless Chromium on a phone-sized screen. It waits for
 // the game to start on its main menu, taps into a battle, saves screenshots (portrait and
-// landscape) into build-web/screens/, reloads and checks that the saved state survived, and
-// that the browser's back gesture reaches the game. Prints "N passed, N failed"; exit 1 on a
-// failure.
+// landscape) into build-web/screens/, reloads and checks that the saved state survived in
+// IndexedDB, and that the browser's back gesture reaches the game; then, on a second origin,
+// how the saved state starts from what localStorage holds, and without IndexedDB. Prints
+// "N passed, N failed"; exit 1 on a failure.
 //   node web/browser-test.mjs            (scripts/test --web runs it after scripts/web)
 import { mkdirSync } from "node:fs";
 import path from "node:path";
@@ -85,11 +86,140 @@ async function canvasMatchesScreen(page) {
   });
 }
 
+// The page's saved state: the IndexedDB store holding "Skirmora.BattlesWatched" (`path` its
+// name, `store` its keys) and the names of the game's keys in localStorage.
+async function savedTexts(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const local = Object.keys(localStorage).filter((k) => k.startsWith("skirmora"));
+    const open = indexedDB.open("skirmora", 1);
+    open.onupgradeneeded = () => open.result.createObjectStore("prefs");
+    open.onerror = () => resolve({ error: String(open.error), local, store: {} });
+    open.onsuccess = () => {
+      const db = open.result;
+      const out = { local, store: {} };
+      const cursor = db.transaction("prefs").objectStore("prefs").openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) {
+          db.close();
+          resolve(out);
+          return;
+        }
+        if (/BattlesWatched/.test(c.value)) {
+          out.path = c.key.slice("skirmora:".length);
+          out.store = JSON.parse(c.value);
+        }
+        c.continue();
+      };
+    };
+  }));
+}
+
+// Waits a little for the saved state to satisfy `test` (a save lands in IndexedDB a moment
+// after the game queues it).
+async function landed(page, test) {
+  let texts;
+  for (let i = 0; i < 50; ++i) {
+    texts = await savedTexts(page);
+    if (test(texts)) return { ok: true, texts };
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return { ok: false, texts };
+}
+
+// Sets the saved state of the page's origin (the page must not be the game): `idb` the
+// IndexedDB store, `kept` the localStorage store (the older game's, or a start's without
+// IndexedDB), `pending` a save's copy in localStorage whose IndexedDB write did not land.
+async function seed(page, path, { idb, kept, pending }) {
+  await page.evaluate(({ path, idb, kept, pending }) => new Promise((resolve, reject) => {
+    for (const k of Object.keys(localStorage)) if (k.startsWith("skirmora")) localStorage.removeItem(k);
+    if (kept) localStorage.setItem("skirmora:" + path, JSON.stringify(kept));
+    if (pending) localStorage.setItem("skirmora-pending:" + path, JSON.stringify(pending));
+    const open = indexedDB.open("skirmora", 1);
+    open.onupgradeneeded = () => open.result.createObjectStore("prefs");
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction("prefs", "readwrite");
+      tx.objectStore("prefs").clear();
+      if (idb) tx.objectStore("prefs").put(JSON.stringify(idb), "skirmora:" + path);
+      tx.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      tx.onabort = () => reject(tx.error);
+    };
+  }), { path, idb, kept, pending });
+}
+
+const same = (a, b) => JSON.stringify(Object.entries(a).sort()) === JSON.stringify(Object.entries(b).sort());
+
+// What the game starts with, on another origin (a second server) so the main run's state is
+// left alone: localStorage's stores are brought into IndexedDB, and without IndexedDB the game
+// saves in localStorage and says so.
+async function startStates(context, path, all) {
+  const server = await serve(buildDir);
+  const page = await context.newPage();
+  const lines = collect(page, all);
+  const blank = server.url + "blank";  // a page of the origin that is not the game
+  await page.route(blank, (r) => r.fulfill({ contentType: "text/html", body: "<!doctype html><title>blank</title>" }));
+  const cases = [
+    { what: "an older game's localStorage store is moved into IndexedDB",
+      kept: { "Skirmora.BattlesWatched": 5 }, watched: 5, after: { "Skirmora.BattlesWatched": 5 } },
+    { what: "a localStorage store is laid key by key over IndexedDB's",
+      idb: { "Skirmora.BattlesWatched": 5, "Test.Kept": "k" }, kept: { "Skirmora.BattlesWatched": 6, "Test.Moved": "m" },
+      watched: 6, after: { "Skirmora.BattlesWatched": 6, "Test.Kept": "k", "Test.Moved": "m" } },
+    { what: "a save whose IndexedDB write had not landed is stored at the next start",
+      idb: { "Skirmora.BattlesWatched": 6, "Test.Gone": "g" }, pending: { "Skirmora.BattlesWatched": 7 },
+      watched: 7, after: { "Skirmora.BattlesWatched": 7 } },
+  ];
+  try {
+    for (const c of cases) {
+      await page.goto(blank);
+      await seed(page, path, c);
+      lines.length = 0;
+      await page.goto(server.url);
+      const seen = (await started(page)) && (await waitForLine(lines, new RegExp(`battles watched so far: ${c.watched}\\b`)));
+      await page.goto(blank);
+      const t = await savedTexts(page);
+      check(seen && same(t.store, c.after) && !t.local.length, c.what,
+            `${lines.find((l) => /battles watched/.test(l)) || "no count"}; IndexedDB ${JSON.stringify(t.store)}, ` +
+            `localStorage [${t.local}]`);
+    }
+
+    // IndexedDB refused (as a private window or a locked-down browser may): the game says so,
+    // saves in localStorage and finds the save there after a reload.
+    await seed(page, path, { kept: { "Skirmora.BattlesWatched": 2 } });
+    lines.length = 0;
+    await page.goto(server.url + "?test-no-indexeddb");
+    const warned = (await started(page)) && (await waitForLine(lines, /IndexedDB cannot be used.*localStorage instead/));
+    check(warned && (await waitForLine(lines, /battles watched so far: 2\b/)),
+          "without IndexedDB the console says so and the game starts from localStorage", warned || "no warning");
+    await frames(page, 10);
+    await page.touchscreen.tap(195, 500);
+    await waitForLine(lines, /battle 1 dealt/);
+    lines.length = 0;
+    await page.reload();
+    check((await started(page)) && (await waitForLine(lines, /battles watched so far: 3\b/)),
+          "without IndexedDB a save survives a reload", lines.find((l) => /battles watched/.test(l)) || "no count");
+  } finally {
+    await page.close();
+    server.close();
+  }
+}
+
 async function main() {
   mkdirSync(screens, { recursive: true });
   const server = await serve(buildDir);
   const browser = await launch({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true,
                                  hasTouch: true });
+  // ?test-no-indexeddb: the page's IndexedDB refuses to open, as a private window's may.
+  await browser.context.addInitScript(() => {
+    if (!/test-no-indexeddb/.test(location.search)) return;
+    Object.defineProperty(window, "indexedDB", {
+      value: { open() { throw new DOMException("refused by the browser test", "SecurityError"); } },
+    });
+  });
   try {
     const page = browser.context.pages()[0] || (await browser.context.newPage());
     const all = [];
@@ -108,9 +238,9 @@ async function main() {
     await frames(page, 20);
     const battle = await screenshot(page, "battle-portrait.png");
     check(battle.drawn, "the battle is drawn", battle.detail);
-    const stored = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("skirmora:"))
-                                                 .map((k) => localStorage.getItem(k)).join(""));
-    check(/"Skirmora\.BattlesWatched":1/.test(stored), "the battle is saved at once", stored);
+    const saved = await landed(page, (t) => t.store["Skirmora.BattlesWatched"] === 1 && !t.local.length);
+    check(saved.ok, "the battle is saved in IndexedDB at once, its copy in localStorage gone once it landed",
+          JSON.stringify(saved.texts));
 
     await page.setViewportSize({ width: 844, height: 390 });
     await frames(page, 5);
@@ -137,6 +267,7 @@ async function main() {
       closed = false;
     }
     check(closed, "the browser's back reaches the game as its back key");
+    if (saved.ok) await startStates(browser.context, saved.texts.path, all);
     const errors = all.filter((l) => /page error|Aborted|RuntimeError/.test(l));
     check(errors.length === 0, "no script errors", errors.join(" | "));
   } finally {

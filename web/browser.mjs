@@ -11,7 +11,8 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-export const buildDir = path.join(root, "build-web", "bin");
+// SKIRMORA_WEB_BIN serves another build's page instead (to compare two builds' figures).
+export const buildDir = path.resolve(process.env.SKIRMORA_WEB_BIN || path.join(root, "build-web", "bin"));
 
 const types = {
   ".html": "text/html; charset=utf-8",
@@ -60,7 +61,11 @@ export function findChromium() {
 }
 
 // A headless Chromium with a fresh profile. WebGL 2 comes from the software renderer
-// (SwiftShader through ANGLE): no GPU is used or needed. Resolves to { context, close }.
+// (SwiftShader through ANGLE): no GPU is used or needed. The GPU process stays on (no
+// --disable-gpu), so it composites the page with SwiftShader too: with --disable-gpu the
+// compositor is the software one, which reads the canvas back every frame and holds the page's
+// next frame until the GL has drawn the last (the battle of 150 a side ran a sixth to a
+// quarter slower so). SKIRMORA_GL_FLAGS replaces these flags. Resolves to { context, close }.
 export async function launch(options = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error("chromium is not installed (apt-get install chromium)");
@@ -73,7 +78,7 @@ export async function launch(options = {}) {
     chromiumSandbox: process.getuid ? process.getuid() !== 0 : true,
     args: [
       ...(process.env.SKIRMORA_GL_FLAGS !== undefined ? process.env.SKIRMORA_GL_FLAGS.split(" ").filter(Boolean)
-        : ["--disable-gpu", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"]),
+        : ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]),
       "--disable-quic",
       "--no-first-run",
       "--disable-background-networking",

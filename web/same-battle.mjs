@@ -5,7 +5,7 @@
 // says so and passes.
 //   node web/same-battle.mjs            (scripts/test-web runs it)
 // SKIRMORA_NATIVE_BIN names the folder of the native skirmora-sim (default: the first of
-// build-test/bin and build/bin that has it), SKIRMORA_WEB_BIN the browser build's (build-web/bin).
+// build-test/bin and build/bin that has it), SKIRMORA_WEB_TOOLS the browser build's (build-web/tools).
 import { spawnSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import path from "node:path";
@@ -37,7 +37,7 @@ function run(command, args) {
 const dirs = process.env.SKIRMORA_NATIVE_BIN ? [process.env.SKIRMORA_NATIVE_BIN]
   : [path.join(root, "build-test", "bin"), path.join(root, "build", "bin")];
 const nativeDir = dirs.find((d) => existsSync(path.join(d, "skirmora-sim")));
-const wasmSim = path.join(process.env.SKIRMORA_WEB_BIN || path.join(root, "build-web", "bin"), "skirmora-sim.js");
+const wasmSim = path.join(process.env.SKIRMORA_WEB_TOOLS || path.join(root, "build-web", "tools"), "skirmora-sim.js");
 if (!nativeDir) {
   console.log("no native skirmora-sim (build-test/bin or build/bin): nothing to compare with");
 } else if (check(existsSync(wasmSim), "the browser build has skirmora-sim for node", wasmSim)) {

@@ -1,12 +1,14 @@
-// The preference store in the browser: the whole store as one JSON object in the page's
-// localStorage, under "skirmora:" and the store's path. localStorage writes at once and keeps
-// across reloads and restarts, and one setItem replaces the old text whole, so a save is
-// atomic as on the desktop: a reload right after Save finds the new state. Integers are JSON
-// numbers and strings JSON strings, so the two kinds stay apart.
+// The preference store in the browser: the whole store as one JSON object, one text per store
+// path, kept by the page (PrefsWeb.js: IndexedDB, read in full before main runs, with
+// localStorage standing in where IndexedDB cannot be used). A save replaces the text whole and
+// is on its way into IndexedDB before Save returns, with a copy in localStorage until it has
+// landed, so a reload right after Save finds the new state. Integers are JSON numbers and
+// strings JSON strings, so the two kinds stay apart.
 //
-// A stored text that is not a store is set aside under its key plus ".unreadable" (logged),
-// and the game starts empty. Where the page may not use storage at all (a browser that refuses
-// it), nothing can be read nor set aside: the store is not written then.
+// A stored text that is not a store is set aside under its path plus ".unreadable" (logged),
+// and the game starts empty. Where the page can keep nothing at all (a browser that refuses
+// both IndexedDB and localStorage), nothing can be read nor set aside: the store is not
+// written then.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -16,40 +18,28 @@
 #include "host/core/Log.h"
 #include "host/prefs/PrefsStorage.h"
 
-// 1 and the text in *out (malloc'd) when there is one; 0 when the key is absent; -1 when
-// storage cannot be used.
-EM_JS(int, skirmora_storage_get, (const char* key, char** out), {
-    try {
-        var v = window.localStorage.getItem(UTF8ToString(key));
-        if (v === null) return 0;
-        var n = lengthBytesUTF8(v) + 1;
-        var p = _malloc(n);
-        stringToUTF8(v, p, n);
-        HEAPU32[out >> 2] = p;
-        return 1;
-    } catch (e) {
-        console.warn("Skirmora: storage: " + e);
-        return -1;
-    }
+// 1 and the text in *out (malloc'd) when there is one; 0 when there is none; -1 when the page
+// can keep nothing.
+EM_JS(int, skirmora_storage_get, (const char* path, char** out), {
+    var saved = Module["skirmoraSavedState"];
+    if (!saved || saved.mode === "memory") return -1;
+    var v = saved.texts[UTF8ToString(path)];
+    if (v === undefined) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    HEAPU32[out >> 2] = p;
+    return 1;
 });
 
-// 1 when written (an empty `value` with `remove` set removes the key), 0 when refused
-// (storage full or not allowed).
-EM_JS(int, skirmora_storage_set, (const char* key, const char* value, int remove), {
-    try {
-        if (remove) window.localStorage.removeItem(UTF8ToString(key));
-        else window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-        return 1;
-    } catch (e) {
-        console.warn("Skirmora: storage: " + e);
-        return 0;
-    }
+// 1 when kept (or on its way into IndexedDB), 0 when refused.
+EM_JS(int, skirmora_storage_set, (const char* path, const char* text), {
+    var saved = Module["skirmoraSavedState"];
+    return saved && saved.write ? saved.write(UTF8ToString(path), UTF8ToString(text)) : 0;
 });
 
 namespace host::detail {
 namespace {
-
-std::string KeyOf(const std::string& file) { return "skirmora:" + file; }
 
 bool Parse(const std::string& text, PrefMap& out) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -74,7 +64,7 @@ public:
     bool Load(const std::string& file, PrefMap& out) override {
         out.clear();
         char* text = nullptr;
-        int got = skirmora_storage_get(KeyOf(file).c_str(), &text);
+        int got = skirmora_storage_get(file.c_str(), &text);
         if (got < 0) {
             Log::Line("Prefs: the browser's storage cannot be used; starting with an empty store that is not saved");
             return false;
@@ -84,13 +74,13 @@ public:
         std::free(text);
         if (Parse(s, out)) return true;
         out.clear();
-        std::string aside = KeyOf(file) + ".unreadable";
-        if (!skirmora_storage_set(aside.c_str(), s.c_str(), 0)) {
-            Log::Line("Prefs: \"" + KeyOf(file) +
+        std::string aside = file + ".unreadable";
+        if (!skirmora_storage_set(aside.c_str(), s.c_str())) {
+            Log::Line("Prefs: \"" + file +
                       "\" cannot be read nor set aside; starting with an empty store that cannot be saved");
             return false;
         }
-        Log::Line("Prefs: \"" + KeyOf(file) + "\" cannot be read; set aside as \"" + aside +
+        Log::Line("Prefs: \"" + file + "\" cannot be read; set aside as \"" + aside +
                   "\", starting with an empty store");
         return true;
     }
@@ -101,7 +91,7 @@ public:
         PrefMap stored;
         if (!cleared) {
             char* text = nullptr;
-            if (skirmora_storage_get(KeyOf(file).c_str(), &text) == 1) {
+            if (skirmora_storage_get(file.c_str(), &text) == 1) {
                 std::string s(text);
                 std::free(text);
                 if (!Parse(s, stored)) stored.clear();  // unreadable: what this copy holds replaces it
@@ -119,7 +109,7 @@ public:
         }
         // Strings from the game may hold any bytes: invalid UTF-8 is replaced, never a failed save.
         std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (!skirmora_storage_set(KeyOf(file).c_str(), text.c_str(), 0)) {
+        if (!skirmora_storage_set(file.c_str(), text.c_str())) {
             Log::Line("Prefs: saving to the browser's storage failed (full or not allowed); the previous save is kept");
             return false;
         }

@@ -55,13 +55,16 @@ bool EnsureGlContext(std::string& why) {
     a.majorVersion = 2;
     a.minorVersion = 0;
     // The shadows gather their darkness in the target's alpha: the canvas needs one. Each frame
-    // leaves it opaque again, so the page behind never shows through.
+    // leaves it opaque again, so the page behind never shows through; and since every pixel
+    // ends at alpha 1, its colour is the same premultiplied or not. Premultiplied, the browser
+    // composites the canvas as it stands, where otherwise it converts every pixel of every frame
+    // first (in software, a pass over the whole screen).
     a.alpha = true;
     a.depth = true;
     a.stencil = false;
     g_software = SoftwareRenderer();
     a.antialias = !g_software;
-    a.premultipliedAlpha = false;
+    a.premultipliedAlpha = true;
     a.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE c = emscripten_webgl_create_context("#canvas", &a);
     if (c <= 0 || emscripten_webgl_make_context_current(c) != EMSCRIPTEN_RESULT_SUCCESS) {
