@@ -370,18 +370,25 @@ TEST_F(RedisShared, TwoGameClientsOnTwoServerProcessesPlayOneMatch) {
     EXPECT_EQ(two.Stop(), 0);
 }
 
+// Redis and two server processes whose log lines the test reads.
+struct RedisLogged : ::testing::Test {
+    RedisProcess redis;
+    std::vector<std::string> flags;
+    testnet::ServerProcess one, two;
+    void SetUp() override {
+        if (!HaveRedis()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
+        ASSERT_TRUE(redis.Start());
+        flags = {"--redis", "127.0.0.1:" + std::to_string(redis.port), "--setup-seconds", "5", "--log-level", "info"};
+        ASSERT_TRUE(one.Start(flags, 0, 0, 0, true));
+        ASSERT_TRUE(two.Start(flags, 0, 0, 0, true));
+    }
+};
+
 // Redis goes down and comes back empty (it keeps nothing on disk): both processes say so, keep
 // serving, reconnect by themselves and pair players across again, and a process started
 // afterwards is not handed the name of one still serving.
-TEST(RedisRestart, ServersReconnectAndPairAgain) {
-    if (!HaveRedis()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
-    RedisProcess redis;
-    ASSERT_TRUE(redis.Start());
-    std::vector<std::string> flags = {"--redis", "127.0.0.1:" + std::to_string(redis.port), "--setup-seconds", "5",
-                                      "--log-level", "info"};
-    testnet::ServerProcess one, two, three;
-    ASSERT_TRUE(one.Start(flags, 0, 0, 0, true));
-    ASSERT_TRUE(two.Start(flags, 0, 0, 0, true));
+TEST_F(RedisLogged, ServersReconnectAndPairAgain) {
+    testnet::ServerProcess three;
     int port = redis.port;
     redis.child.Stop(SIGKILL);
     EXPECT_TRUE(one.child.WaitFor("redis connection lost", 10));
@@ -399,15 +406,7 @@ TEST(RedisRestart, ServersReconnectAndPairAgain) {
 
 // A process dies (no shutdown) while its player waits for an opponent: within seconds the others
 // pass over that waiting room, and the next two players meet each other.
-TEST(RedisRestart, TheWaitingRoomOfAProcessThatDiedIsPassedOver) {
-    if (!HaveRedis()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
-    RedisProcess redis;
-    ASSERT_TRUE(redis.Start());
-    std::vector<std::string> flags = {"--redis", "127.0.0.1:" + std::to_string(redis.port), "--setup-seconds", "5",
-                                      "--log-level", "info"};
-    testnet::ServerProcess one, two;
-    ASSERT_TRUE(one.Start(flags, 0, 0, 0, true));
-    ASSERT_TRUE(two.Start(flags, 0, 0, 0, true));
+TEST_F(RedisLogged, TheWaitingRoomOfAProcessThatDiedIsPassedOver) {
     std::string bin = std::string(SKIRMORA_BIN_DIR) + "/skirmora-online";
     auto player = [&](testnet::Child& c, const testnet::ServerProcess& s, const char* name) {
         return c.Start({bin, "--port", std::to_string(s.tcp), "--udp-port", std::to_string(s.udp), "--name", name,
