@@ -227,32 +227,44 @@ void main() {
 }
 )";
 
+// The sky: a grid of SKY_COLUMNS x SKY_ROWS cells over the band of the screen from uBottom (in
+// normalised device y) to the top, two triangles a cell, made from the vertex number alone.
+// Its colour is reckoned at the grid's corners, from the view direction through each, and
+// blended across the cells: the gradient changes slowly across the screen, and a pixel costs
+// no more than its colour. Below the band the sky is its ground colour alone, which the screen
+// was cleared to. On the far plane: drawn after the solid surfaces, the depth test keeps it to
+// the pixels they left.
 const char* kSkyVS = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    // On the far plane: drawn after the solid surfaces, the depth test keeps it to the pixels
-    // they left, so the sky is shaded only where it shows.
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFS = R"(
-in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uEye;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-layout(location = 0) out vec4 fragColor;
+uniform float uBottom;
+out vec3 vColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uEye);
-    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uGround, min(-dir.y * 5.0, 1.0));
-    fragColor = vec4(c, 1.0);
+    int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+    // Corners 0-1-2 and 0-2-3 of the cell.
+    int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    int column = cell - (cell / SKY_COLUMNS) * SKY_COLUMNS, row = cell / SKY_COLUMNS;
+    vec2 p = vec2(float(column + cx) / float(SKY_COLUMNS) * 2.0 - 1.0,
+                  mix(uBottom, 1.0, float(row + cy) / float(SKY_ROWS)));
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vColor = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
+                          : mix(uHorizon, uGround, min(-dir.y / GROUND_FADE_DEPTH, 1.0));
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
+
+const char* kSkyFS = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+constexpr int kSkyColumns = 8, kSkyRows = 32;
 
 const char* kBlobVS = R"(
 layout(location = 0) in vec2 aCorner;
@@ -497,7 +509,10 @@ void Init() {
         g.copiesDefine = "#define COPIES " + std::to_string(g.maxCopies) + "\n";
         glGenBuffers(1, &g.placements);
     }
-    g.sky = Link(kSkyVS, kSkyFS);
+    const std::string skyDefines = "#define SKY_COLUMNS " + std::to_string(kSkyColumns) + "\n#define SKY_ROWS " +
+                                   std::to_string(kSkyRows) + "\n#define GROUND_FADE_DEPTH " +
+                                   std::to_string(kSkyGroundFadeDepth) + "\n";
+    g.sky = Link(kSkyVS, kSkyFS, skyDefines.c_str());
     g.blob = Link(kBlobVS, kBlobFS);
     g.blobApply = Link(kBlobVS, kBlobApplyFS);
     g.ui = Link(kUiVS, kUiFS);
@@ -767,7 +782,11 @@ void Draw(const DrawList& d) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     GLbitfield clear = GL_DEPTH_BUFFER_BIT;
-    if (d.clearFlags == CameraClearFlags::SolidColor || (d.clearFlags == CameraClearFlags::Skybox && !d.sky)) {
+    if (d.clearFlags == CameraClearFlags::Skybox && d.sky) {
+        // What the sky is below its band; clearing costs far less than shading a pixel.
+        glClearColor(d.skyGround.r, d.skyGround.g, d.skyGround.b, 1.0f);
+        clear |= GL_COLOR_BUFFER_BIT;
+    } else if (d.clearFlags == CameraClearFlags::SolidColor || d.clearFlags == CameraClearFlags::Skybox) {
         glClearColor(d.background.r, d.background.g, d.background.b, d.background.a);
         clear |= GL_COLOR_BUFFER_BIT;
     }
@@ -857,7 +876,7 @@ void Draw(const DrawList& d) {
         drawBatch(d.batches[i]);
     }
 
-    if (d.sky) {
+    if (d.sky && d.skyBottom < 1.0f) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -869,8 +888,9 @@ void Draw(const DrawList& d) {
         glUniform3f(g.sky.at("uTop"), d.skyTop.r, d.skyTop.g, d.skyTop.b);
         glUniform3f(g.sky.at("uHorizon"), d.skyHorizon.r, d.skyHorizon.g, d.skyHorizon.b);
         glUniform3f(g.sky.at("uGround"), d.skyGround.r, d.skyGround.g, d.skyGround.b);
+        glUniform1f(g.sky.at("uBottom"), d.skyBottom);
         glBindVertexArray(g.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
         ++g.drawCalls;
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);

@@ -60,6 +60,16 @@ constexpr float kSmallestShadow = 0.02f;
 // Shapes whose bounding sphere is wider than this (metres) are lit per pixel, see kBatchWide.
 constexpr float kWideSurface = 4.0f;
 
+// Whether a placed mesh is a ground plane that hides what lies under it: the plane primitive
+// (which fills its bounds) laid level, its face turned up, and solid.
+bool IsGroundCover(const Mesh* mesh, const Matrix4x4& m, uint8_t flags) {
+    static const Mesh* plane = Mesh::Primitive(PrimitiveType::Plane).get();
+    if (mesh != plane || (flags & kBatchTransparent)) return false;
+    Vector3 ax(m.m[0][0], m.m[0][1], m.m[0][2]), az(m.m[2][0], m.m[2][1], m.m[2][2]);
+    Vector3 up = Vector3::Cross(az, ax);  // the face's normal: up for the plane as made
+    return up.y > 0 && std::fabs(ax.y) <= 1e-4f * ax.magnitude() && std::fabs(az.y) <= 1e-4f * az.magnitude();
+}
+
 // The largest and the middle of the placement's three axis scales.
 void Scales(const Matrix4x4& m, float& largest, float& middle) {
     float s[3];
@@ -134,8 +144,27 @@ Light* RenderWorld::sun() const {
     return nullptr;
 }
 
+float SkyBottom(const Matrix4x4& inverseViewProjection, Vector3 eye) {
+    // Rows from the bottom edge up, each tried at columns across the screen (the line where the
+    // fade ends bends on screen, lowest at the edges when looking down, and tilts with a rolled
+    // view); the first row where one direction rises above it, less a row for the bends
+    // between columns and a row of room.
+    constexpr int kRows = 48, kColumns = 9;
+    const float step = 2.0f / kRows;
+    for (int r = 0; r <= kRows; ++r) {
+        const float y = -1.0f + step * static_cast<float>(r);
+        for (int c = 0; c < kColumns; ++c) {
+            const float x = -1.0f + 2.0f * static_cast<float>(c) / (kColumns - 1);
+            Vector3 dir = inverseViewProjection.MultiplyPoint(Vector3(x, y, 1)) - eye;
+            float len = dir.magnitude();
+            if (len > 0 && dir.y > -kSkyGroundFadeDepth * len) return std::max(-1.0f, y - 2 * step);
+        }
+    }
+    return 1.0f;
+}
+
 int DrawList::drawCalls() const {
-    int n = sky ? 1 : 0;
+    int n = sky && skyBottom < 1 ? 1 : 0;
     n += static_cast<int>(batches.size());
     if (!blobs.empty()) n += 2;  // the blobs twice: their darkness, then applying it once
     return n;
@@ -159,6 +188,52 @@ uint32_t RenderWorld::BatchFor(const Mesh* mesh, int lod, const Texture* tex, ui
     slotDepth_.push_back(0);
     batchIndex_.emplace(key, slot);
     return slot;
+}
+
+// A wide surface hidden by a ground plane drawn above it (a look's ground over the field's) is
+// left out: a software rasteriser would shade all its pixels before the depth test threw them
+// away. The eye must be above the plane, far enough that no ray in the view meets the plane
+// nearer than the near clip (which would cut a hole in it); then the plane hides a thing below
+// it if, seen from the eye, every point of the thing is behind a point of the plane: the
+// corners of its bounds, carried along their rays up to the plane's height, fall within the
+// plane's outline (which is convex, so what lies between the corners does too).
+void RenderWorld::HideCoveredSurfaces(Vector3 eye, float lowestCosine, float nearZ, DrawList& out) {
+    for (const GroundCover& g : covers_) {
+        const float h = eye.y - g.y;
+        if (h * lowestCosine <= nearZ) continue;
+        for (WideItem& w : wideItems_) {
+            Item& it = items_[w.item];
+            if (it.batch == kHidden) continue;
+            bool under = true;
+            for (int k = 0; k < 8 && under; ++k) {
+                const Vector3 p = w.corners[k];
+                // Strictly below the plane (the plane itself among them is not).
+                if (p.y >= g.y) {
+                    under = false;
+                    break;
+                }
+                const float t = h / (eye.y - p.y);
+                const float qx = eye.x + (p.x - eye.x) * t, qz = eye.z + (p.z - eye.z) * t;
+                // Within the outline: on the same side of each edge.
+                float sign = 0;
+                for (int e = 0; e < 4; ++e) {
+                    const int n = (e + 1) & 3;
+                    float cross = (g.x[n] - g.x[e]) * (qz - g.z[e]) - (g.z[n] - g.z[e]) * (qx - g.x[e]);
+                    if (cross * sign < 0) {
+                        under = false;
+                        break;
+                    }
+                    if (cross != 0) sign = cross;
+                }
+            }
+            if (!under) continue;
+            --counts_[it.batch];
+            out.triangles -= w.triangles;
+            it.batch = kHidden;
+        }
+    }
+    covers_.clear();
+    wideItems_.clear();
 }
 
 void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList& out) {
@@ -185,6 +260,7 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         out.skyTop = RenderSettings::skybox->color;
         out.skyHorizon = RenderSettings::skybox->horizonColor;
         out.skyGround = RenderSettings::skybox->groundColor;
+        out.skyBottom = SkyBottom(out.viewProjection.inverse(), out.eye);
     }
     out.ambient = RenderSettings::ambientLight;
     out.fog = RenderSettings::fog;
@@ -291,7 +367,28 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         items_.push_back(it);
         if (flags & kBatchWide) slotDepth_[slot] = counts_[slot] ? std::min(slotDepth_[slot], vc.z) : vc.z;
         ++counts_[slot];
-        out.triangles += static_cast<int>(mesh->level(lod).indices.size() / 3);
+        const int triangles = static_cast<int>(mesh->level(lod).indices.size() / 3);
+        out.triangles += triangles;
+        if ((flags & (kBatchWide | kBatchTransparent)) == kBatchWide) {
+            WideItem w;
+            w.item = static_cast<uint32_t>(items_.size() - 1);
+            w.triangles = triangles;
+            const Vector3 c = mesh->bounds.center, e = mesh->bounds.extents;
+            for (int k = 0; k < 8; ++k)
+                w.corners[k] = m.MultiplyPoint3x4(c + Vector3(k & 1 ? e.x : -e.x, k & 2 ? e.y : -e.y, k & 4 ? e.z : -e.z));
+            if (IsGroundCover(mesh, m, flags)) {
+                // The corners of the flat box, in order around it: 0, 1, 5, 4.
+                GroundCover g;
+                g.y = w.corners[0].y;
+                const int order[4] = {0, 1, 5, 4};
+                for (int k = 0; k < 4; ++k) {
+                    g.x[k] = w.corners[order[k]].x;
+                    g.z[k] = w.corners[order[k]].z;
+                }
+                covers_.push_back(g);
+            }
+            wideItems_.push_back(w);
+        }
 
         if (blobs && r->castShadows && !sr && !(flags & kBatchTransparent)) {
             Vector3 e = mesh->bounds.extents;
@@ -376,6 +473,8 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
         out.blobs.push_back(b);
     }
     touchedGroups_.clear();
+    // The cosine of the widest angle between the view's axis and a ray through the view.
+    HideCoveredSurfaces(out.eye, 1.0f / std::sqrt(1 + tanX * tanX + tanY * tanY), nearZ, out);
 
     PrepareParticles(camera, out);
 
@@ -406,7 +505,8 @@ void RenderWorld::Prepare(const Camera& camera, int width, int height, DrawList&
     for (size_t s = 0; s < slots_.size(); ++s)
         if (counts_[s] && (slots_[s].flags & kBatchTransparent)) emit(s);
     out.instances.resize(offset);
-    for (const Item& it : items_) out.instances[slotFirst_[it.batch]++] = it.data;
+    for (const Item& it : items_)
+        if (it.batch != kHidden) out.instances[slotFirst_[it.batch]++] = it.data;
 }
 
 void RenderWorld::DrawAll(int width, int height, bool toScreen) { DrawCameras(width, height, toScreen); }

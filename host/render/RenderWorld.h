@@ -61,6 +61,10 @@ struct DrawList {
     Color background;
     bool sky = false;
     Color skyTop, skyHorizon, skyGround;
+    // The sky has its ground colour alone below some line of the screen: the screen is cleared
+    // to that colour, and the sky is drawn only from skyBottom (normalised device y, -1 the
+    // bottom edge, 1 the top: nothing to draw) up. See SkyBottom.
+    float skyBottom = -1;
     Vector3 lightDirection = Vector3(0.3f, -0.8f, 0.5f).normalized();  // the way light travels
     Color lightColor = Color::white();
     Color ambient;
@@ -75,9 +79,17 @@ struct DrawList {
     std::vector<BlobShadow> blobs;
     int triangles = 0;
 
-    // Sky, one per batch, two for all blob shadows.
+    // Sky (where any of it shows above its ground colour), one per batch, two for all blob shadows.
     int drawCalls() const;
 };
+
+// Below the horizon the sky fades into its ground colour, reaching it where a view direction
+// dips this far (the y of the unit direction) below level.
+constexpr float kSkyGroundFadeDepth = 0.2f;
+// The lowest normalised device y at or above which some view direction is less steep than the
+// sky's fade into its ground colour (-1: the whole screen shows the sky's gradient, 1: none of
+// it), with a little room below; from the inverse of the view-projection and the eye.
+float SkyBottom(const Matrix4x4& inverseViewProjection, Vector3 eye);
 
 class RenderWorld : public WorldSystem {
 public:
@@ -109,9 +121,10 @@ public:
 
 private:
     struct Item {
-        uint32_t batch;
+        uint32_t batch;  // kHidden: left out after all
         InstanceData data;
     };
+    static constexpr uint32_t kHidden = ~0u;
     void DrawCameras(std::vector<Camera*>& cams, int width, int height, bool toScreen);
     void DrawInterface(int width, int height);
     uint32_t BatchFor(const Mesh* mesh, int lod, const Texture* tex, uint8_t flags, DrawList& out);
@@ -136,6 +149,21 @@ private:
     std::vector<int> touchedGroups_;
     int GroupOf(Renderer& r);
     std::vector<Item> items_;
+    // Wide solid surfaces in view this frame. A ground plane (flat, level, facing up, filling
+    // its bounds) hides whatever lies wholly under it as the eye sees it; the others may be
+    // hidden so. See HideCoveredSurfaces.
+    struct GroundCover {
+        float y;
+        float x[4], z[4];  // its corners, in order around it
+    };
+    struct WideItem {
+        uint32_t item;
+        int triangles;
+        Vector3 corners[8];  // of its bounding box, placed
+    };
+    std::vector<GroundCover> covers_;
+    std::vector<WideItem> wideItems_;
+    void HideCoveredSurfaces(Vector3 eye, float lowestCosine, float nearZ, DrawList& out);
     std::vector<DrawBatch> slots_;  // every batch kind seen so far
     std::vector<uint32_t> counts_;  // instances per slot this frame
     std::vector<uint32_t> slotFirst_;

@@ -293,22 +293,24 @@ TEST(Prepare, ABoxIsDrawnFromTheFacesTurnedToTheEye) {
     EXPECT_EQ(r.mesh->level(d.batches[0].lod).indices.size(), 12u * 3);
 }
 
-// Wide surfaces are drawn nearest first, so one lying over another (a look's ground over the
-// field's plane) hides it before it is shaded: whichever of the two is on top comes first.
+GameObject& AddPlane(World& world, const char* name, Vector3 at, Vector3 scale, std::shared_ptr<Texture> picture) {
+    GameObject& g = world.CreateObject(name);
+    g.transform().SetPosition(at);
+    g.transform().SetLocalScale(scale);
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Primitive(PrimitiveType::Plane);
+    r.material = std::make_shared<Material>(Color::white());
+    r.material->texture = std::move(picture);
+    return g;
+}
+
+// Wide surfaces are drawn nearest first, so one lying over part of another (a look's ground
+// over the field's plane) hides what it covers before that is shaded: whichever of the two is
+// on top comes first.
 TEST(Prepare, WideSurfacesGoNearestFirst) {
     Scene s(0, false);
-    auto plane = [&](const char* name, float y, std::shared_ptr<Texture> picture) -> GameObject& {
-        GameObject& g = s.world.CreateObject(name);
-        g.transform().SetPosition({0, y, 0});
-        g.transform().SetLocalScale({40, 1, 40});
-        auto& r = g.AddComponent<MeshRenderer>();
-        r.mesh = Mesh::Primitive(PrimitiveType::Plane);
-        r.material = std::make_shared<Material>(Color::white());
-        r.material->texture = std::move(picture);
-        return g;
-    };
-    GameObject& field = plane("Field", -0.02f, nullptr);
-    plane("Look", 0.005f, Texture::Solid(Color(0.3f, 0.6f, 0.2f, 1)));
+    GameObject& field = AddPlane(s.world, "Field", {0, -0.02f, 0}, {40, 1, 40}, nullptr);
+    AddPlane(s.world, "Look", {100, 0.005f, 0}, {40, 1, 40}, Texture::Solid(Color(0.3f, 0.6f, 0.2f, 1)));
     DrawList d;
     s.rw().Prepare(*s.camera, 640, 360, d);
     ASSERT_EQ(d.batches.size(), 2u);
@@ -317,6 +319,55 @@ TEST(Prepare, WideSurfacesGoNearestFirst) {
     s.rw().Prepare(*s.camera, 640, 360, d);
     ASSERT_EQ(d.batches.size(), 2u);
     EXPECT_EQ(d.batches[0].texture, nullptr);
+}
+
+// A wide surface wholly under a level ground plane, as the eye sees it, is left out (the field's
+// plane under a look's ground); one that shows past the plane's edge, or under a plane that
+// cannot hide it, stays.
+TEST(Prepare, ASurfaceUnderAGroundPlaneIsLeftOut) {
+    struct Case {
+        const char* what;
+        Vector3 lowerAt, lowerScale;
+        Vector3 upperScale = {80, 1, 80};
+        float upperTilt = 0;
+        bool upperTranslucent = false;
+        Vector3 eye = {0, 6, -16};
+        bool lowerBox = false;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"wholly under a wider plane", {0, -0.02f, 0}, {12, 1, 8}, {80, 1, 80}, 0, false, {0, 6, -16}, false, true},
+        {"a wide box sunk under it", {0, -6, 0}, {10, 10, 10}, {80, 1, 80}, 0, false, {0, 6, -16}, true, true},
+        {"reaching past its edge", {100, -0.02f, 0}, {40, 1, 40}, {40, 1, 40}, 0, false, {0, 6, -16}, false, false},
+        {"under a tilted plane", {0, -0.02f, 0}, {12, 1, 8}, {80, 1, 80}, 5, false, {0, 6, -16}, false, false},
+        {"under a translucent plane", {0, -0.02f, 0}, {12, 1, 8}, {80, 1, 80}, 0, true, {0, 6, -16}, false, false},
+        {"under a mirrored plane facing down", {0, -0.02f, 0}, {12, 1, 8}, {-80, 1, 80}, 0, false, {0, 6, -16},
+         false, false},
+        {"the eye below the plane", {0, -0.02f, 0}, {12, 1, 8}, {80, 1, 80}, 0, false, {0, -3, -16}, false, false},
+        {"the eye too near above it", {0, -0.02f, 0}, {12, 1, 8}, {80, 1, 80}, 0, false, {0, 0.1f, -16}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s(0, false);
+        s.camera->transform().SetPosition(c.eye);
+        s.camera->transform().LookAt({0, 0, 0});
+        GameObject& lower = AddPlane(s.world, "Lower", c.lowerAt, c.lowerScale, nullptr);
+        if (c.lowerBox) lower.GetComponent<MeshRenderer>()->mesh = Mesh::Primitive(PrimitiveType::Box);
+        GameObject& upper =
+            AddPlane(s.world, "Upper", {0, 0.005f, 0}, c.upperScale, Texture::Solid(Color(0.3f, 0.6f, 0.2f, 1)));
+        upper.transform().SetEulerAngles({c.upperTilt, 0, 0});
+        if (c.upperTranslucent) upper.GetComponent<MeshRenderer>()->material->color.a = 0.5f;
+        DrawList d;
+        s.rw().Prepare(*s.camera, 640, 360, d);
+        size_t lowers = 0;
+        for (const DrawBatch& b : d.batches) lowers += b.texture == nullptr ? b.count : 0;
+        EXPECT_EQ(lowers, c.hidden ? 0u : 1u);
+        // The triangles counted are those drawn.
+        int triangles = 0;
+        for (const DrawBatch& b : d.batches)
+            triangles += static_cast<int>(b.count * b.mesh->level(b.lod).indices.size() / 3);
+        EXPECT_EQ(d.triangles, triangles);
+    }
 }
 
 // A figure marked as a shadow group casts one blob over all its parts, laid along its facing;
@@ -372,6 +423,48 @@ TEST(Prepare, ARenderersTintColoursItsInstanceAlone) {
     EXPECT_EQ(tinted, 1);
     EXPECT_EQ(plain, 3);
     EXPECT_EQ(body->material->color, base);  // the shared material itself is untouched
+}
+
+// Below the line SkyBottom gives, every view direction is at least as steep as the sky's fade
+// into its ground colour (so the screen's clear colour is the sky there), and the line is no
+// more than a few rows lower than it need be; looking down there is no sky to draw, looking
+// up no line at all.
+TEST(Prepare, TheSkyIsDrawnDownToWhereItFadesIntoItsGround) {
+    struct Case {
+        const char* what;
+        float pitch, roll;  // degrees, down and to the left
+        float expected;     // the exact answer, or 0 for any within the bounds
+    };
+    const Case cases[] = {
+        {"level", 0, 0, 0},           {"the battle's view", 26, 0, 0},   {"rolled", 40, 35, 0},
+        {"looking down", 90, 0, 1},   {"looking up", -45, 0, -1},
+    };
+    const Vector3 eye(3, 16, -30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Matrix4x4 vp = Matrix4x4::Perspective(60, 16.0f / 9.0f, 0.3f, 600) *
+                       Matrix4x4::View(eye, Quaternion::Euler(c.pitch, 40, c.roll));
+        Matrix4x4 inv = vp.inverse();
+        float bottom = SkyBottom(inv, eye);
+        if (c.expected != 0) {
+            EXPECT_EQ(bottom, c.expected);
+            continue;
+        }
+        auto steep = [&](float x, float y) {
+            Vector3 dir = inv.MultiplyPoint(Vector3(x, y, 1)) - eye;
+            return dir.y <= -kSkyGroundFadeDepth * dir.magnitude();
+        };
+        bool allSteepBelow = true, someShallowNear = false;
+        for (int i = 0; i <= 200; ++i) {
+            float x = -1 + i / 100.0f;
+            for (float y = -1; y < bottom; y += 0.01f) allSteepBelow = allSteepBelow && steep(x, y);
+            for (float y = bottom; y < std::min(1.0f, bottom + 0.2f); y += 0.01f)
+                someShallowNear = someShallowNear || !steep(x, y);
+        }
+        EXPECT_GT(bottom, -1.0f);
+        EXPECT_TRUE(allSteepBelow);
+        EXPECT_TRUE(someShallowNear);
+    }
 }
 
 TEST(Prepare, SpritesAreBlendedAfterSolids) {
@@ -519,6 +612,27 @@ TEST(Capture, ArmiesSkyAndGround) {
     EXPECT_GT(top.b, top.r + 0.15f);
     Color ground = p.Mean(0.45f, 0.9f, 0.55f, 1.0f);
     EXPECT_GT(ground.r, ground.b);  // the brown ground, lit
+}
+
+// The sky seen level: its ground colour well below the horizon (the screen's clear colour
+// there), its horizon colour at the horizon and its top colour's blue above.
+TEST(Capture, TheSkyFadesFromItsTopThroughItsHorizonToItsGround) {
+    if (!NeedContext()) GTEST_SKIP() << "no graphics context can be made here";
+    Scene s(0, false);
+    RenderSettings::skybox->groundColor = Color::FromBytes(0x60, 0x40, 0x20, 0xFF);
+    s.camera->transform().SetPosition({0, 5, 0});
+    s.camera->transform().SetEulerAngles({0, 0, 0});
+    std::string path = TempPng("sky");
+    ASSERT_TRUE(Renderer::Capture(320, 180, path));
+    Picture p;
+    ASSERT_TRUE(p.Load(path));
+    const Color ground = p.Mean(0, 0.9f, 1, 1), horizon = p.Mean(0.45f, 0.49f, 0.55f, 0.51f), top = p.Mean(0, 0, 1, 0.03f);
+    EXPECT_NEAR(ground.r, 0x60 / 255.0f, 0.01f);
+    EXPECT_NEAR(ground.g, 0x40 / 255.0f, 0.01f);
+    EXPECT_NEAR(ground.b, 0x20 / 255.0f, 0.01f);
+    EXPECT_NEAR(horizon.r, 0xCC / 255.0f, 0.04f);
+    EXPECT_NEAR(horizon.b, 0xF0 / 255.0f, 0.04f);
+    EXPECT_GT(top.b, top.r + 0.3f);
 }
 
 // The null backend: frames run and draw nothing, a picture is refused rather than written
