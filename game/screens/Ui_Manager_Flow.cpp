@@ -177,8 +177,9 @@ void Ui_Manager::Menu_GameMode() {
 }
 
 void Ui_Manager::ResetPlayerButtons() {
-    if (!level_Manager) return;
-    for (ButtonArmyValues& cell : level_Manager->ButtonsPlayerValues) cell.Clear();
+    // The kinds' counters go with the cells: a grid emptied by the next level or a restart kept
+    // the last battle's counts, shown on the bar and held against each kind's cap.
+    if (level_Manager) level_Manager->ResetPlayerButtons();
 }
 
 void Ui_Manager::Restart() {

@@ -27,6 +27,12 @@ std::string DragTo(Game& g, const char* kind, const std::string& cell) {
     return "drag kind_" + std::string(kind) + " " + std::to_string(d.x) + " " + std::to_string(d.y) + "\n";
 }
 
+host::Rect ScreenRect(host::GameObject& g) {
+    host::Vector3 c[4];
+    g.GetComponent<host::RectTransform>()->GetWorldCorners(c);
+    return host::Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y);
+}
+
 int Placed(game::Level_Manager& lm, game::Army kind) {
     int n = 0;
     for (const game::ButtonArmyValues& c : lm.ButtonsPlayerValues)
@@ -68,6 +74,11 @@ TEST_F(FlowTest, LevelOneWonWithItsProofPlacedByTapsOpensLevelTwoAlsoAfterAResta
                            "wait 0.3\n"
                            "expect-text level_Txt Level 2\n"));
         EXPECT_EQ(host::Prefs::GetInt("LevelsCompleted"), 1);
+        // The new level starts every kind's count afresh (the bar showed the last battle's).
+        for (const game::SetUpScreen::KindEntry& k : g.ui().gameObject().GetComponent<game::SetUpScreen>()->kinds) {
+            EXPECT_EQ(lm.ReturnArmyInspector(k.army)->counterPlayer, 0) << game::FindArmyKind(k.army)->name;
+            EXPECT_EQ(k.counter->text, "") << game::FindArmyKind(k.army)->name;
+        }
     }
     Game again;
     ASSERT_TRUE(again.Play(std::string(Game::kAgainToMainMenu) + kToSetUp +
@@ -103,6 +114,25 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
                        std::to_string(lm.ReturnArmyInspector(game::Army::Boxer)->counterMax) + "\n"));
     game::Audio_Manager& sound = *g.ui().audio_Manager;
     EXPECT_TRUE(sound.AddTroop_Audio->isPlaying());
+    {
+        // The count sits on its own, clear of the portrait (it covered the troop's head), in both orientations.
+        for (auto size : {std::pair{1280, 720}, std::pair{720, 1560}}) {
+            host::Screen::SetSize(size.first, size.second);
+            ASSERT_TRUE(g.Play("wait 0.1\n"));
+            host::Transform* entry = g.world().Find("kind_Boxer")->transform().Find("counter_Txt")->parent();
+            host::Text& counter = *entry->Find("counter_Txt")->gameObject().GetComponent<host::Text>();
+            auto overlap = [](const host::Rect& a, const host::Rect& b) {
+                const host::Rect i = host::Rect::Intersect(a, b);
+                return i.width > 0.5f && i.height > 0.5f;
+            };
+            const host::Rect portrait = ScreenRect(entry->Find("Portrait")->gameObject());
+            EXPECT_FALSE(overlap(ScreenRect(counter.gameObject()), portrait));
+            EXPECT_FALSE(overlap(ScreenRect(entry->Find("price_Txt")->gameObject()), portrait));
+            EXPECT_LE(counter.preferredWidth(), counter.gameObject().GetComponent<host::RectTransform>()->rect().width)
+                << "\"" << counter.text << "\" overflows its strip";
+        }
+        host::Screen::SetSize(1280, 720);
+    }
     // A tap on a placed cell takes the troop off and refunds it.
     ASSERT_TRUE(g.Play("tap " + Cell("BackTop", 0, 0) + "\nexpect-text gold_Txt " + std::to_string(gold - price) + "\n"));
     EXPECT_EQ(Placed(lm, game::Army::Boxer), 1);
