@@ -35,6 +35,7 @@ std::string WithText(std::string text, const std::string& value) {
 }
 
 std::string WithNumber(std::string text, int n) { return WithText(std::move(text), std::to_string(n)); }
+std::string Plus(int n) { return WithNumber("+{n}", n); }
 
 void Ui_Manager::StartGame() {
     if (audioBattleManager) audioBattleManager->UnmuteAudio();
@@ -408,6 +409,8 @@ void Ui_Manager::SetAvailableTexts() {
                 WithText(Tr("setup.red"), std::to_string(red) + " / " + std::to_string(lm.customAvailableGold));
         }
     }
+    if (setUpArmy_Gui.bonusGold_Txt) setUpArmy_Gui.bonusGold_Txt->text = Plus(lm.bonusGoldValue);
+    if (setUpArmy_Gui.bonusArmy_Txt) setUpArmy_Gui.bonusArmy_Txt->text = Plus(lm.bonusArmyValue);
     if (setUpArmy_Gui.army_Txt) {
         std::string t = WithNumber(Tr("setup.troops"), placed);
         if (levels) t += " / " + std::to_string(placed + std::max(0, lm.availableArmy));

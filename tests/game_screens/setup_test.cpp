@@ -153,6 +153,27 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
     EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::SetUpArmy_Gui);
 }
 
+// The top bar's pill is the level's gold left, named so (it read as the player's coins), and
+// the campaign's bonus badges show the bonus gold and troops as already in the budget; the
+// sandbox, with its own budgets, has no badges.
+TEST_F(FlowTest, TheCampaignShowsItsGoldLeftAndItsBonusesTaken) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + kToSetUp));
+    game::Level_Manager& lm = *g.ui().level_Manager;
+    ASSERT_TRUE(g.Play("expect-text goldLeft_Txt Gold left\nexpect-text gold_Txt " + std::to_string(lm.availableGold) +
+                       "\nexpect-text bonusGold_Txt +" + std::to_string(lm.bonusGoldValue) +
+                       "\nexpect-text bonusArmy_Txt +" + std::to_string(lm.bonusArmyValue) +
+                       "\nexpect-shown bonusGold_Btn/Marker\nexpect-shown bonusArmy_Btn/Marker\n"));
+    for (host::Button* b : {g.ui().setUpArmy_Gui.bonusGold_Btn, g.ui().setUpArmy_Gui.bonusArmy_Btn}) {
+        const host::CanvasGroup& dim = *b->gameObject().GetComponent<host::CanvasGroup>();
+        EXPECT_FALSE(dim.interactable) << b->gameObject().name;
+        EXPECT_LT(dim.alpha, 1.0f) << b->gameObject().name;
+    }
+    ASSERT_TRUE(g.Play("tap SetUpArmy_Gui/Safe/TopBar/back_Btn\nwait-for playCustom_Btn 3\nwait 0.3\n"
+                       "tap playCustom_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"
+                       "expect-hidden bonusGold_Btn\nexpect-hidden bonusArmy_Btn\n"));
+}
+
 // The sandbox: both grids take taps, each army is its own, and the battle starts only with both.
 TEST_F(FlowTest, TheSandboxPlacesBothArmiesByTapsAndStartsWithBoth) {
     Game g;
