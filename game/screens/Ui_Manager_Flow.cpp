@@ -44,7 +44,7 @@ void Ui_Manager::StartGame() {
         [this] {
             if (watchingAgain) {
                 gameOver_Gui.SetCanvas(false);
-                if (gc) gc->Reset();
+                LeaveBattle();
                 CamerasToStart();
             }
             StartGameMode();
@@ -153,6 +153,11 @@ void Ui_Manager::Resume() {
         host::Time::SetTimeScale(1);
 }
 
+void Ui_Manager::LeaveBattle() {
+    if (onLeaveBattle) onLeaveBattle();
+    if (gc) gc->Reset();
+}
+
 void Ui_Manager::MainMenu() {
     if (audioBattleManager) audioBattleManager->StopAudio_Battle();
     SetWhichGuiIsOpen(WhichGuiIsOpen::CanQuit);
@@ -160,7 +165,7 @@ void Ui_Manager::MainMenu() {
     pause_Gui.SetCanvas(false);
     game_Gui.SetCanvas(false);
     main_Gui.SetCanvas(true);
-    if (gc) gc->Reset();
+    LeaveBattle();
     if (level_Manager) {
         level_Manager->SetStartMenu(true);
         level_Manager->SetLevelDesign(LevelDesign::None);
@@ -191,7 +196,7 @@ void Ui_Manager::Restart() {
             "Restart_CR", 0.25f,
             [this] {
                 gameOver_Gui.SetCanvas(false);
-                if (gc) gc->Reset();
+                LeaveBattle();
                 online->Restart_GameMode();
             },
             nullptr, false);
@@ -204,7 +209,7 @@ void Ui_Manager::Restart() {
             setUpArmy_Gui.SetCanvas(true);
             CamerasToStart();
             watchingAgain = false;
-            if (gc) gc->Reset();
+            LeaveBattle();
             Restart_GameMode();
             if (onOpenSetUpArmy) onOpenSetUpArmy();
         },
