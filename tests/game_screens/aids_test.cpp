@@ -72,6 +72,42 @@ TEST_F(FlowTest, TheSummonButtonComesBackAfterItsRest) {
     EXPECT_TRUE(button->activeSelf());
 }
 
+// The battle screen as it shows, every canvas at once (its own buttons, the aids' column, the
+// camera's sticks): on a wide screen and an upright phone nothing a finger presses covers
+// another, and all of it is on the screen, the summon's resting stand-in too.
+TEST_F(FlowTest, TheBattleScreensControlsCoverNoOtherControl) {
+    for (auto size : {std::pair{1280, 720}, std::pair{720, 1560}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        host::Prefs::DeleteAll();
+        Game g("overseas", size.first, size.second);
+        ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for summon_Btn 2\n"));
+        for (bool resting : {false, true}) {
+            if (resting) ASSERT_TRUE(g.Play("tap summon_Btn\nwait 1.2\nexpect-shown summonRest\n"));
+            std::vector<std::pair<std::string, host::Rect>> shown;
+            g.world().ForEachObject([&](host::GameObject& o) {
+                if (!host::IsShown(o) || !o.GetComponent<host::RectTransform>()) return;
+                auto* control = o.GetComponent<host::Selectable>();
+                const bool stick = o.name.find("Stick") != std::string::npos && o.name != "StickKnob" && !o.GetComponent<host::Text>();
+                if ((control && control->interactable) || stick || o.name == "summonRest") {
+                    host::Vector3 c[4];
+                    o.GetComponent<host::RectTransform>()->GetWorldCorners(c);
+                    shown.push_back({o.name, host::Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y)});
+                }
+            });
+            ASSERT_GT(shown.size(), 6u);
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const host::Rect& r = shown[i].second;
+                EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= size.first + 0.5f && r.yMax() <= size.second + 0.5f)
+                    << shown[i].first << " reaches off the screen";
+                for (size_t j = i + 1; j < shown.size(); ++j) {
+                    const host::Rect o = host::Rect::Intersect(r, shown[j].second);
+                    EXPECT_FALSE(o.width > 0.5f && o.height > 0.5f) << shown[i].first << " covers " << shown[j].first;
+                }
+            }
+        }
+    }
+}
+
 // A summoned unit belongs to its battle: however the battle is left, it goes back to its pool,
 // and the next battle starts with the summon button, not with the rest of the last one.
 TEST_F(FlowTest, SummonedUnitsGoWithTheirBattleAndTheNextBattleHasTheSummonButton) {
