@@ -83,26 +83,16 @@ TEST_F(FlowTest, TheBattleScreensControlsCoverNoOtherControl) {
         ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for summon_Btn 2\n"));
         for (bool resting : {false, true}) {
             if (resting) ASSERT_TRUE(g.Play("tap summon_Btn\nwait 1.2\nexpect-shown summonRest\n"));
-            std::vector<std::pair<std::string, host::Rect>> shown;
-            g.world().ForEachObject([&](host::GameObject& o) {
-                if (!host::IsShown(o) || !o.GetComponent<host::RectTransform>()) return;
-                auto* control = o.GetComponent<host::Selectable>();
-                const bool stick = o.name.find("Stick") != std::string::npos && o.name != "StickKnob" && !o.GetComponent<host::Text>();
-                if ((control && control->interactable) || stick || o.name == "summonRest") {
-                    host::Vector3 c[4];
-                    o.GetComponent<host::RectTransform>()->GetWorldCorners(c);
-                    shown.push_back({o.name, host::Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y)});
-                }
+            const auto shown = gamekit::ShownControls(g.world(), [](host::GameObject& o) {
+                return (o.name.find("Stick") != std::string::npos && !o.GetComponent<host::Text>()) || o.name == "summonRest";
             });
             ASSERT_GT(shown.size(), 6u);
             for (size_t i = 0; i < shown.size(); ++i) {
                 const host::Rect& r = shown[i].second;
                 EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= size.first + 0.5f && r.yMax() <= size.second + 0.5f)
                     << shown[i].first << " reaches off the screen";
-                for (size_t j = i + 1; j < shown.size(); ++j) {
-                    const host::Rect o = host::Rect::Intersect(r, shown[j].second);
-                    EXPECT_FALSE(o.width > 0.5f && o.height > 0.5f) << shown[i].first << " covers " << shown[j].first;
-                }
+                for (size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(gamekit::Overlap(r, shown[j].second)) << shown[i].first << " covers " << shown[j].first;
             }
         }
     }

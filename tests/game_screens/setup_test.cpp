@@ -27,12 +27,6 @@ std::string DragTo(Game& g, const char* kind, const std::string& cell) {
     return "drag kind_" + std::string(kind) + " " + std::to_string(d.x) + " " + std::to_string(d.y) + "\n";
 }
 
-host::Rect ScreenRect(host::GameObject& g) {
-    host::Vector3 c[4];
-    g.GetComponent<host::RectTransform>()->GetWorldCorners(c);
-    return host::Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y);
-}
-
 int Placed(game::Level_Manager& lm, game::Army kind) {
     int n = 0;
     for (const game::ButtonArmyValues& c : lm.ButtonsPlayerValues)
@@ -121,13 +115,9 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
             ASSERT_TRUE(g.Play("wait 0.1\n"));
             host::Transform* entry = g.world().Find("kind_Boxer")->transform().Find("counter_Txt")->parent();
             host::Text& counter = *entry->Find("counter_Txt")->gameObject().GetComponent<host::Text>();
-            auto overlap = [](const host::Rect& a, const host::Rect& b) {
-                const host::Rect i = host::Rect::Intersect(a, b);
-                return i.width > 0.5f && i.height > 0.5f;
-            };
-            const host::Rect portrait = ScreenRect(entry->Find("Portrait")->gameObject());
-            EXPECT_FALSE(overlap(ScreenRect(counter.gameObject()), portrait));
-            EXPECT_FALSE(overlap(ScreenRect(entry->Find("price_Txt")->gameObject()), portrait));
+            const host::Rect portrait = gamekit::ScreenRectOf(entry->Find("Portrait")->gameObject());
+            EXPECT_FALSE(gamekit::Overlap(gamekit::ScreenRectOf(counter.gameObject()), portrait));
+            EXPECT_FALSE(gamekit::Overlap(gamekit::ScreenRectOf(entry->Find("price_Txt")->gameObject()), portrait));
             EXPECT_LE(counter.preferredWidth(), counter.gameObject().GetComponent<host::RectTransform>()->rect().width)
                 << "\"" << counter.text << "\" overflows its strip";
         }
@@ -172,6 +162,20 @@ TEST_F(FlowTest, TheCampaignShowsItsGoldLeftAndItsBonusesTaken) {
     ASSERT_TRUE(g.Play("tap SetUpArmy_Gui/Safe/TopBar/back_Btn\nwait-for playCustom_Btn 3\nwait 0.3\n"
                        "tap playCustom_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"
                        "expect-hidden bonusGold_Btn\nexpect-hidden bonusArmy_Btn\n"));
+}
+
+// A notice (the start refused) stands clear of the set-up screen's controls in both
+// orientations: it lay over the clear and level buttons.
+TEST_F(FlowTest, ANoticeOnTheSetUpScreenCoversNoControl) {
+    for (auto size : {std::pair{1280, 720}, std::pair{720, 1560}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        host::Prefs::DeleteAll();
+        Game g("overseas", size.first, size.second);
+        ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + kToSetUp + "tap startGame_Btn\nwait 0.5\nexpect-shown Toast\n"));
+        const host::Rect toast = gamekit::ScreenRectOf(*g.world().Find("Toast"));
+        for (const auto& c : gamekit::ShownControls(g.world()))
+            EXPECT_FALSE(gamekit::Overlap(toast, c.second)) << "the notice covers " << c.first;
+    }
 }
 
 // The sandbox: both grids take taps, each army is its own, and the battle starts only with both.
