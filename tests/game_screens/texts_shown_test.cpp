@@ -34,6 +34,9 @@ std::vector<std::string> CutTexts(host::World& world) {
 TEST_F(FlowTest, TheTextsWrittenAtRunTimeFitTheirBoxes) {
     const char* stops[] = {
         "tap playLevels_Btn\nwait-for startGame_Btn 3\nwait 0.3\ntap quickArmy_Btn\nwait 0.2\n",
+        // The slots are full: the longest notice.
+        "tap PlayerPanel/BackBottom\ntap \"PlayerPanel/BackBottom/Button Column 7 Row 7\"\nwait 0.3\nexpect-shown Toast\n",
+        "tap closeToggles_Btn\nwait 2.5\n",
         "tap startGame_Btn\nwait-for pause_Btn 3\nwait 1.5\n",
         "tap summon_Btn\nwait 1.5\n",
         "tap wipe_Btn\nwait 1.2\nwait-for GameOver_Gui/Panel/restart_Btn 10\nwait 2.5\n",
