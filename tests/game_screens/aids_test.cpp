@@ -149,7 +149,16 @@ TEST_F(FlowTest, DeathAllKillsTheSummonedUnitsStillStanding) {
 
 // Aids act on a battle of the player's own: online each device plays the room's battle by
 // itself (an aid on one would part the two), and a battle watched again replays its own aids.
-TEST_F(FlowTest, TheAidsAreNotOfferedWhileABattleIsWatchedAgain) {
+TEST_F(FlowTest, TheAidsAreNotOfferedOnlineNorWhileABattleIsWatchedAgain) {
+    {
+        // A battle the room plays (set here on a running one, the rest of online play aside).
+        Game g;
+        ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for herd_Btn 2\n"));
+        g.ui().level_Manager->gameMode = game::GameMode::Multiplayer;
+        ASSERT_TRUE(g.Play("wait 0.1\nexpect-hidden herd_Btn\nexpect-hidden summon_Btn\n"));
+        g.ui().level_Manager->gameMode = game::GameMode::Levels;
+    }
+    host::Prefs::DeleteAll();
     Game g;
     ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for herd_Btn 2\n"
                        "tap wipe_Btn\nwait 1.2\nwait-for GameOver_Gui/Panel/restart_Btn 10\nwait 2.5\n"));
