@@ -91,6 +91,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     p.object = &c.gameObject();
     p.rb = FindBody(c);
     p.id = nextId_++;
+    listeners_.push_back({});
+    listeners_.back().id = p.id;
     if (nextId_ == 0) nextId_ = 1;
     p.body = p.rb ? p.rb->slot_ : -1;
     UpdateShape(p);
@@ -125,7 +127,7 @@ void PhysicsWorld::ComponentDestroyed(Component& c) {
     // The object's list of parts loses one: what its colliders knew of it no longer holds.
     for (auto& part : c.gameObject().components())
         if (auto* other = dynamic_cast<Collider*>(part.get()); other && other->proxy_ >= 0)
-            proxies_[static_cast<size_t>(other->proxy_)].handlers.list = nullptr;
+            listeners_[static_cast<size_t>(other->proxy_)].list = nullptr;
     if (auto* col = dynamic_cast<Collider*>(&c)) {
         RemoveCollider(*col);
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
@@ -166,10 +168,12 @@ void PhysicsWorld::Compact() {
         for (size_t r = w; r < proxies_.size(); ++r) {
             if (!proxies_[r].col) continue;
             proxies_[w] = proxies_[r];
+            listeners_[w] = listeners_[r];
             proxies_[w].col->proxy_ = static_cast<int>(w);
             ++w;
         }
         proxies_.resize(w);
+        listeners_.resize(w);
         deadProxies_ = 0;
     }
     if (deadBodies_) {
@@ -606,12 +610,16 @@ void PhysicsWorld::FindPairs() {
                 [](const Touch& t) { return t.upper; });
     curPairs_.clear();
     events_.clear();
+    eventProxies_.clear();
     size_t p = 0;
     for (const Touch& t : touches_) {
         curPairs_.push_back(t.e);
         uint64_t key = PairKey(t.e.idA, t.e.idB);
         while (p < prevPairs_.size() && prevPairs_[p] < key) ++p;
-        if (p == prevPairs_.size() || prevPairs_[p] != key) events_.push_back(t.e);
+        if (p == prevPairs_.size() || prevPairs_[p] != key) {
+            events_.push_back(t.e);
+            eventProxies_.push_back((uint64_t(t.lower) << 32) | t.upper);
+        }
     }
 }
 
@@ -817,21 +825,23 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
 
 bool PhysicsWorld::Live(const PairEvent& e) const {
     auto live = [&](const Collider* c, uint32_t id) {
-        return c->proxy_ >= 0 && proxies_[static_cast<size_t>(c->proxy_)].id == id;
+        return c->proxy_ >= 0 && listeners_[static_cast<size_t>(c->proxy_)].id == id;
     };
     return live(e.a, e.idA) && live(e.b, e.idB);
 }
 
 void PhysicsWorld::Deliver() {
-    // events_ stand in the pairs' id order (FindPairs).
+    // events_ stand in the pairs' id order (FindPairs). What an event reads lies all over
+    // memory: its colliders, their listener records, objects and the parts that hear it. Those
+    // are fetched a few events ahead, in two steps, the records first and then what they name
+    // (only hints: whatever a handler changes meanwhile is read afresh when its turn comes).
+    constexpr size_t kFar = 16, kNear = 6;
     auto send = [&](const PairEvent& e, Collider* to, Collider* other) {
         GameObject& g = to->gameObject();
         // Most parts of an object (meshes, colliders, animators) have no say in a touch.
         uint8_t wants = e.kind == PairKind::Trigger ? kHasTriggerEnter : kHasCollisionEnter;
-        if (!(g.lifecycle() & wants)) return;
         const auto& parts = g.components();
-        auto hear = [&](size_t k) {  // false: the pair is gone, no one else hears it
-            Component* c = parts[k].get();
+        auto hear = [&](Component* c) {  // false: the pair is gone, no one else hears it
             if (!Live(e)) return false;
             if (!c->isActiveAndEnabled()) return true;
             if (e.kind == PairKind::Trigger)
@@ -845,24 +855,74 @@ void PhysicsWorld::Deliver() {
         // parts than the collider can note.
         size_t from = 0;
         if (to->proxy_ >= 0 && parts.size() <= 32) {
-            Handlers& h = proxies_[static_cast<size_t>(to->proxy_)].handlers;
+            Listener& h = listeners_[static_cast<size_t>(to->proxy_)];
             if (h.list != parts.data() || h.parts != parts.size()) {
-                h = {parts.data(), static_cast<uint32_t>(parts.size()), 0u, 0u};
-                for (size_t k = 0; k < parts.size(); ++k) {
-                    uint8_t l = parts[k]->type().lifecycle;
-                    if (l & kHasTriggerEnter) h.trigger |= 1u << k;
-                    if (l & kHasCollisionEnter) h.contact |= 1u << k;
-                }
+                h.list = parts.data();
+                h.parts = static_cast<uint32_t>(parts.size());
+                h.trigger = h.contact = 0;
+                h.firstTrigger = h.firstContact = nullptr;
+                if (g.lifecycle() & (kHasTriggerEnter | kHasCollisionEnter))
+                    for (size_t k = 0; k < parts.size(); ++k) {
+                        uint8_t l = parts[k]->type().lifecycle;
+                        if (l & kHasTriggerEnter) h.trigger |= 1u << k;
+                        if (l & kHasCollisionEnter) h.contact |= 1u << k;
+                    }
+                if (h.trigger) h.firstTrigger = parts[static_cast<size_t>(__builtin_ctz(h.trigger))].get();
+                if (h.contact) h.firstContact = parts[static_cast<size_t>(__builtin_ctz(h.contact))].get();
             }
-            // (A handler may add colliders, and the proxies move: nothing of h is read after.)
+            // (A handler may add colliders, and the listener records move: nothing of h is read
+            // after the first handler runs. Before it, the list is as h found it.)
             from = h.parts;
-            for (uint32_t bits = e.kind == PairKind::Trigger ? h.trigger : h.contact; bits; bits &= bits - 1)
-                if (!hear(static_cast<size_t>(__builtin_ctz(bits)))) return;
+            bool trigger = e.kind == PairKind::Trigger;
+            uint32_t bits = trigger ? h.trigger : h.contact;
+            if (bits) {
+                if (!hear(trigger ? h.firstTrigger : h.firstContact)) return;
+                for (bits &= bits - 1; bits; bits &= bits - 1)
+                    if (!hear(parts[static_cast<size_t>(__builtin_ctz(bits))].get())) return;
+            }
+        } else if (!(g.lifecycle() & wants)) {
+            return;
         }
         for (size_t k = from; k < parts.size(); ++k)
-            if ((parts[k]->type().lifecycle & wants) && !hear(k)) return;
+            if ((parts[k]->type().lifecycle & wants) && !hear(parts[k].get())) return;
     };
-    for (size_t i = 0; i < events_.size(); ++i) {
+    // (Written out here: a helper with no effect but its hints is a call the compiler may drop.)
+    size_t n = events_.size();
+    for (size_t i = 0, far = 0, near = 0; i < n; ++i) {
+        for (; far < n && far < i + kFar; ++far) {
+            const PairEvent& e = events_[far];
+            uint64_t pp = eventProxies_[far];
+            __builtin_prefetch(&listeners_[static_cast<size_t>(pp >> 32)]);
+            __builtin_prefetch(&listeners_[static_cast<size_t>(pp & 0xFFFFFFFFu)]);
+            __builtin_prefetch(e.a);
+            __builtin_prefetch(reinterpret_cast<const char*>(e.a) + 64);
+            __builtin_prefetch(e.b);
+            __builtin_prefetch(reinterpret_cast<const char*>(e.b) + 64);
+        }
+        for (; near < n && near < i + kNear; ++near) {
+            const PairEvent& e = events_[near];
+            uint64_t pp = eventProxies_[near];
+            bool trigger = e.kind == PairKind::Trigger;
+            const Listener& la = listeners_[static_cast<size_t>(pp >> 32)];
+            const Listener& lb = listeners_[static_cast<size_t>(pp & 0xFFFFFFFFu)];
+            const char* ca = reinterpret_cast<const char*>(trigger ? la.firstTrigger : la.firstContact);
+            const char* cb = reinterpret_cast<const char*>(trigger ? lb.firstTrigger : lb.firstContact);
+            if (ca) {
+                __builtin_prefetch(ca);
+                __builtin_prefetch(ca + 64);
+            }
+            if (cb) {
+                __builtin_prefetch(cb);
+                __builtin_prefetch(cb + 64);
+            }
+            // The objects' lists of parts, and their flags in the line after.
+            const char* pa = reinterpret_cast<const char*>(&e.a->gameObject().components());
+            const char* pb = reinterpret_cast<const char*>(&e.b->gameObject().components());
+            __builtin_prefetch(pa);
+            __builtin_prefetch(pa + 64);
+            __builtin_prefetch(pb);
+            __builtin_prefetch(pb + 64);
+        }
         PairEvent e = events_[i];
         send(e, e.a, e.b);
         send(e, e.b, e.a);

@@ -96,18 +96,22 @@ private:
         Vector3 position, scale, center, size;
         Quaternion rotation;
     };
-    // Which parts of a collider's object hear its touches: the places in its component list of
-    // those with a trigger handler and of those with a contact handler, as found when the list
-    // had `parts` entries. Good while the list keeps that length and loses none of them.
-    struct Handlers {
+    // What delivering a collider's touches reads of it, beside its proxy (in listeners_, place
+    // for place): its id, and which parts of its object hear its touches, the places in its
+    // component list of those with a trigger handler and of those with a contact handler, and
+    // the first of each, as found when the list had `parts` entries. Good while the list keeps
+    // that length and loses none of them.
+    struct Listener {
         const void* list = nullptr;  // the list's storage when found; null: not known
+        Component* firstTrigger = nullptr;
+        Component* firstContact = nullptr;
         uint32_t parts = 0;
         uint32_t trigger = 0, contact = 0;
+        uint32_t id = 0;
     };
     struct Proxy {
         Collider* col = nullptr;  // null once removed (until compaction)
         GameObject* object = nullptr;  // the collider's object
-        Handlers handlers;
         Rigidbody* rb = nullptr;  // the body it belongs to
         uint32_t id = 0;
         int body = -1;        // slot of its body this step, -1 when static
@@ -224,6 +228,7 @@ private:
 
     World* world_ = nullptr;
     std::vector<Proxy> proxies_;
+    std::vector<Listener> listeners_;  // beside proxies_
     size_t deadProxies_ = 0;
     size_t gridProxies_ = 0;  // proxies_[0, gridProxies_) are in the grid
     std::vector<Body> bodies_;
@@ -268,6 +273,7 @@ private:
     std::vector<Touch> touches_, sortedTouches_;
     std::vector<uint64_t> prevPairs_;  // the pairs touching at the last step, in id order
     std::vector<PairEvent> events_;
+    std::vector<uint64_t> eventProxies_;  // each event's two proxies, beside events_
     std::vector<int> scratch_;
 
     StepProfile profile_;
