@@ -112,6 +112,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     if (b.slot_ >= 0) return;
     b.slot_ = static_cast<int>(bodies_.size());
     bodies_.push_back({&b, Vector3(), 0.0f});
+    bodyTransforms_.push_back(&b.transform());
     bodiesChanged_ = true;
 }
 
@@ -180,11 +181,15 @@ void PhysicsWorld::Compact() {
         size_t w = 0;
         for (size_t r = 0; r < bodies_.size(); ++r) {
             if (!bodies_[r].rb) continue;
-            if (w != r) bodies_[w] = bodies_[r];
+            if (w != r) {
+                bodies_[w] = bodies_[r];
+                bodyTransforms_[w] = bodyTransforms_[r];
+            }
             bodies_[w].rb->slot_ = static_cast<int>(w);
             ++w;
         }
         bodies_.resize(w);
+        bodyTransforms_.resize(w);
         deadBodies_ = 0;
     }
 }
@@ -599,7 +604,21 @@ void PhysicsWorld::FindPairs() {
                 Candidate(firstLarge + static_cast<uint32_t>(a), firstLarge + static_cast<uint32_t>(b));
         }
     // The exact tests, once every candidate is known: the grid walk runs without interruption.
-    for (uint64_t c : candidates_) TestPair(static_cast<uint32_t>(c >> 32), static_cast<uint32_t>(c));
+    // Their records lie a cell apart or more; each is fetched a few tests ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < candidates_.size(); ++k) {
+        if (k + kAhead < candidates_.size()) {
+            uint64_t next = candidates_[k + kAhead];
+            const char* a = reinterpret_cast<const char*>(&narrow_[static_cast<uint32_t>(next >> 32)]);
+            const char* b = reinterpret_cast<const char*>(&narrow_[static_cast<uint32_t>(next)]);
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + 64);
+            __builtin_prefetch(b);
+            __builtin_prefetch(b + 64);
+        }
+        uint64_t c = candidates_[k];
+        TestPair(static_cast<uint32_t>(c >> 32), static_cast<uint32_t>(c));
+    }
     // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
     // whatever order the grid found them in.
     OrderByPair(pushes_, sortedPushes_, pairStart_, proxies_.size(), [](const Push& q) { return q.a; },
@@ -780,7 +799,16 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     Clock::time_point t0 = Clock::now();
     Compact();
-    for (Body& b : bodies_) {
+    // Bodies, their transforms and the colliders' objects lie all over memory: each loop over
+    // them fetches those a few places ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kAhead < bodies_.size()) {
+            const char* next = reinterpret_cast<const char*>(bodies_[i + kAhead].rb);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
+        Body& b = bodies_[i];
         Rigidbody& rb = *b.rb;
         if (rb.hasMovePosition_) rb.transform().SetPosition(rb.movePosition_);
         if (rb.hasMoveRotation_) rb.transform().SetRotation(rb.moveRotation_);
@@ -795,7 +823,13 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
     Solve();
 
     float slack = 0.0f;
-    for (Body& b : bodies_) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kAhead < bodies_.size() && bodies_[i + kAhead].delta.sqrMagnitude() != 0.0f) {
+            const char* next = reinterpret_cast<const char*>(bodyTransforms_[i + kAhead]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
+        Body& b = bodies_[i];
         if (b.delta.sqrMagnitude() == 0.0f) continue;
         b.rb->transform().SetPosition(b.rb->transform().position() + b.delta);
         slack = Mathf::Max(slack, Mathf::Max(Mathf::Abs(b.delta.x), Mathf::Max(Mathf::Abs(b.delta.y), Mathf::Abs(b.delta.z))));

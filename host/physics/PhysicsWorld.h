@@ -232,6 +232,7 @@ private:
     size_t deadProxies_ = 0;
     size_t gridProxies_ = 0;  // proxies_[0, gridProxies_) are in the grid
     std::vector<Body> bodies_;
+    std::vector<const Transform*> bodyTransforms_;  // beside bodies_: what their moves write
     size_t deadBodies_ = 0;
     bool bodiesChanged_ = true;
     uint64_t hierarchyVersion_ = ~0ull;
