@@ -199,16 +199,24 @@ void PhysicsWorld::ResolveBodies() {
     if (!bodiesChanged_ && v == hierarchyVersion_) return;
     bodiesChanged_ = false;
     hierarchyVersion_ = v;
-    for (Proxy& p : proxies_) p.rb = FindBody(*p.col);
+    // Bodies' places change only with the bodies (added, removed, compacted), and this runs
+    // whenever they do: each proxy keeps its body's place until then.
+    for (Proxy& p : proxies_) {
+        p.rb = FindBody(*p.col);
+        p.body = p.rb ? p.rb->slot_ : -1;
+    }
 }
 
 void PhysicsWorld::Prefetch(const Proxy& p) {
+    // What UpdateShape reads: the collider's class and fields, its object's transform (the
+    // object's first two lines) and layer.
     const char* col = reinterpret_cast<const char*>(p.col);
     const char* object = reinterpret_cast<const char*>(p.object);
     __builtin_prefetch(col);
     __builtin_prefetch(col + 64);
-    for (size_t k = 0; k < sizeof(GameObject); k += 64) __builtin_prefetch(object + k);
-    if (p.rb) __builtin_prefetch(&p.rb->slot_);  // its body's place this step
+    __builtin_prefetch(object);
+    __builtin_prefetch(object + 64);
+    __builtin_prefetch(&p.object->layer);
 }
 
 void PhysicsWorld::UpdateShape(Proxy& p) {
@@ -778,7 +786,6 @@ void PhysicsWorld::Detect() {
     for (size_t i = 0; i < proxies_.size(); ++i) {
         if (i + kAhead < proxies_.size()) Prefetch(proxies_[i + kAhead]);
         Proxy& p = proxies_[i];
-        p.body = p.rb ? p.rb->slot_ : -1;
         UpdateShape(p);
         hot_[i] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer], static_cast<uint16_t>(p.layer), p.skip, false};
     }
