@@ -781,10 +781,23 @@ void PhysicsWorld::Detect() {
     sweeps_.clear();
     hot_.resize(proxies_.size());
     // Colliders and their objects lie all over memory: fetch those a few proxies ahead while
-    // this one is worked on.
-    constexpr size_t kAhead = 6;
-    for (size_t i = 0; i < proxies_.size(); ++i) {
-        if (i + kAhead < proxies_.size()) Prefetch(proxies_[i + kAhead]);
+    // this one is worked on. A collider's world placement is worked out from its object's
+    // parents (a weapon's hand, arm, body, unit): each a load that waits on the one before, so
+    // they are fetched one level further up every two proxies, each from the one fetched before.
+    constexpr size_t kAhead = 10;
+    constexpr size_t kLevels = 4;
+    size_t n = proxies_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) Prefetch(proxies_[i + kAhead]);
+        for (size_t level = 1; level <= kLevels; ++level) {
+            size_t k = i + kAhead - 2 * level;
+            if (k >= n) continue;
+            const Transform* t = &proxies_[k].object->transform();
+            for (size_t up = 0; up < level && t; ++up) t = t->parent();
+            if (!t) continue;
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+        }
         Proxy& p = proxies_[i];
         UpdateShape(p);
         hot_[i] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer], static_cast<uint16_t>(p.layer), p.skip, false};
