@@ -162,7 +162,10 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 // --- the step ---
 
 void PhysicsWorld::Compact() {
-    if (deadProxies_) {
+    // A removed collider leaves a gap, passed over by every step, until the gaps add up to an
+    // eighth of the proxies: in a battle where units fall every step, closing them at once
+    // would move half the proxies (and write to their colliders) every step.
+    if (deadProxies_ && deadProxies_ * 8 > proxies_.size()) {
         // Only the proxies after the first removed one move (and tell their colliders).
         size_t w = 0;
         while (proxies_[w].col) ++w;
@@ -202,6 +205,7 @@ void PhysicsWorld::ResolveBodies() {
     // Bodies' places change only with the bodies (added, removed, compacted), and this runs
     // whenever they do: each proxy keeps its body's place until then.
     for (Proxy& p : proxies_) {
+        if (!p.col) continue;
         p.rb = FindBody(*p.col);
         p.body = p.rb ? p.rb->slot_ : -1;
     }
@@ -792,6 +796,7 @@ void PhysicsWorld::Detect() {
         for (size_t level = 1; level <= kLevels; ++level) {
             size_t k = i + kAhead - 2 * level;
             if (k >= n) continue;
+            if (!proxies_[k].col) continue;  // (its object may be gone)
             const Transform* t = &proxies_[k].object->transform();
             for (size_t up = 0; up < level && t; ++up) t = t->parent();
             if (!t) continue;
@@ -799,6 +804,11 @@ void PhysicsWorld::Detect() {
             __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
         }
         Proxy& p = proxies_[i];
+        if (!p.col) {  // removed since the last compaction
+            hot_[i] = {};
+            hot_[i].skip = true;
+            continue;
+        }
         UpdateShape(p);
         hot_[i] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer], static_cast<uint16_t>(p.layer), p.skip, false};
     }
@@ -855,6 +865,7 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
         slack = Mathf::Max(slack, Mathf::Max(Mathf::Abs(b.delta.x), Mathf::Max(Mathf::Abs(b.delta.y), Mathf::Abs(b.delta.z))));
     }
     for (Proxy& p : proxies_) {
+        if (!p.col) continue;
         if (p.body >= 0) {
             Vector3 d = bodies_[static_cast<size_t>(p.body)].delta;
             if (d.sqrMagnitude() != 0.0f) {
