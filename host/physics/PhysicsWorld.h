@@ -12,7 +12,11 @@
 //   4. pushes overlapping solid colliders of different bodies apart, weighted by mass, taking
 //      the pairs in the colliders' id order: how the grid found them never changes a battle,
 //   5. reports the pairs that started touching this step, ordered by the colliders' ids.
-// Everything lives in flat arrays that are reused from step to step.
+// Everything lives in flat arrays that are reused from step to step. A removed collider leaves a
+// gap in them that the steps pass over, closed once the gaps add up to an eighth of the proxies.
+// A big battle's colliders, objects and handlers lie all over memory: each pass over them fetches
+// what it will read a few entries ahead (with a weapon, the transforms of the hand and arm it
+// hangs from too).
 #include <cstdint>
 #include <vector>
 
