@@ -249,14 +249,18 @@ void GameScenes::BuildMainScene() {
     aids.gc = &gc;
     if (canvas) {
         if (host::GameObject* panel = ScreenLayouts::Load("Ui/Aids", &canvas->transform(), errors_)) {
-            auto button = [panel](const char* name) -> host::Button* {
-                host::Transform* t = panel->transform().Find(std::string("Safe/") + name);
+            auto find = [panel](const char* name) { return panel->transform().Find(std::string("Safe/Column/") + name); };
+            auto button = [&find](const char* name) -> host::Button* {
+                host::Transform* t = find(name);
                 return t ? t->gameObject().GetComponent<host::Button>() : nullptr;
             };
             aids.panel = panel;
             aids.herd_Btn = button("herd_Btn");
             aids.wipe_Btn = button("wipe_Btn");
             aids.summon_Btn = button("summon_Btn");
+            if (host::Transform* t = find("summonRest")) aids.summonRest = &t->gameObject();
+            if (host::Transform* t = find("summonRest/rest_Txt")) aids.rest_Txt = t->gameObject().GetComponent<host::Text>();
+            ui.onLeaveBattle = [&aids] { aids.DestoryBoss(); };
             panel->SetActive(false);
         }
     }

@@ -29,5 +29,7 @@ std::string ShareText(const std::string& text, int score, const std::string& cod
 // "{n}" in a text becomes the number, or the value.
 std::string WithNumber(std::string text, int n);
 std::string WithText(std::string text, const std::string& value);
+// A bonus or reward as shown: "+" and the number.
+std::string Plus(int n);
 
 }  // namespace game

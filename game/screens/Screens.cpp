@@ -84,6 +84,10 @@ void SetUpArmy_Gui::Bind(ScreenLoad& s) {
     nextLevel_Btn = s.Get<host::Button>("Safe/nextLevel_Btn", "Button");
     previousLevel_Btn = s.Get<host::Button>("Safe/previousLevel_Btn", "Button");
     LockedPanel = s.Object("Safe/Board/LockedPanel");
+    bonusGold_Btn = s.Get<host::Button>("Safe/Board/bonusGold_Btn", "Button");
+    bonusArmy_Btn = s.Get<host::Button>("Safe/Board/bonusArmy_Btn", "Button");
+    bonusGold_Txt = s.Get<host::Text>("Safe/Board/bonusGold_Btn/bonusGold_Txt", "Text");
+    bonusArmy_Txt = s.Get<host::Text>("Safe/Board/bonusArmy_Btn/bonusArmy_Txt", "Text");
     kindBar = s.Get<host::ScrollRect>("Safe/KindBar", "ScrollRect");
     kindContent = s.Get<host::RectTransform>("Safe/KindBar/Content", "RectTransform");
     kindSample = s.Object("Safe/KindBar/Content/kindSample");

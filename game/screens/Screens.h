@@ -103,6 +103,13 @@ struct SetUpArmy_Gui : ScreenRecord {
     host::Button* nextLevel_Btn = nullptr;
     host::Button* previousLevel_Btn = nullptr;
     host::GameObject* LockedPanel = nullptr;
+    // The campaign's bonus badges beside the grid: the bonus gold and troops every level's budget
+    // includes. They do nothing when pressed; each shows taken (dimmed, its first child the tick).
+    host::Button* bonusGold_Btn = nullptr;
+    host::Button* bonusArmy_Btn = nullptr;
+    host::Text* bonusGold_Txt = nullptr;
+    host::Text* bonusArmy_Txt = nullptr;
+    float alphaAdButtons = 0.8f;
     // The scrolling bar of troop kinds: entries are copies of the sample under the content.
     host::ScrollRect* kindBar = nullptr;
     host::RectTransform* kindContent = nullptr;

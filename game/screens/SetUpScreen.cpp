@@ -168,6 +168,8 @@ void SetUpScreen::SetLevelButtons() {
             steps[i]->interactable = interactable[i];
         }
     if (g.LockedPanel) g.LockedPanel->SetActive(levels && !lm.IsCurrentLevelUnlocked());
+    for (host::Button* bonus : {g.bonusGold_Btn, g.bonusArmy_Btn})
+        if (bonus) bonus->gameObject().SetActive(levels);
 }
 
 void SetUpScreen::Open() {

@@ -397,6 +397,7 @@ void Ui_Manager::OpenSetUpArmy() {
                     level_Manager->SetLevelDesignCustom();
                 }
             }
+            SetState_RewardedButtons(true);
             setUpArmy_Gui.SetCanvas(true);
             CamerasToStart();
             ChargePlayerArmy();

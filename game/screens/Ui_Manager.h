@@ -130,6 +130,10 @@ public:
     // Pauses or resumes the battle for the pause screen (the battle watch's time controls:
     // still frames, so the battle goes on exactly as unpaused). Unset: the time scale is 0.
     std::function<void(bool paused)> onPauseBattle;
+    // Runs as a battle is left (the menu, playing again, the next level, watching it again),
+    // just before the battle controller resets its units: what the battle's aids added goes
+    // with it (the summoned units, the summon button's rest).
+    std::function<void()> onLeaveBattle;
 
     // Each battle is dealt from its own seed (the next of `nextBattleSeed`, or an online room's
     // seed); "Watch again" deals the last one's seed once more, for the identical battle, which
@@ -179,6 +183,8 @@ public:
     void Pause();
     void Resume();
     void MainMenu();
+    // The battle left: `onLeaveBattle`, then the battle controller's reset.
+    void LeaveBattle();
     void Menu_GameMode();
     void Restart();
     void Restart_GameMode();

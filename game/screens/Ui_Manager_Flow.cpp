@@ -35,6 +35,7 @@ std::string WithText(std::string text, const std::string& value) {
 }
 
 std::string WithNumber(std::string text, int n) { return WithText(std::move(text), std::to_string(n)); }
+std::string Plus(int n) { return WithNumber("+{n}", n); }
 
 void Ui_Manager::StartGame() {
     if (audioBattleManager) audioBattleManager->UnmuteAudio();
@@ -43,7 +44,7 @@ void Ui_Manager::StartGame() {
         [this] {
             if (watchingAgain) {
                 gameOver_Gui.SetCanvas(false);
-                if (gc) gc->Reset();
+                LeaveBattle();
                 CamerasToStart();
             }
             StartGameMode();
@@ -152,6 +153,11 @@ void Ui_Manager::Resume() {
         host::Time::SetTimeScale(1);
 }
 
+void Ui_Manager::LeaveBattle() {
+    if (onLeaveBattle) onLeaveBattle();
+    if (gc) gc->Reset();
+}
+
 void Ui_Manager::MainMenu() {
     if (audioBattleManager) audioBattleManager->StopAudio_Battle();
     SetWhichGuiIsOpen(WhichGuiIsOpen::CanQuit);
@@ -159,7 +165,7 @@ void Ui_Manager::MainMenu() {
     pause_Gui.SetCanvas(false);
     game_Gui.SetCanvas(false);
     main_Gui.SetCanvas(true);
-    if (gc) gc->Reset();
+    LeaveBattle();
     if (level_Manager) {
         level_Manager->SetStartMenu(true);
         level_Manager->SetLevelDesign(LevelDesign::None);
@@ -177,8 +183,9 @@ void Ui_Manager::Menu_GameMode() {
 }
 
 void Ui_Manager::ResetPlayerButtons() {
-    if (!level_Manager) return;
-    for (ButtonArmyValues& cell : level_Manager->ButtonsPlayerValues) cell.Clear();
+    // The kinds' counters go with the cells: a grid emptied by the next level or a restart kept
+    // the last battle's counts, shown on the bar and held against each kind's cap.
+    if (level_Manager) level_Manager->ResetPlayerButtons();
 }
 
 void Ui_Manager::Restart() {
@@ -189,7 +196,7 @@ void Ui_Manager::Restart() {
             "Restart_CR", 0.25f,
             [this] {
                 gameOver_Gui.SetCanvas(false);
-                if (gc) gc->Reset();
+                LeaveBattle();
                 online->Restart_GameMode();
             },
             nullptr, false);
@@ -202,7 +209,7 @@ void Ui_Manager::Restart() {
             setUpArmy_Gui.SetCanvas(true);
             CamerasToStart();
             watchingAgain = false;
-            if (gc) gc->Reset();
+            LeaveBattle();
             Restart_GameMode();
             if (onOpenSetUpArmy) onOpenSetUpArmy();
         },
@@ -407,6 +414,8 @@ void Ui_Manager::SetAvailableTexts() {
                 WithText(Tr("setup.red"), std::to_string(red) + " / " + std::to_string(lm.customAvailableGold));
         }
     }
+    if (setUpArmy_Gui.bonusGold_Txt) setUpArmy_Gui.bonusGold_Txt->text = Plus(lm.bonusGoldValue);
+    if (setUpArmy_Gui.bonusArmy_Txt) setUpArmy_Gui.bonusArmy_Txt->text = Plus(lm.bonusArmyValue);
     if (setUpArmy_Gui.army_Txt) {
         std::string t = WithNumber(Tr("setup.troops"), placed);
         if (levels) t += " / " + std::to_string(placed + std::max(0, lm.availableArmy));

@@ -57,7 +57,7 @@ int32_t CountedReward(int32_t reward, float t, float duration) {
 
 namespace {
 void SetPlus(host::Text* t, int32_t n) {
-    if (t) t->text = "+" + std::to_string(n);
+    if (t) t->text = Plus(n);
 }
 }  // namespace
 
@@ -167,11 +167,27 @@ void Ui_Manager::RewardedCompleted() {
     }
 }
 
+namespace {
+// A bonus badge taken (dimmed, its tick shown) or not.
+void SetBonusTaken(host::Button* b, bool taken, float alpha) {
+    if (!b) return;
+    SetButtonUsable(b, !taken, taken ? alpha : 1.0f);
+    if (b->transform().childCount() > 0) b->transform().GetChild(0)->gameObject().SetActive(taken);
+}
+}  // namespace
+
 void Ui_Manager::SetState_RewardedButtons(bool state) {
     if (gameOver_Gui.consumables_Btn) gameOver_Gui.consumables_Btn->gameObject().SetActive(state);
+    // The bonus gold and troops are part of every campaign budget: both badges always show taken.
+    SetBonusTaken(setUpArmy_Gui.bonusGold_Btn, true, setUpArmy_Gui.alphaAdButtons);
+    SetBonusTaken(setUpArmy_Gui.bonusArmy_Btn, true, setUpArmy_Gui.alphaAdButtons);
 }
 
-void Ui_Manager::ResetAdButtons() { SetButtonUsable(gameOver_Gui.consumables_Btn, true, 1.0f); }
+void Ui_Manager::ResetAdButtons() {
+    SetBonusTaken(setUpArmy_Gui.bonusGold_Btn, false, 1.0f);
+    SetBonusTaken(setUpArmy_Gui.bonusArmy_Btn, false, 1.0f);
+    SetButtonUsable(gameOver_Gui.consumables_Btn, true, 1.0f);
+}
 
 host::Routine Ui_Manager::FollowReward_CR() {
     co_await host::WaitForSeconds(0.5);

@@ -1,5 +1,8 @@
 #include "game/shop/BattleAids.h"
 
+#include <cmath>
+#include <string>
+
 #include "game/armies/Level_Manager.h"
 #include "game/battle/BotInfo.h"
 #include "game/battle/GameController.h"
@@ -10,6 +13,7 @@
 #include "game/sound/Audio_Manager.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Time.h"
 #include "host/ui/Ui.h"
 
 namespace game {
@@ -87,6 +91,9 @@ bool BattleAids::Apply(BattleAid aid) {
         case BattleAid::HerdImmunity: Tip("aid.herd"); break;
         case BattleAid::MassExtinction: Tip("aid.wipe"); break;
         default:
+            if (gc && !gc->bots.entries().empty())
+                if (BotInfo* boss = gc->bots.entries().back().second; boss && boss->playerMovement)
+                    summoned_.push_back(boss->playerMovement);
             StopRoutine("BtnWait");
             StartRoutine("BtnWait", BtnWait(summon_Btn));
             Tip("aid.summon");
@@ -111,8 +118,27 @@ void BattleAids::Start() {
 
 void BattleAids::Update() {
     if (!panel || !ui) return;
-    const bool show = gc && gc->canPlay && ui->game_Gui.isShown();
+    const bool own = level_Manager && level_Manager->gameMode != GameMode::Multiplayer && !ui->watchingAgain;
+    const bool show = own && gc && gc->canPlay && ui->game_Gui.isShown();
     if (panel->activeSelf() != show) panel->SetActive(show);
+}
+
+void BattleAids::DeathAll() {
+    // Die can end the battle; the list stays as it is until the battle is left.
+    for (PlayerMovement* pm : summoned_)
+        if (pm && !pm->isDead && pm->gameObject().activeSelf()) pm->Die();
+}
+
+void BattleAids::DestoryBoss() {
+    StopRoutine("BtnWait");
+    if (summonRest) summonRest->SetActive(false);
+    if (summon_Btn) summon_Btn->gameObject().SetActive(true);
+    for (PlayerMovement* pm : summoned_)
+        if (pm && pm->gameObject().activeSelf()) {
+            pm->ResetEverything();
+            pm->gameObject().SetActive(false);
+        }
+    summoned_.clear();
 }
 
 void BattleAids::Tip(const char* key) {
@@ -137,7 +163,15 @@ void BattleAids::WatchVideo() {
 host::Routine BattleAids::BtnWait(host::Button* button) {
     if (!button) co_return;
     button->gameObject().SetActive(false);
-    co_await host::WaitForSeconds(restSeconds);
+    if (summonRest) summonRest->SetActive(true);
+    // The stand-in counts down whole seconds: 15 at the start, 1 in the last second.
+    const double end = host::Time::time() + restSeconds;
+    for (double left = restSeconds; left > 0; left = end - host::Time::time()) {
+        const std::string shown = std::to_string(static_cast<int>(std::ceil(left)));
+        if (rest_Txt && rest_Txt->text != shown) rest_Txt->text = shown;
+        co_await host::NextFrame();
+    }
+    if (summonRest) summonRest->SetActive(false);
     button->gameObject().SetActive(true);
 }
 

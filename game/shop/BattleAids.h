@@ -14,6 +14,7 @@
 // player unit, so the battle waits for its death too; when the pool has no free boss of the
 // kind, nothing is entered at all (never a unit made but not counted).
 #include <string>
+#include <vector>
 
 #include "game/common/GameTypes.h"
 #include "host/core/Component.h"
@@ -22,12 +23,14 @@
 namespace host {
 class Button;
 class GameObject;
+class Text;
 }  // namespace host
 
 namespace game {
 
 class Level_Manager;
 class GameController;
+class PlayerMovement;
 class Ui_Manager;
 
 // The aids themselves (no video): what the reward does.
@@ -43,7 +46,14 @@ bool ApplyAid(Level_Manager& lm, GameController& gc, BattleAid aid);
 // The controller's aids done through this army manager, with nothing shown (a replay).
 void HandAidsToController(Level_Manager& lm, GameController& gc);
 
-// The battle screen's aid and summon buttons (content/Ui/Aids.json).
+// The battle screen's aid and summon buttons (content/Ui/Aids.json), shown while a battle of the
+// player's own runs: not online, where each device plays the room's battle by itself and an aid
+// on one would part the two, nor while a battle is watched again, which replays its own aids.
+// While the summon button rests, a dimmed stand-in counts the seconds left.
+//
+// The summoned units belong to their battle: leaving it (the menu, playing again, the next
+// level, watching it again) returns them to their pool and ends the button's rest
+// (DestoryBoss, through Ui_Manager::onLeaveBattle), so the next battle starts with the button.
 class BattleAids : public host::Component {
 public:
     Ui_Manager* ui = nullptr;
@@ -53,6 +63,8 @@ public:
     host::Button* herd_Btn = nullptr;
     host::Button* wipe_Btn = nullptr;
     host::Button* summon_Btn = nullptr;
+    host::GameObject* summonRest = nullptr;  // in the summon button's place while it rests
+    host::Text* rest_Txt = nullptr;          // the whole seconds of the rest left
     BossType bossType = BossType::FireDragon;
     float restSeconds = 15.0f;
 
@@ -64,11 +76,19 @@ public:
     void VideoMassExtinction();
     // VideoBoss: a video, then the summon, the button's rest and the notice.
     void WatchVideo();
+    // Every summoned unit still standing dies, each death reported to the battle as usual.
+    void DeathAll();
+    // The summon button shown again (its rest ended) and every summoned unit taken out of the
+    // battle, back to its pool.
+    void DestoryBoss();
+    const std::vector<PlayerMovement*>& summoned() const { return summoned_; }
 
 private:
     bool Apply(BattleAid aid);
     host::Routine BtnWait(host::Button* button);
     void Tip(const char* key);
+
+    std::vector<PlayerMovement*> summoned_;  // this battle's summoned units
 };
 
 }  // namespace game

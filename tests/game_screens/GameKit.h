@@ -23,6 +23,7 @@
 #include "host/platform/Loop.h"
 #include "host/platform/ScriptDriver.h"
 #include "host/prefs/Prefs.h"
+#include "host/ui/Ui.h"
 
 namespace gamekit {
 
@@ -118,6 +119,30 @@ inline std::filesystem::path FreshTestDir(const std::string& prefix) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// A shown object's rectangle on the screen, in pixels from the bottom left.
+inline host::Rect ScreenRectOf(host::GameObject& g) {
+    host::Vector3 c[4];
+    g.GetComponent<host::RectTransform>()->GetWorldCorners(c);
+    return host::Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y);
+}
+inline bool Overlap(const host::Rect& a, const host::Rect& b) {
+    const host::Rect i = host::Rect::Intersect(a, b);
+    return i.width > 0.5f && i.height > 0.5f;
+}
+
+// Every shown control a finger can press, with its rectangle, whichever canvas it is on; and any
+// shown object `also` says is one (a stick, a stand-in).
+inline std::vector<std::pair<std::string, host::Rect>> ShownControls(
+    host::World& world, const std::function<bool(host::GameObject&)>& also = {}) {
+    std::vector<std::pair<std::string, host::Rect>> shown;
+    world.ForEachObject([&](host::GameObject& o) {
+        if (!host::IsShown(o) || !o.GetComponent<host::RectTransform>()) return;
+        auto* control = o.GetComponent<host::Selectable>();
+        if ((control && control->interactable) || (also && also(o))) shown.push_back({o.name, ScreenRectOf(o)});
+    });
+    return shown;
 }
 
 // Each test starts from an empty saved state, as a first run.

@@ -5,6 +5,7 @@
 #include "game/battle/GameController.h"
 #include "game/battle/units/PlayerMovement.h"
 #include "game/services/Constant.h"
+#include "game/shop/BattleAids.h"
 #include "game/shop/GamePlayerUnlock.h"
 #include "host/platform/Loop.h"
 #include "host/ui/Ui.h"
@@ -69,6 +70,102 @@ TEST_F(FlowTest, TheSummonButtonComesBackAfterItsRest) {
     EXPECT_FALSE(button->activeSelf());
     ASSERT_TRUE(g.Play("wait 0.5\n"));
     EXPECT_TRUE(button->activeSelf());
+}
+
+// The battle screen as it shows, every canvas at once (its own buttons, the aids' column, the
+// camera's sticks): on a wide screen and an upright phone nothing a finger presses covers
+// another, and all of it is on the screen, the summon's resting stand-in too.
+TEST_F(FlowTest, TheBattleScreensControlsCoverNoOtherControl) {
+    for (auto size : {std::pair{1280, 720}, std::pair{720, 1560}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        host::Prefs::DeleteAll();
+        Game g("overseas", size.first, size.second);
+        ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for summon_Btn 2\n"));
+        for (bool resting : {false, true}) {
+            if (resting) ASSERT_TRUE(g.Play("tap summon_Btn\nwait 1.2\nexpect-shown summonRest\n"));
+            const auto shown = gamekit::ShownControls(g.world(), [](host::GameObject& o) {
+                return (o.name.find("Stick") != std::string::npos && !o.GetComponent<host::Text>()) || o.name == "summonRest";
+            });
+            ASSERT_GT(shown.size(), 6u);
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const host::Rect& r = shown[i].second;
+                EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= size.first + 0.5f && r.yMax() <= size.second + 0.5f)
+                    << shown[i].first << " reaches off the screen";
+                for (size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(gamekit::Overlap(r, shown[j].second)) << shown[i].first << " covers " << shown[j].first;
+            }
+        }
+    }
+}
+
+// A summoned unit belongs to its battle: however the battle is left, it goes back to its pool,
+// and the next battle starts with the summon button, not with the rest of the last one.
+TEST_F(FlowTest, SummonedUnitsGoWithTheirBattleAndTheNextBattleHasTheSummonButton) {
+    const std::string wipeToGameOver = "tap wipe_Btn\nwait 1.2\nwait-for GameOver_Gui/Panel/restart_Btn 10\nwait 2.5\n";
+    const std::string toMenuAndBattle = "wait-for playLevels_Btn 3\nwait 0.3\n" + std::string(Game::kToBattle);
+    const struct {
+        const char* way;
+        std::string leave, next;
+    } ways[] = {
+        {"the pause screen's menu", "tap pause_Btn\ntap Pause_Gui/Panel/menu_Btn\n", toMenuAndBattle},
+        {"the next level", wipeToGameOver + "tap GameOver_Gui/Panel/restart_Btn\n",
+         "wait-for startGame_Btn 3\nwait 0.3\ntap quickArmy_Btn\ntap startGame_Btn\nwait-for pause_Btn 3\nwait 0.3\n"},
+        {"the game over's menu", wipeToGameOver + "tap GameOver_Gui/Panel/menu_Btn\n", toMenuAndBattle},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        host::Prefs::DeleteAll();
+        Game g;
+        ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for summon_Btn 2\n"));
+        game::BattleAids& aids = *g.ui().gameObject().GetComponent<game::BattleAids>();
+        ASSERT_TRUE(g.Play("tap summon_Btn\nwait 1.2\nexpect-hidden summon_Btn\nexpect-text rest_Txt 15\nwait 1\nexpect-text rest_Txt 14\n"));
+        ASSERT_EQ(aids.summoned().size(), 1u);
+        game::PlayerMovement* boss = aids.summoned()[0];
+        ASSERT_TRUE(g.Play(w.leave + "wait 0.5\n"));
+        EXPECT_FALSE(boss->gameObject().activeSelf()) << "back in its pool";
+        EXPECT_TRUE(aids.summoned().empty());
+        ASSERT_TRUE(g.Play(w.next + "expect-shown summon_Btn\nexpect-hidden summonRest\n"));
+        // The same boss can be summoned again at once.
+        ASSERT_TRUE(g.Play("tap summon_Btn\nwait 1.2\nexpect-hidden summon_Btn\n"));
+        EXPECT_EQ(aids.summoned().size(), 1u);
+    }
+}
+
+// The summoned units' own end: each still standing dies as a unit does, counted by the battle,
+// so one summoned boss left alone on the player's side ends the battle when it falls.
+TEST_F(FlowTest, DeathAllKillsTheSummonedUnitsStillStanding) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for summon_Btn 2\ntap summon_Btn\nwait 1.2\n"));
+    game::GameController& gc = *g.ui().gc;
+    game::BattleAids& aids = *g.ui().gameObject().GetComponent<game::BattleAids>();
+    ASSERT_EQ(aids.summoned().size(), 1u);
+    const int died = gc.playerBotsDied;
+    aids.DeathAll();
+    EXPECT_TRUE(aids.summoned()[0]->isDead);
+    EXPECT_EQ(gc.playerBotsDied, died + 1);
+    aids.DeathAll();
+    EXPECT_EQ(gc.playerBotsDied, died + 1) << "a dead unit dies once";
+}
+
+// Aids act on a battle of the player's own: online each device plays the room's battle by
+// itself (an aid on one would part the two), and a battle watched again replays its own aids.
+TEST_F(FlowTest, TheAidsAreNotOfferedOnlineNorWhileABattleIsWatchedAgain) {
+    {
+        // A battle the room plays (set here on a running one, the rest of online play aside).
+        Game g;
+        ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for herd_Btn 2\n"));
+        g.ui().level_Manager->gameMode = game::GameMode::Multiplayer;
+        ASSERT_TRUE(g.Play("wait 0.1\nexpect-hidden herd_Btn\nexpect-hidden summon_Btn\n"));
+        g.ui().level_Manager->gameMode = game::GameMode::Levels;
+    }
+    host::Prefs::DeleteAll();
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + Game::kToBattle + "wait-for herd_Btn 2\n"
+                       "tap wipe_Btn\nwait 1.2\nwait-for GameOver_Gui/Panel/restart_Btn 10\nwait 2.5\n"));
+    ASSERT_TRUE(g.Play("tap stats_Btn\nwait 0.4\ntap watchAgain_Btn\nwait-for pause_Btn 3\nwait 0.5\n"));
+    EXPECT_TRUE(g.ui().watchingAgain);
+    EXPECT_TRUE(g.ui().gc->canPlay);
+    ASSERT_TRUE(g.Play("expect-hidden herd_Btn\nexpect-hidden summon_Btn\n"));
 }
 
 // A troop toggle's video unlock lifts its overlay for the run where the channel offers videos,

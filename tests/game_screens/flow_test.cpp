@@ -99,35 +99,44 @@ TEST_F(FlowTest, TheBackKeyLeavesEveryScreenAndQuitsFromTheMainMenu) {
     EXPECT_TRUE(g.world().quitRequested());
 }
 
-// On a wide screen the menu's buttons stand aside, so the duel behind the main menu shows
-// (they covered both fighters); the channel with the more-games button too.
-TEST_F(FlowTest, TheMainMenuButtonsLeaveTheDuelInSightOnAWideScreen) {
-    for (const char* channel : {"overseas", "oppo"}) {
-        SCOPED_TRACE(channel);
-        host::Prefs::DeleteAll();
-        Game g(channel);
-        ASSERT_TRUE(g.Play(Game::kToMainMenu));
-        host::GameObject* eye = g.world().Find("Menu Camera");
-        ASSERT_TRUE(eye && eye->activeInHierarchy());
-        const host::Camera& cam = *eye->GetComponent<host::Camera>();
-        host::GameObject* duels = g.world().Find("MenuFight");
-        ASSERT_TRUE(duels);
-        std::vector<game::PlayerMovement_MainMenu*> fighters = duels->GetComponentsInChildren<game::PlayerMovement_MainMenu>();
-        ASSERT_EQ(fighters.size(), 2u);
-        std::vector<host::Button*> buttons;
-        for (host::Transform* b : g.world().Find("Main_Gui")->transform().Find("Safe/Buttons")->children())
-            if (b->gameObject().activeInHierarchy()) buttons.push_back(b->gameObject().GetComponent<host::Button>());
-        for (game::PlayerMovement_MainMenu* f : fighters)
-            for (float up : {0.4f, 1.2f}) {  // legs and chest
-                host::Vector3 p = cam.WorldToScreenPoint(f->transform().position() + host::Vector3(0, up, 0), 1280, 720);
-                for (host::Button* b : buttons) {
-                    host::Vector3 c[4];
-                    b->gameObject().GetComponent<host::RectTransform>()->GetWorldCorners(c);
-                    EXPECT_FALSE(p.x > c[0].x && p.x < c[2].x && p.y > c[0].y && p.y < c[2].y)
-                        << b->gameObject().name << " covers " << f->gameObject().name;
+// The menu's buttons stand aside, so the duel behind the main menu shows (they covered both
+// fighters): beside it on a wide screen, below it on an upright phone; the channel with the
+// more-games button too.
+TEST_F(FlowTest, TheMainMenuButtonsLeaveTheDuelInSight) {
+    const struct {
+        int w, h;
+    } screens[] = {{1280, 720}, {720, 1560}, {720, 1280}};
+    for (const auto& sc : screens)
+        for (const char* channel : {"overseas", "oppo"}) {
+            SCOPED_TRACE(std::string(channel) + " at " + std::to_string(sc.w) + "x" + std::to_string(sc.h));
+            host::Prefs::DeleteAll();
+            Game g(channel, sc.w, sc.h);
+            ASSERT_TRUE(g.Play(Game::kToMainMenu));
+            host::GameObject* eye = g.world().Find("Menu Camera");
+            ASSERT_TRUE(eye && eye->activeInHierarchy());
+            const host::Camera& cam = *eye->GetComponent<host::Camera>();
+            host::GameObject* duels = g.world().Find("MenuFight");
+            ASSERT_TRUE(duels);
+            std::vector<game::PlayerMovement_MainMenu*> fighters = duels->GetComponentsInChildren<game::PlayerMovement_MainMenu>();
+            ASSERT_EQ(fighters.size(), 2u);
+            std::vector<host::GameObject*> covers;  // the buttons, and the logo and coins above them
+            for (host::Transform* b : g.world().Find("Main_Gui")->transform().Find("Safe/Buttons")->children())
+                if (b->gameObject().activeInHierarchy()) covers.push_back(&b->gameObject());
+            for (const char* other : {"Safe/Logo", "Safe/Coins"})
+                covers.push_back(&g.world().Find("Main_Gui")->transform().Find(other)->gameObject());
+            for (game::PlayerMovement_MainMenu* f : fighters)
+                for (float up : {0.1f, 0.4f, 1.2f, 1.8f}) {  // feet, legs, chest and head
+                    host::Vector3 p = cam.WorldToScreenPoint(f->transform().position() + host::Vector3(0, up, 0),
+                                                             static_cast<float>(sc.w), static_cast<float>(sc.h));
+                    ASSERT_TRUE(p.x > 0 && p.x < sc.w && p.y > 0 && p.y < sc.h) << f->gameObject().name << " is off the screen";
+                    for (host::GameObject* b : covers) {
+                        host::Vector3 c[4];
+                        b->GetComponent<host::RectTransform>()->GetWorldCorners(c);
+                        EXPECT_FALSE(p.x > c[0].x && p.x < c[2].x && p.y > c[0].y && p.y < c[2].y)
+                            << b->name << " covers " << f->gameObject().name << " " << up << " m up, at " << p.x << ", " << p.y;
+                    }
                 }
-            }
-    }
+        }
 }
 
 TEST_F(FlowTest, BackDuringAFadeDoesNothing) {

@@ -68,6 +68,11 @@ TEST_F(FlowTest, LevelOneWonWithItsProofPlacedByTapsOpensLevelTwoAlsoAfterAResta
                            "wait 0.3\n"
                            "expect-text level_Txt Level 2\n"));
         EXPECT_EQ(host::Prefs::GetInt("LevelsCompleted"), 1);
+        // The new level starts every kind's count afresh (the bar showed the last battle's).
+        for (const game::SetUpScreen::KindEntry& k : g.ui().gameObject().GetComponent<game::SetUpScreen>()->kinds) {
+            EXPECT_EQ(lm.ReturnArmyInspector(k.army)->counterPlayer, 0) << game::FindArmyKind(k.army)->name;
+            EXPECT_EQ(k.counter->text, "") << game::FindArmyKind(k.army)->name;
+        }
     }
     Game again;
     ASSERT_TRUE(again.Play(std::string(Game::kAgainToMainMenu) + kToSetUp +
@@ -103,6 +108,21 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
                        std::to_string(lm.ReturnArmyInspector(game::Army::Boxer)->counterMax) + "\n"));
     game::Audio_Manager& sound = *g.ui().audio_Manager;
     EXPECT_TRUE(sound.AddTroop_Audio->isPlaying());
+    {
+        // The count sits on its own, clear of the portrait (it covered the troop's head), in both orientations.
+        for (auto size : {std::pair{1280, 720}, std::pair{720, 1560}}) {
+            host::Screen::SetSize(size.first, size.second);
+            ASSERT_TRUE(g.Play("wait 0.1\n"));
+            host::Transform* entry = g.world().Find("kind_Boxer")->transform().Find("counter_Txt")->parent();
+            host::Text& counter = *entry->Find("counter_Txt")->gameObject().GetComponent<host::Text>();
+            const host::Rect portrait = gamekit::ScreenRectOf(entry->Find("Portrait")->gameObject());
+            EXPECT_FALSE(gamekit::Overlap(gamekit::ScreenRectOf(counter.gameObject()), portrait));
+            EXPECT_FALSE(gamekit::Overlap(gamekit::ScreenRectOf(entry->Find("price_Txt")->gameObject()), portrait));
+            EXPECT_LE(counter.preferredWidth(), counter.gameObject().GetComponent<host::RectTransform>()->rect().width)
+                << "\"" << counter.text << "\" overflows its strip";
+        }
+        host::Screen::SetSize(1280, 720);
+    }
     // A tap on a placed cell takes the troop off and refunds it.
     ASSERT_TRUE(g.Play("tap " + Cell("BackTop", 0, 0) + "\nexpect-text gold_Txt " + std::to_string(gold - price) + "\n"));
     EXPECT_EQ(Placed(lm, game::Army::Boxer), 1);
@@ -121,6 +141,41 @@ TEST_F(FlowTest, TapsPlaceAndRemoveTroopsWithinTheGoldAndTheClearButtonGivesItBa
     // The start check refuses an empty army.
     ASSERT_TRUE(g.Play("tap startGame_Btn\nwait 0.5\nexpect-shown startGame_Btn\n"));
     EXPECT_EQ(g.ui().whichGuiIsOpen, game::WhichGuiIsOpen::SetUpArmy_Gui);
+}
+
+// The top bar's pill is the level's gold left, named so (it read as the player's coins), and
+// the campaign's bonus badges show the bonus gold and troops as already in the budget; the
+// sandbox, with its own budgets, has no badges.
+TEST_F(FlowTest, TheCampaignShowsItsGoldLeftAndItsBonusesTaken) {
+    Game g;
+    ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + kToSetUp));
+    game::Level_Manager& lm = *g.ui().level_Manager;
+    ASSERT_TRUE(g.Play("expect-text goldLeft_Txt Gold left\nexpect-text gold_Txt " + std::to_string(lm.availableGold) +
+                       "\nexpect-text bonusGold_Txt +" + std::to_string(lm.bonusGoldValue) +
+                       "\nexpect-text bonusArmy_Txt +" + std::to_string(lm.bonusArmyValue) +
+                       "\nexpect-shown bonusGold_Btn/Marker\nexpect-shown bonusArmy_Btn/Marker\n"));
+    for (host::Button* b : {g.ui().setUpArmy_Gui.bonusGold_Btn, g.ui().setUpArmy_Gui.bonusArmy_Btn}) {
+        const host::CanvasGroup& dim = *b->gameObject().GetComponent<host::CanvasGroup>();
+        EXPECT_FALSE(dim.interactable) << b->gameObject().name;
+        EXPECT_LT(dim.alpha, 1.0f) << b->gameObject().name;
+    }
+    ASSERT_TRUE(g.Play("tap SetUpArmy_Gui/Safe/TopBar/back_Btn\nwait-for playCustom_Btn 3\nwait 0.3\n"
+                       "tap playCustom_Btn\nwait-for startGame_Btn 3\nwait 0.3\n"
+                       "expect-hidden bonusGold_Btn\nexpect-hidden bonusArmy_Btn\n"));
+}
+
+// A notice (the start refused) stands clear of the set-up screen's controls in both
+// orientations: it lay over the clear and level buttons.
+TEST_F(FlowTest, ANoticeOnTheSetUpScreenCoversNoControl) {
+    for (auto size : {std::pair{1280, 720}, std::pair{720, 1560}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        host::Prefs::DeleteAll();
+        Game g("overseas", size.first, size.second);
+        ASSERT_TRUE(g.Play(std::string(Game::kToMainMenu) + kToSetUp + "tap startGame_Btn\nwait 0.5\nexpect-shown Toast\n"));
+        const host::Rect toast = gamekit::ScreenRectOf(*g.world().Find("Toast"));
+        for (const auto& c : gamekit::ShownControls(g.world()))
+            EXPECT_FALSE(gamekit::Overlap(toast, c.second)) << "the notice covers " << c.first;
+    }
 }
 
 // The sandbox: both grids take taps, each army is its own, and the battle starts only with both.

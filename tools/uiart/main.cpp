@@ -242,6 +242,46 @@ std::vector<Art> AllArt() {
                      c.Fill(Circle(48, 47, 33), Vertical(Hex(0xE9A93A), Hex(0xFFD76A)));
                      Star(c, 48, 48, 22, Hex(0xFFF2C4));
                  }});
+    // The set-up budget's gold, told apart from the coins: three ingots stacked.
+    a.push_back({"Gold", 96, 96, 0, [](Canvas& c) {
+                     auto ingot = [&](float x, float y) {
+                         Dist body = Polygon({{x - 26, y + 14}, {x + 26, y + 14}, {x + 17, y - 12}, {x - 17, y - 12}});
+                         c.Fill(Grow(body, 2.5f), Hex(0x7A4E10));
+                         c.Fill(body, Vertical(Hex(0xFFE08A), Hex(0xD89A2A)));
+                         c.Fill(Polygon({{x - 13, y - 8}, {x + 13, y - 8}, {x + 16, y - 1}, {x - 16, y - 1}}), Rgba{1, 1, 1, 0.45f});
+                     };
+                     ingot(28, 70);
+                     ingot(68, 70);
+                     ingot(48, 40);
+                 }});
+    // The battle aids' icons: a shield with a cross (the army unhurt), a burst (the enemy gone).
+    a.push_back({"IconShield", 96, 96, 0, [](Canvas& c) {
+                     Dist shield = Union(RoundRect(18, 12, 78, 52, 8), Polygon({{18, 48}, {78, 48}, {48, 88}}));
+                     c.Fill(shield, Hex(0x0F2C4F));
+                     c.Fill(Grow(shield, -5), Vertical(Hex(0x8FE08A), Hex(0x2E8A2A)));
+                     c.Fill(Union(RoundRect(42, 22, 54, 66, 3), RoundRect(28, 36, 68, 48, 3)), kWhite);
+                 }});
+    a.push_back({"IconBurst", 96, 96, 0, [](Canvas& c) {
+                     std::vector<std::pair<float, float>> tips;
+                     for (int i = 0; i < 8; ++i) {
+                         float t = i * 0.7854f;
+                         tips.push_back({48 + 44 * std::cos(t), 48 + 44 * std::sin(t)});
+                     }
+                     for (int i = 0; i < 8; ++i) {
+                         float l = i * 0.7854f - 0.3f, r = i * 0.7854f + 0.3f;
+                         c.Fill(Polygon({{48 + 18 * std::cos(l), 48 + 18 * std::sin(l)}, tips[static_cast<size_t>(i)],
+                                         {48 + 18 * std::cos(r), 48 + 18 * std::sin(r)}, {48, 48}}),
+                                Hex(0xC8343F));
+                     }
+                     c.Fill(Circle(48, 48, 24), Hex(0xF08A2A));
+                     c.Fill(Circle(48, 48, 13), Hex(0xFFF2C4));
+                 }});
+    // A rewarded video's mark: a play sign on a small disc.
+    a.push_back({"IconVideo", 64, 64, 0, [](Canvas& c) {
+                     c.Fill(Circle(32, 32, 30), Hex(0x0F2C4F));
+                     c.Fill(Circle(32, 32, 26), Hex(0xF0B847));
+                     c.Fill(Polygon({{25, 19}, {25, 45}, {46, 32}}), kWhite);
+                 }});
     a.push_back({"Lock", 96, 96, 0, [](Canvas& c) {
                      Dist ring = Minus(Circle(48, 40, 24), Circle(48, 40, 14));
                      c.Fill(Minus(ring, RoundRect(0, 40, 96, 96, 0.01f)), Hex(0xB8C2CC));
