@@ -4,6 +4,7 @@
 
 #include "game/battle/effects/BasicPoolManager.h"
 #include "game/battle/units/PlayerMovement.h"
+#include "game/battle/weapons/WeaponRanged.h"
 #include "game/cameras/Camera_Head.h"
 #include "game/screens/Ui_Manager.h"
 #include "game/services/Constant.h"
@@ -90,9 +91,39 @@ void GameController::OnApplicationPause(bool paused) {
         ui_Manager->Pause();
 }
 
+// One copy per unit shooting from a pool, made before the clock starts: a shot is in the air
+// for about as long as its shooter takes to shoot again, so a battle seldom needs more and does
+// not make copies while it runs. Which copy a shot takes is the same either way (the first free
+// one in the stock's order), so stocking changes nothing in the battle.
+void GameController::StockPools() {
+    struct Need {
+        BasicPoolManager* pool;
+        size_t shooters;
+    };
+    std::vector<Need> needs;
+    auto count = [&](const WeaponRanged* w) {
+        BasicPoolManager* pool = w ? w->PoolOf(w->rangedWeaponType) : nullptr;
+        if (!pool) return;
+        for (Need& n : needs)
+            if (n.pool == pool) {
+                ++n.shooters;
+                return;
+            }
+        needs.push_back({pool, 1});
+    };
+    for (const auto& e : bots) {
+        const PlayerMovement* pm = e.second ? e.second->playerMovement : nullptr;
+        if (!pm) continue;
+        count(pm->weaponRanged);
+        if (pm->weaponRanged2 != pm->weaponRanged) count(pm->weaponRanged2);
+    }
+    for (const Need& n : needs) n.pool->Reserve(n.shooters);
+}
+
 void GameController::Begin() {
     if (poolManager_ArrowBow) poolManager_ArrowBow->ResetEverything();
     if (poolManager_ArrowCrossbow) poolManager_ArrowCrossbow->ResetEverything();
+    StockPools();
     for (const auto& e : bots) {
         BotInfo* b = e.second;
         if (!b || !b->playerMovement) continue;

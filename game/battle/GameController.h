@@ -140,6 +140,7 @@ private:
     std::vector<PlayerMovement*> falling_;  // kept between steps: no allocation once grown
     void LetFall();
     void GiveAids();
+    void StockPools();
     std::vector<BattleAid> aidsAsked_;
     size_t aidPlanAt_ = 0;
 };

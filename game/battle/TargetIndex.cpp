@@ -196,9 +196,20 @@ void TargetIndex::WalkRings(const Side& s, host::Vector3 pos, const Entry* const
     float slack = Slack(s.cell);
     int cx = CellOf(pos.x, s.minX, s.invCell, s.nx), cz = CellOf(pos.z, s.minZ, s.invCell, s.nz);
     int rings = std::max({cx, s.nx - 1 - cx, cz, s.nz - 1 - cz});
+    // How far the asker stands outside the grid along each axis (0 inside): the rings start from
+    // the nearest edge cell, and an asker behind its own lines stands well off the enemy's grid.
+    float outX = std::max({0.0f, s.minX - slack - pos.x, pos.x - (s.minX + static_cast<float>(s.nx) * s.cell + slack)});
+    float outZ = std::max({0.0f, s.minZ - slack - pos.z, pos.z - (s.minZ + static_cast<float>(s.nz) * s.cell + slack)});
     for (int k = 0; k <= rings; ++k) {
-        // Every cell of ring k lies at least (k - 1) cells away on the ground.
-        if (chosen && static_cast<float>(k - 1) * s.cell - slack > Widen(best)) break;
+        // Every cell of ring k lies at least (k - 1) cells beyond the asker's own (or beyond the
+        // edge nearest it) along x or along z, and at least as far out as the asker along the
+        // other axis.
+        if (chosen) {
+            float limit = Widen(best);
+            float a = std::max(0.0f, static_cast<float>(k - 1) * s.cell - slack);
+            float alongX = (outX + a) * (outX + a) + outZ * outZ, alongZ = outX * outX + (outZ + a) * (outZ + a);
+            if (std::min(alongX, alongZ) > limit * limit) break;
+        }
         ForRing(cx, cz, k, s.nx, s.nz, [&](int i, int j) {
             float x0 = s.minX + static_cast<float>(i) * s.cell, z0 = s.minZ + static_cast<float>(j) * s.cell;
             if (chosen) {

@@ -7,7 +7,6 @@ namespace host {
 
 GameObject::GameObject(World& world, std::string_view n) : name(n), world_(&world) {
     transform_.gameObject_ = this;
-    transform_.counts_ = &world.transformCounts_;
 }
 
 GameObject::~GameObject() = default;

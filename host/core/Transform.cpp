@@ -11,14 +11,24 @@ void Transform::TrackMoves() {
     for (Transform* t = this; t; t = t->parent_) t->moveTracked_ = true;
 }
 
+void Transform::LinkParent(Transform* p) {
+    parent_ = p;
+    grandparent_ = p ? p->parent_ : nullptr;
+    for (Transform* c : children_) c->grandparent_ = p;
+}
+
 void Transform::Validate() const {
     if (parent_) {
+        if (grandparent_) {
+            __builtin_prefetch(grandparent_);
+            __builtin_prefetch(reinterpret_cast<const char*>(grandparent_) + 64);
+        }
         parent_->Refresh();
         if (dirty_ || parentStamp_ != parent_->stamp_) RefreshWorld();
     } else if (dirty_) {
         RefreshWorld();
     }
-    checkedAt_ = counts_->changes;
+    checkedAt_ = counts_.changes;
 }
 
 void Transform::RefreshWorld() const {
@@ -94,7 +104,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
-    parent_ = newParent;
+    LinkParent(newParent);
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {

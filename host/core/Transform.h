@@ -3,6 +3,10 @@
 // values derived on demand. A change marks only the transform itself; a read checks the chain of
 // parents (each knows which of its parent's results it was computed from) and recomputes what
 // is out of date, from the top. While nothing anywhere has changed, a read checks nothing.
+//
+// The chain of parents lies all over memory, and a read of a part deep in a model (a weapon in a
+// hand) would wait for each parent in turn. Each transform also knows its grandparent, so a read
+// asks for the grandparent while it waits for the parent: about half the waits.
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -14,8 +18,9 @@ namespace host {
 
 class GameObject;
 
-// A world's counts over all of its transforms, kept side by side so that a write of a placement
-// touches one counter record rather than the object it belongs to.
+// Counts over every transform (of every world: one world runs at a time, and a count that also
+// moves for another world's changes only makes a check look again), kept in one record so that
+// a write of a placement touches that record rather than anything of the object's own.
 struct TransformCounts {
     uint64_t changes = 1;       // local changes of any transform
     uint64_t trackedMoves = 0;  // changes of move-tracked ones (Transform::TrackMoves)
@@ -111,13 +116,15 @@ private:
     friend class World;
     // Hot paths (bones are posed and read every frame): only the stale case leaves the header.
     void MarkDirty() {
-        if (moveTracked_) ++counts_->trackedMoves;
+        if (moveTracked_) ++counts_.trackedMoves;
         dirty_ = true;
-        ++counts_->changes;
+        ++counts_.changes;
     }
     void Refresh() const {
-        if (checkedAt_ != counts_->changes) Validate();
+        if (checkedAt_ != counts_.changes) Validate();
     }
+    // Sets the parent, and the grandparent of this one and of its children.
+    void LinkParent(Transform* p);
     void Validate() const;
     // Setting a local value to exactly what it holds changes nothing (a held pose sets every bone
     // to the same values frame after frame), so nothing below it goes out of date.
@@ -132,8 +139,8 @@ private:
     // a read returns. A read of a transform and its parents then waits for memory at most twice
     // per level; cold fields follow.
     Transform* parent_ = nullptr;
-    TransformCounts* counts_ = &detachedCounts_;  // its world's
-    mutable uint64_t checkedAt_ = 0;     // counts_->changes when last found up to date
+    Transform* grandparent_ = nullptr;   // parent_->parent_, kept in step with it
+    mutable uint64_t checkedAt_ = 0;     // counts_.changes when last found up to date
     mutable uint64_t stamp_ = 0;         // which computation of the world values these are
     mutable uint64_t parentStamp_ = 0;   // the parent's stamp they were computed from
     mutable bool dirty_ = true;          // own local values changed since the world ones were computed
@@ -149,7 +156,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     std::vector<Transform*> children_;
-    static inline TransformCounts detachedCounts_;  // for a transform of no world
+    static inline TransformCounts counts_;
     static inline uint64_t stamps_ = 0;
 };
 

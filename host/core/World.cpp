@@ -81,7 +81,7 @@ GameObject& World::CreateObject(std::string_view name, Transform* parent) {
         deferredRoots_.push_back(g);
     }
     if (parent) {
-        g->transform_.parent_ = parent;
+        g->transform_.LinkParent(parent);
         parent->children_.push_back(&g->transform_);
         g->sceneId_ = parent->gameObject_->sceneId_;
         g->activeInHierarchy_ = parent->gameObject_->activeInHierarchy_;
@@ -190,7 +190,7 @@ void World::TearDown(GameObject& root, bool fromQueue) {
     if (Transform* p = root.transform_.parent_) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
-        root.transform_.parent_ = nullptr;
+        root.transform_.LinkParent(nullptr);
     }
     for (GameObject* g : nodes) {
         if (g->tag_ != "Untagged") {
@@ -414,8 +414,10 @@ void World::Unregister(Component& c) {
 }
 
 void World::CompactLists() {
+    // Holes wait until there are many (the lists skip them): units fall every frame in a big
+    // battle, and closing one hole moves every entry after it.
     for (int k = 0; k < 3; ++k) {
-        if (!listHoles_[k]) continue;
+        if (listHoles_[k] <= 64 || listHoles_[k] * 4 <= lists_[k].size()) continue;
         auto& v = lists_[k];
         size_t w = 0;
         for (size_t r = 0; r < v.size(); ++r)

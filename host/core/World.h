@@ -172,8 +172,9 @@ public:
     void OnReparented(GameObject& g);
     // Goes up by one whenever any object changes parent (for systems caching ancestry).
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
-    // Goes up whenever a move-tracked transform may have changed place (Transform::TrackMoves).
-    uint64_t trackedMoveCount() const { return transformCounts_.trackedMoves; }
+    // Goes up whenever a move-tracked transform (of any world) may have changed place
+    // (Transform::TrackMoves).
+    uint64_t trackedMoveCount() const { return Transform::counts_.trackedMoves; }
     void SetWait(detail::RoutineRecord& r, WaitKind kind, double seconds);
 
 private:
@@ -255,7 +256,6 @@ private:
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     uint64_t hierarchyVersion_ = 0;
-    TransformCounts transformCounts_;
     friend class Transform;
     friend class GameObject;
 };

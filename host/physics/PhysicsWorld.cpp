@@ -91,6 +91,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     p.object = &c.gameObject();
     p.rb = FindBody(c);
     p.id = nextId_++;
+    listeners_.push_back({});
+    listeners_.back().id = p.id;
     if (nextId_ == 0) nextId_ = 1;
     p.body = p.rb ? p.rb->slot_ : -1;
     UpdateShape(p);
@@ -110,6 +112,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     if (b.slot_ >= 0) return;
     b.slot_ = static_cast<int>(bodies_.size());
     bodies_.push_back({&b, Vector3(), 0.0f});
+    bodyTransforms_.push_back(&b.transform());
     bodiesChanged_ = true;
 }
 
@@ -125,7 +128,7 @@ void PhysicsWorld::ComponentDestroyed(Component& c) {
     // The object's list of parts loses one: what its colliders knew of it no longer holds.
     for (auto& part : c.gameObject().components())
         if (auto* other = dynamic_cast<Collider*>(part.get()); other && other->proxy_ >= 0)
-            proxies_[static_cast<size_t>(other->proxy_)].handlers.list = nullptr;
+            listeners_[static_cast<size_t>(other->proxy_)].list = nullptr;
     if (auto* col = dynamic_cast<Collider*>(&c)) {
         RemoveCollider(*col);
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
@@ -159,28 +162,37 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 // --- the step ---
 
 void PhysicsWorld::Compact() {
-    if (deadProxies_) {
+    // A removed collider leaves a gap, passed over by every step, until the gaps add up to an
+    // eighth of the proxies: in a battle where units fall every step, closing them at once
+    // would move half the proxies (and write to their colliders) every step.
+    if (deadProxies_ && deadProxies_ * 8 > proxies_.size()) {
         // Only the proxies after the first removed one move (and tell their colliders).
         size_t w = 0;
         while (proxies_[w].col) ++w;
         for (size_t r = w; r < proxies_.size(); ++r) {
             if (!proxies_[r].col) continue;
             proxies_[w] = proxies_[r];
+            listeners_[w] = listeners_[r];
             proxies_[w].col->proxy_ = static_cast<int>(w);
             ++w;
         }
         proxies_.resize(w);
+        listeners_.resize(w);
         deadProxies_ = 0;
     }
     if (deadBodies_) {
         size_t w = 0;
         for (size_t r = 0; r < bodies_.size(); ++r) {
             if (!bodies_[r].rb) continue;
-            if (w != r) bodies_[w] = bodies_[r];
+            if (w != r) {
+                bodies_[w] = bodies_[r];
+                bodyTransforms_[w] = bodyTransforms_[r];
+            }
             bodies_[w].rb->slot_ = static_cast<int>(w);
             ++w;
         }
         bodies_.resize(w);
+        bodyTransforms_.resize(w);
         deadBodies_ = 0;
     }
 }
@@ -190,16 +202,25 @@ void PhysicsWorld::ResolveBodies() {
     if (!bodiesChanged_ && v == hierarchyVersion_) return;
     bodiesChanged_ = false;
     hierarchyVersion_ = v;
-    for (Proxy& p : proxies_) p.rb = FindBody(*p.col);
+    // Bodies' places change only with the bodies (added, removed, compacted), and this runs
+    // whenever they do: each proxy keeps its body's place until then.
+    for (Proxy& p : proxies_) {
+        if (!p.col) continue;
+        p.rb = FindBody(*p.col);
+        p.body = p.rb ? p.rb->slot_ : -1;
+    }
 }
 
 void PhysicsWorld::Prefetch(const Proxy& p) {
+    // What UpdateShape reads: the collider's class and fields, its object's transform (the
+    // object's first two lines) and layer.
     const char* col = reinterpret_cast<const char*>(p.col);
     const char* object = reinterpret_cast<const char*>(p.object);
     __builtin_prefetch(col);
     __builtin_prefetch(col + 64);
-    for (size_t k = 0; k < sizeof(GameObject); k += 64) __builtin_prefetch(object + k);
-    if (p.rb) __builtin_prefetch(&p.rb->slot_);  // its body's place this step
+    __builtin_prefetch(object);
+    __builtin_prefetch(object + 64);
+    __builtin_prefetch(&p.object->layer);
 }
 
 void PhysicsWorld::UpdateShape(Proxy& p) {
@@ -595,7 +616,21 @@ void PhysicsWorld::FindPairs() {
                 Candidate(firstLarge + static_cast<uint32_t>(a), firstLarge + static_cast<uint32_t>(b));
         }
     // The exact tests, once every candidate is known: the grid walk runs without interruption.
-    for (uint64_t c : candidates_) TestPair(static_cast<uint32_t>(c >> 32), static_cast<uint32_t>(c));
+    // Their records lie a cell apart or more; each is fetched a few tests ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < candidates_.size(); ++k) {
+        if (k + kAhead < candidates_.size()) {
+            uint64_t next = candidates_[k + kAhead];
+            const char* a = reinterpret_cast<const char*>(&narrow_[static_cast<uint32_t>(next >> 32)]);
+            const char* b = reinterpret_cast<const char*>(&narrow_[static_cast<uint32_t>(next)]);
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + 64);
+            __builtin_prefetch(b);
+            __builtin_prefetch(b + 64);
+        }
+        uint64_t c = candidates_[k];
+        TestPair(static_cast<uint32_t>(c >> 32), static_cast<uint32_t>(c));
+    }
     // The solver's result depends on the order it takes the pairs in: make it the pairs' own,
     // whatever order the grid found them in.
     OrderByPair(pushes_, sortedPushes_, pairStart_, proxies_.size(), [](const Push& q) { return q.a; },
@@ -606,12 +641,16 @@ void PhysicsWorld::FindPairs() {
                 [](const Touch& t) { return t.upper; });
     curPairs_.clear();
     events_.clear();
+    eventProxies_.clear();
     size_t p = 0;
     for (const Touch& t : touches_) {
         curPairs_.push_back(t.e);
         uint64_t key = PairKey(t.e.idA, t.e.idB);
         while (p < prevPairs_.size() && prevPairs_[p] < key) ++p;
-        if (p == prevPairs_.size() || prevPairs_[p] != key) events_.push_back(t.e);
+        if (p == prevPairs_.size() || prevPairs_[p] != key) {
+            events_.push_back(t.e);
+            eventProxies_.push_back((uint64_t(t.lower) << 32) | t.upper);
+        }
     }
 }
 
@@ -746,12 +785,30 @@ void PhysicsWorld::Detect() {
     sweeps_.clear();
     hot_.resize(proxies_.size());
     // Colliders and their objects lie all over memory: fetch those a few proxies ahead while
-    // this one is worked on.
-    constexpr size_t kAhead = 6;
-    for (size_t i = 0; i < proxies_.size(); ++i) {
-        if (i + kAhead < proxies_.size()) Prefetch(proxies_[i + kAhead]);
+    // this one is worked on. A collider's world placement is worked out from its object's
+    // parents (a weapon's hand, arm, body, unit): each a load that waits on the one before, so
+    // they are fetched one level further up every two proxies, each from the one fetched before.
+    constexpr size_t kAhead = 10;
+    constexpr size_t kLevels = 4;
+    size_t n = proxies_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) Prefetch(proxies_[i + kAhead]);
+        for (size_t level = 1; level <= kLevels; ++level) {
+            size_t k = i + kAhead - 2 * level;
+            if (k >= n) continue;
+            if (!proxies_[k].col) continue;  // (its object may be gone)
+            const Transform* t = &proxies_[k].object->transform();
+            for (size_t up = 0; up < level && t; ++up) t = t->parent();
+            if (!t) continue;
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+        }
         Proxy& p = proxies_[i];
-        p.body = p.rb ? p.rb->slot_ : -1;
+        if (!p.col) {  // removed since the last compaction
+            hot_[i] = {};
+            hot_[i].skip = true;
+            continue;
+        }
         UpdateShape(p);
         hot_[i] = {p.lo, p.body, p.hi, p.layerBit, layerMatrix_[p.layer], static_cast<uint16_t>(p.layer), p.skip, false};
     }
@@ -772,7 +829,16 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     Clock::time_point t0 = Clock::now();
     Compact();
-    for (Body& b : bodies_) {
+    // Bodies, their transforms and the colliders' objects lie all over memory: each loop over
+    // them fetches those a few places ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kAhead < bodies_.size()) {
+            const char* next = reinterpret_cast<const char*>(bodies_[i + kAhead].rb);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
+        Body& b = bodies_[i];
         Rigidbody& rb = *b.rb;
         if (rb.hasMovePosition_) rb.transform().SetPosition(rb.movePosition_);
         if (rb.hasMoveRotation_) rb.transform().SetRotation(rb.moveRotation_);
@@ -787,12 +853,19 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
     Solve();
 
     float slack = 0.0f;
-    for (Body& b : bodies_) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kAhead < bodies_.size() && bodies_[i + kAhead].delta.sqrMagnitude() != 0.0f) {
+            const char* next = reinterpret_cast<const char*>(bodyTransforms_[i + kAhead]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
+        Body& b = bodies_[i];
         if (b.delta.sqrMagnitude() == 0.0f) continue;
         b.rb->transform().SetPosition(b.rb->transform().position() + b.delta);
         slack = Mathf::Max(slack, Mathf::Max(Mathf::Abs(b.delta.x), Mathf::Max(Mathf::Abs(b.delta.y), Mathf::Abs(b.delta.z))));
     }
     for (Proxy& p : proxies_) {
+        if (!p.col) continue;
         if (p.body >= 0) {
             Vector3 d = bodies_[static_cast<size_t>(p.body)].delta;
             if (d.sqrMagnitude() != 0.0f) {
@@ -817,21 +890,23 @@ void PhysicsWorld::PhysicsStep(float /*dt*/) {
 
 bool PhysicsWorld::Live(const PairEvent& e) const {
     auto live = [&](const Collider* c, uint32_t id) {
-        return c->proxy_ >= 0 && proxies_[static_cast<size_t>(c->proxy_)].id == id;
+        return c->proxy_ >= 0 && listeners_[static_cast<size_t>(c->proxy_)].id == id;
     };
     return live(e.a, e.idA) && live(e.b, e.idB);
 }
 
 void PhysicsWorld::Deliver() {
-    // events_ stand in the pairs' id order (FindPairs).
+    // events_ stand in the pairs' id order (FindPairs). What an event reads lies all over
+    // memory: its colliders, their listener records, objects and the parts that hear it. Those
+    // are fetched a few events ahead, in two steps, the records first and then what they name
+    // (only hints: whatever a handler changes meanwhile is read afresh when its turn comes).
+    constexpr size_t kFar = 16, kNear = 6;
     auto send = [&](const PairEvent& e, Collider* to, Collider* other) {
         GameObject& g = to->gameObject();
         // Most parts of an object (meshes, colliders, animators) have no say in a touch.
         uint8_t wants = e.kind == PairKind::Trigger ? kHasTriggerEnter : kHasCollisionEnter;
-        if (!(g.lifecycle() & wants)) return;
         const auto& parts = g.components();
-        auto hear = [&](size_t k) {  // false: the pair is gone, no one else hears it
-            Component* c = parts[k].get();
+        auto hear = [&](Component* c) {  // false: the pair is gone, no one else hears it
             if (!Live(e)) return false;
             if (!c->isActiveAndEnabled()) return true;
             if (e.kind == PairKind::Trigger)
@@ -845,24 +920,74 @@ void PhysicsWorld::Deliver() {
         // parts than the collider can note.
         size_t from = 0;
         if (to->proxy_ >= 0 && parts.size() <= 32) {
-            Handlers& h = proxies_[static_cast<size_t>(to->proxy_)].handlers;
+            Listener& h = listeners_[static_cast<size_t>(to->proxy_)];
             if (h.list != parts.data() || h.parts != parts.size()) {
-                h = {parts.data(), static_cast<uint32_t>(parts.size()), 0u, 0u};
-                for (size_t k = 0; k < parts.size(); ++k) {
-                    uint8_t l = parts[k]->type().lifecycle;
-                    if (l & kHasTriggerEnter) h.trigger |= 1u << k;
-                    if (l & kHasCollisionEnter) h.contact |= 1u << k;
-                }
+                h.list = parts.data();
+                h.parts = static_cast<uint32_t>(parts.size());
+                h.trigger = h.contact = 0;
+                h.firstTrigger = h.firstContact = nullptr;
+                if (g.lifecycle() & (kHasTriggerEnter | kHasCollisionEnter))
+                    for (size_t k = 0; k < parts.size(); ++k) {
+                        uint8_t l = parts[k]->type().lifecycle;
+                        if (l & kHasTriggerEnter) h.trigger |= 1u << k;
+                        if (l & kHasCollisionEnter) h.contact |= 1u << k;
+                    }
+                if (h.trigger) h.firstTrigger = parts[static_cast<size_t>(__builtin_ctz(h.trigger))].get();
+                if (h.contact) h.firstContact = parts[static_cast<size_t>(__builtin_ctz(h.contact))].get();
             }
-            // (A handler may add colliders, and the proxies move: nothing of h is read after.)
+            // (A handler may add colliders, and the listener records move: nothing of h is read
+            // after the first handler runs. Before it, the list is as h found it.)
             from = h.parts;
-            for (uint32_t bits = e.kind == PairKind::Trigger ? h.trigger : h.contact; bits; bits &= bits - 1)
-                if (!hear(static_cast<size_t>(__builtin_ctz(bits)))) return;
+            bool trigger = e.kind == PairKind::Trigger;
+            uint32_t bits = trigger ? h.trigger : h.contact;
+            if (bits) {
+                if (!hear(trigger ? h.firstTrigger : h.firstContact)) return;
+                for (bits &= bits - 1; bits; bits &= bits - 1)
+                    if (!hear(parts[static_cast<size_t>(__builtin_ctz(bits))].get())) return;
+            }
+        } else if (!(g.lifecycle() & wants)) {
+            return;
         }
         for (size_t k = from; k < parts.size(); ++k)
-            if ((parts[k]->type().lifecycle & wants) && !hear(k)) return;
+            if ((parts[k]->type().lifecycle & wants) && !hear(parts[k].get())) return;
     };
-    for (size_t i = 0; i < events_.size(); ++i) {
+    // (Written out here: a helper with no effect but its hints is a call the compiler may drop.)
+    size_t n = events_.size();
+    for (size_t i = 0, far = 0, near = 0; i < n; ++i) {
+        for (; far < n && far < i + kFar; ++far) {
+            const PairEvent& e = events_[far];
+            uint64_t pp = eventProxies_[far];
+            __builtin_prefetch(&listeners_[static_cast<size_t>(pp >> 32)]);
+            __builtin_prefetch(&listeners_[static_cast<size_t>(pp & 0xFFFFFFFFu)]);
+            __builtin_prefetch(e.a);
+            __builtin_prefetch(reinterpret_cast<const char*>(e.a) + 64);
+            __builtin_prefetch(e.b);
+            __builtin_prefetch(reinterpret_cast<const char*>(e.b) + 64);
+        }
+        for (; near < n && near < i + kNear; ++near) {
+            const PairEvent& e = events_[near];
+            uint64_t pp = eventProxies_[near];
+            bool trigger = e.kind == PairKind::Trigger;
+            const Listener& la = listeners_[static_cast<size_t>(pp >> 32)];
+            const Listener& lb = listeners_[static_cast<size_t>(pp & 0xFFFFFFFFu)];
+            const char* ca = reinterpret_cast<const char*>(trigger ? la.firstTrigger : la.firstContact);
+            const char* cb = reinterpret_cast<const char*>(trigger ? lb.firstTrigger : lb.firstContact);
+            if (ca) {
+                __builtin_prefetch(ca);
+                __builtin_prefetch(ca + 64);
+            }
+            if (cb) {
+                __builtin_prefetch(cb);
+                __builtin_prefetch(cb + 64);
+            }
+            // The objects' lists of parts, and their flags in the line after.
+            const char* pa = reinterpret_cast<const char*>(&e.a->gameObject().components());
+            const char* pb = reinterpret_cast<const char*>(&e.b->gameObject().components());
+            __builtin_prefetch(pa);
+            __builtin_prefetch(pa + 64);
+            __builtin_prefetch(pb);
+            __builtin_prefetch(pb + 64);
+        }
         PairEvent e = events_[i];
         send(e, e.a, e.b);
         send(e, e.b, e.a);

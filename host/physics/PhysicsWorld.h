@@ -12,7 +12,11 @@
 //   4. pushes overlapping solid colliders of different bodies apart, weighted by mass, taking
 //      the pairs in the colliders' id order: how the grid found them never changes a battle,
 //   5. reports the pairs that started touching this step, ordered by the colliders' ids.
-// Everything lives in flat arrays that are reused from step to step.
+// Everything lives in flat arrays that are reused from step to step. A removed collider leaves a
+// gap in them that the steps pass over, closed once the gaps add up to an eighth of the proxies.
+// A big battle's colliders, objects and handlers lie all over memory: each pass over them fetches
+// what it will read a few entries ahead (with a weapon, the transforms of the hand and arm it
+// hangs from too).
 #include <cstdint>
 #include <vector>
 
@@ -96,18 +100,22 @@ private:
         Vector3 position, scale, center, size;
         Quaternion rotation;
     };
-    // Which parts of a collider's object hear its touches: the places in its component list of
-    // those with a trigger handler and of those with a contact handler, as found when the list
-    // had `parts` entries. Good while the list keeps that length and loses none of them.
-    struct Handlers {
+    // What delivering a collider's touches reads of it, beside its proxy (in listeners_, place
+    // for place): its id, and which parts of its object hear its touches, the places in its
+    // component list of those with a trigger handler and of those with a contact handler, and
+    // the first of each, as found when the list had `parts` entries. Good while the list keeps
+    // that length and loses none of them.
+    struct Listener {
         const void* list = nullptr;  // the list's storage when found; null: not known
+        Component* firstTrigger = nullptr;
+        Component* firstContact = nullptr;
         uint32_t parts = 0;
         uint32_t trigger = 0, contact = 0;
+        uint32_t id = 0;
     };
     struct Proxy {
         Collider* col = nullptr;  // null once removed (until compaction)
         GameObject* object = nullptr;  // the collider's object
-        Handlers handlers;
         Rigidbody* rb = nullptr;  // the body it belongs to
         uint32_t id = 0;
         int body = -1;        // slot of its body this step, -1 when static
@@ -224,9 +232,11 @@ private:
 
     World* world_ = nullptr;
     std::vector<Proxy> proxies_;
+    std::vector<Listener> listeners_;  // beside proxies_
     size_t deadProxies_ = 0;
     size_t gridProxies_ = 0;  // proxies_[0, gridProxies_) are in the grid
     std::vector<Body> bodies_;
+    std::vector<const Transform*> bodyTransforms_;  // beside bodies_: what their moves write
     size_t deadBodies_ = 0;
     bool bodiesChanged_ = true;
     uint64_t hierarchyVersion_ = ~0ull;
@@ -268,6 +278,7 @@ private:
     std::vector<Touch> touches_, sortedTouches_;
     std::vector<uint64_t> prevPairs_;  // the pairs touching at the last step, in id order
     std::vector<PairEvent> events_;
+    std::vector<uint64_t> eventProxies_;  // each event's two proxies, beside events_
     std::vector<int> scratch_;
 
     StepProfile profile_;

@@ -77,6 +77,28 @@ TEST_F(Targets, GridAgreesWithTheRosterWalk) {
     }
 }
 
+// Askers well off the enemy's grid, beside it, beyond a corner or behind their own lines, with
+// the enemy thinly spread so that the nearest often stands in another cell than the edge cell
+// the search starts from.
+TEST_F(Targets, AskersFarOffTheEnemyGridGetTheSameAnswers) {
+    for (int army = 0; army < 8; ++army) {
+        gc->bots.Clear();
+        std::vector<PlayerMovement*> askers;
+        for (int i = 0; i < 40; ++i) AddUnit({.isPlayer = false, .x = Coord(10), .z = Coord(10), .stay = true});
+        for (int i = 0; i < 6; ++i) askers.push_back(&AddUnit({.isPlayer = true, .stay = true}));
+        for (int round = 0; round < 20; ++round)
+            for (PlayerMovement* asker : askers) {
+                float side = 12.0f + 0.5f * static_cast<float>(Int(0, 80));  // beyond the field's edge
+                host::Vector3 pos{Int(0, 1) ? side : -side, 0.0f, Coord(24)};
+                if (Int(0, 1)) std::swap(pos.x, pos.z);
+                ASSERT_EQ(gc->GetNearestTarget(pos, asker), gc->WalkNearestTarget(pos, asker)) << "army " << army;
+                float limit = static_cast<float>(Int(0, 40));
+                ASSERT_EQ(gc->GetNearestTarget_2(pos, asker, limit), gc->WalkNearestTarget_2(pos, asker, limit))
+                    << "army " << army << " limit " << limit;
+            }
+    }
+}
+
 // A unit carried by a new parent (as a rider sits on a mount) moves when the parent moves.
 TEST_F(Targets, UnitFollowsItsNewParentIntoTheAnswers) {
     PlayerMovement& asker = AddUnit({.isPlayer = true, .stay = true});

@@ -205,6 +205,29 @@ TEST_F(Projectiles, SingleTargetShotStopsAtTheFirstEnemyAndShowsItsImpact) {
     EXPECT_FALSE(d.go->activeSelf());
 }
 
+TEST_F(Projectiles, BattleStartStocksEachPoolWithACopyPerShooterSoShotsMakeNone) {
+    std::vector<WeaponRanged*> shooters;
+    for (int i = 0; i < 3; ++i)
+        shooters.push_back(&Shooter(Kind::BOW, "Archer" + std::to_string(i), true, Vector3(0, 0, 2.0f * i), 90.0f));
+    for (int i = 0; i < 2; ++i)
+        shooters.push_back(&Shooter(Kind::CROSSBOW, "Bolt" + std::to_string(i), false, Vector3(30, 0, 2.0f * i), 270.0f));
+    gc->Begin();
+    EXPECT_EQ(Pool(Kind::BOW).list.size(), 3u);
+    EXPECT_EQ(Pool(Kind::CROSSBOW).list.size(), 2u);
+    EXPECT_TRUE(Pool(Kind::NINJA).list.empty()) << "a pool no unit shoots from stays as it is";
+    for (const auto& d : Pool(Kind::BOW).list) EXPECT_FALSE(d.go->activeSelf()) << "stocked copies are free";
+    gc->canPlay = false;
+    for (size_t i = 0; i < shooters.size(); ++i) shooters[i]->StraightAttack(10.0f, i < 3, true);
+    EXPECT_EQ(InFlight(Kind::BOW), 3);
+    EXPECT_EQ(InFlight(Kind::CROSSBOW), 2);
+    EXPECT_EQ(Pool(Kind::BOW).list.size(), 3u) << "every shot took a stocked copy";
+    EXPECT_EQ(Pool(Kind::CROSSBOW).list.size(), 2u);
+    // The next battle start finds the stock big enough.
+    gc->Reset();
+    gc->Begin();
+    EXPECT_EQ(Pool(Kind::BOW).list.size(), 3u);
+}
+
 TEST_F(Projectiles, PoolGrowsFromNothingOneCopyAtATimeAndReusesFreedCopies) {
     BasicPoolManager& pool = Pool(Kind::NINJA);
     pool.transform().SetLocalScale(Vector3(2, 2, 2));

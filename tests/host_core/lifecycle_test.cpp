@@ -261,3 +261,31 @@ TEST_F(Lifecycle, MemoryHintsComeAheadInStageOrderAndLeaveTheStepsAlone) {
     }
     for (const std::string& e : g_log) EXPECT_NE(e.rfind("7.", 0), 0u) << e;
 }
+
+TEST_F(Lifecycle, StepsKeepTheirOrderWhetherTheListsCloseTheirHolesOrNot) {
+    // A few disabled leave holes that stay; many are closed at the end of the frame. Either way
+    // the rest step in the order they were enabled, and those enabled again step last.
+    for (int disabled : {5, 80}) {
+        World w;
+        g_log.clear();
+        std::vector<Recorder*> parts;
+        for (int i = 0; i < 100; ++i) {
+            parts.push_back(&w.CreateObject("R").AddComponent<Recorder>());
+            parts.back()->id = std::to_string(i);
+        }
+        w.Frame(0.01f);
+        for (int i = 0; i < disabled; ++i) parts[static_cast<size_t>(i)]->SetEnabled(false);
+        w.Frame(0.01f);
+        parts[2]->SetEnabled(true);
+        parts[0]->SetEnabled(true);
+        g_log.clear();
+        w.Frame(0.01f);
+        Log_ updates, expected;
+        for (const std::string& e : g_log)
+            if (e.find(".Update") != std::string::npos) updates.push_back(e.substr(0, e.find('.')));
+        for (int i = disabled; i < 100; ++i) expected.push_back(std::to_string(i));
+        expected.push_back("2");
+        expected.push_back("0");
+        EXPECT_EQ(updates, expected) << disabled << " disabled";
+    }
+}

@@ -2,11 +2,13 @@
 // sweeping of fast projectiles, bodies owning child colliders, queries and layers.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/core/Host.h"
 #include "host/physics/PhysicsWorld.h"
+#include "host/physics/Shapes.h"
 
 using namespace host;
 
@@ -380,6 +382,54 @@ TEST_F(PhysicsFixture, DestroyedBodyAndCollidersLeaveTheWorld) {
     EXPECT_EQ(pw().colliderCount(), 1u);
     EXPECT_TRUE(Physics::OverlapSphere({0.5f, 1, 0}, 0.1f).empty());
     (void)a;
+}
+
+TEST_F(PhysicsFixture, CollidersLeavingMidBattleLeaveNoStalePairs) {
+    // A row of units pushing into each other, each holding a trigger ball in a hand below an arm
+    // (a collider two objects under its body, overlapping its own body's capsule).
+    std::vector<GameObject*> row;
+    for (int i = 0; i < 24; ++i) {
+        GameObject& u = Unit("u" + std::to_string(i), {0.9f * static_cast<float>(i), 0, 0});
+        GameObject& arm = world.CreateObject("arm" + std::to_string(i), &u.transform());
+        GameObject& hand = world.CreateObject("hand" + std::to_string(i), &arm.transform());
+        hand.transform().SetLocalPosition({0, 1, 0.5f});
+        auto& ball = hand.AddComponent<SphereCollider>();
+        ball.radius = 0.15f;
+        ball.isTrigger = true;
+        row.push_back(&u);
+    }
+    Steps(2);
+    // A unit destroyed with its parts at once, another's body switched off (its colliders stand
+    // still now, and the other bodies change places), a third's hand disabled.
+    world.DestroyImmediate(*row[5]);
+    row[9]->GetComponent<Rigidbody>()->SetEnabled(false);
+    row[14]->transform().Find("arm14/hand14")->gameObject().GetComponent<Collider>()->SetEnabled(false);
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        Steps(1);
+        std::vector<PhysicsWorld::PairEvent> found;
+        pw().TouchingNow(found);
+        std::set<std::pair<const Collider*, const Collider*>> got, want;
+        for (const auto& e : found) got.insert(std::minmax<const Collider*>(e.a, e.b));
+        std::vector<const Collider*> live;
+        for (GameObject* u : row)
+            if (u != row[5])
+                for (Transform* t : {&u->transform(), u->transform().Find("arm" + u->name.substr(1) + "/hand" + u->name.substr(1))})
+                    if (auto* c = t->gameObject().GetComponent<Collider>(); c && c->enabled()) live.push_back(c);
+        for (size_t i = 0; i < live.size(); ++i)
+            for (size_t j = i + 1; j < live.size(); ++j) {
+                const Collider* a = live[i];
+                const Collider* b = live[j];
+                if (a->attachedRigidbody() == b->attachedRigidbody()) continue;
+                physics::Shape sa = a->WorldShape(), sb = b->WorldShape();
+                bool touching = a->isTrigger || b->isTrigger ? physics::Overlapping(sa, sb)
+                                                             : physics::Distance(sa, sb).distance < pw().contactOffset;
+                if (touching) want.insert(std::minmax(a, b));
+            }
+        EXPECT_GT(want.size(), 20u);
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_EQ(pw().colliderCount(), 45u);
 }
 
 TEST_F(PhysicsFixture, ReparentingMovesAColliderToItsNewBody) {

@@ -46,6 +46,13 @@ BasicPoolManager::PoolData BasicPoolManager::AddToList() {
     return d;
 }
 
+void BasicPoolManager::Reserve(size_t copies) {
+    if (!item) return;
+    list.reserve(copies);
+    while (list.size() < copies)
+        if (!AddToList().go) return;
+}
+
 BasicPoolManager::PoolData BasicPoolManager::Trigger(Vector3 position, Quaternion rotation, bool isPlayer) {
     // The template's scale is read off its first copy; with an empty stock that copy is the one
     // the shot would make anyway.

@@ -2,8 +2,10 @@
 // A growing stock of copies of one projectile template (one pool per projectile kind, each found
 // by its scene tag). A copy is free while its object is inactive; a projectile frees itself by
 // deactivating. Trigger hands out the first free copy, placed and oriented as asked, and adds
-// one copy when none is free, so a battle allocates only when a pool runs dry. The stock never
-// shrinks: copies made in one battle serve the next ones.
+// one copy when none is free, so a battle allocates only when a pool runs dry. The battle
+// controller stocks every pool from the armies before the clock starts (Reserve), so a battle
+// does not allocate while it runs. The stock never shrinks: copies made in one battle serve the
+// next ones.
 //
 // Pooled templates are authored inactive, so the stock made on creation is free.
 #include <memory>
@@ -50,6 +52,8 @@ public:
     void ResetEverything();
     // Makes one more copy (inactive, under the pool) and records it.
     PoolData AddToList();
+    // Makes copies until the stock holds at least `copies` (without a template: none).
+    void Reserve(size_t copies);
 
     // A copy went away for good (an arrow stuck in a shield whose bearer was destroyed): its
     // record is emptied, so the pool never touches it again.
